@@ -1,0 +1,76 @@
+#include "platform/log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace platform::log {
+namespace {
+
+// Remembers counts and the last warning/error so tests can check fixed messages without parsing output.
+class CountingSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::atomic<int> warnings{0}, errors{0};
+    std::string last;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (msg.level == spdlog::level::warn) warnings++;
+        if (msg.level >= spdlog::level::err) errors++;
+        if (msg.level >= spdlog::level::warn) last.assign(msg.payload.data(), msg.payload.size());
+    }
+    void flush_() override {}
+};
+
+struct State {
+    std::shared_ptr<CountingSink> counter = std::make_shared<CountingSink>();
+    std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console =
+        std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    std::shared_ptr<spdlog::logger> logger;
+    State() {
+        logger = std::make_shared<spdlog::logger>("quiver", spdlog::sinks_init_list{console, counter});
+        logger->set_level(spdlog::level::debug);
+        console->set_level(spdlog::level::info);
+        logger->flush_on(spdlog::level::warn);
+        spdlog::set_default_logger(logger);
+    }
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+[[maybe_unused]] const bool installed = (S(), true);
+
+}  // namespace
+
+void Init(const std::string& filePath) {
+    auto& s = S();
+    std::vector<spdlog::sink_ptr> sinks{s.console, s.counter};
+    try {
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, false);
+        file->set_level(spdlog::level::debug);
+        sinks.push_back(file);
+    } catch (const spdlog::spdlog_ex& e) {
+        spdlog::error("Cannot open the log file {}: {}", filePath, e.what());
+    }
+    s.logger = std::make_shared<spdlog::logger>("quiver", sinks.begin(), sinks.end());
+    s.logger->set_level(spdlog::level::debug);
+    s.logger->flush_on(spdlog::level::info);
+    spdlog::set_default_logger(s.logger);
+}
+
+void SetQuiet(bool quiet) { S().console->set_level(quiet ? spdlog::level::warn : spdlog::level::info); }
+
+Counts GetCounts() { return {S().counter->warnings.load(), S().counter->errors.load()}; }
+void ResetCounts() {
+    S().counter->warnings = 0;
+    S().counter->errors = 0;
+    S().counter->last.clear();
+}
+std::string LastMessage() { return S().counter->last; }
+
+}  // namespace platform::log
