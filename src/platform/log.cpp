@@ -63,7 +63,7 @@ void Init(const std::string& filePath) {
     spdlog::set_default_logger(s.logger);
 }
 
-void SetQuiet(bool quiet) { S().console->set_level(quiet ? spdlog::level::warn : spdlog::level::info); }
+void SetQuiet(bool quiet) { S().console->set_level(quiet ? spdlog::level::critical : spdlog::level::info); }
 
 Counts GetCounts() { return {S().counter->warnings.load(), S().counter->errors.load()}; }
 void ResetCounts() {

@@ -11,7 +11,7 @@ namespace platform::log {
 /// an unwritable path keeps the console sink and logs an error.
 void Init(const std::string& filePath);
 
-/// Raises the console threshold to warnings (tests and benchmarks use this to keep output short).
+/// Silences the console below critical (tests and benchmarks; the counts and the file still see all).
 void SetQuiet(bool quiet);
 
 template <typename... Args>

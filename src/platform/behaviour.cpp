@@ -1,0 +1,84 @@
+#include "platform/behaviour.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace platform {
+
+Behaviour::~Behaviour() {
+    if (!detached && Engine::Exists()) Engine::Current().Unregister(this);
+}
+
+void Behaviour::OnAttached() {
+    Engine::Current().Register(this);
+    if (gameObject->activeInHierarchy()) OnActiveChanged(true);
+}
+
+void Behaviour::OnDetached() {
+    if (detached) return;
+    Engine& e = Engine::Current();
+    if (awoken) OnDestroy();
+    e.StopRoutines(this);
+    e.Cancel(this, {});
+    e.Unregister(this);
+    detached = true;
+}
+
+void Behaviour::OnActiveChanged(bool active) {
+    if (active) {
+        if (!awoken) {
+            awoken = true;
+            Awake();
+        }
+        if (isEnabled && gameObject->activeInHierarchy() && !inEnabledState) EnterEnabled();
+    } else {
+        if (inEnabledState) LeaveEnabled();
+        Engine::Current().StopRoutines(this);
+    }
+}
+
+void Behaviour::SetEnabled(bool value) {
+    if (isEnabled == value) return;
+    isEnabled = value;
+    if (!gameObject || !gameObject->activeInHierarchy() || !awoken) return;
+    if (value && !inEnabledState) EnterEnabled();
+    if (!value && inEnabledState) LeaveEnabled();
+}
+
+void Behaviour::EnterEnabled() {
+    inEnabledState = true;
+    OnEnable();
+    if (!started) Engine::Current().QueueStart(this);
+}
+
+void Behaviour::LeaveEnabled() {
+    inEnabledState = false;
+    OnDisable();
+}
+
+void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> fn) {
+    Engine::Current().Schedule(this, name, Time::time + delay, 0, std::move(fn));
+}
+
+void Behaviour::InvokeRepeating(const std::string& name, float delay, float repeatRate, std::function<void()> fn) {
+    Engine::Current().Schedule(this, name, Time::time + delay, std::max(repeatRate, 1e-4f), std::move(fn));
+}
+
+void Behaviour::CancelInvoke(const std::string& name) { Engine::Current().Cancel(this, name); }
+bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Current().IsScheduled(this, name); }
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+    if (!gameObject || !gameObject->activeInHierarchy() || detached) {
+        log::Warning("Routine not started on '{}': the object is inactive",
+                     gameObject ? gameObject->name : std::string("?"));
+        return {};
+    }
+    return Engine::Current().StartRoutine(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(RoutineHandle handle) { Engine::Current().StopRoutine(handle); }
+void Behaviour::StopAllCoroutines() { Engine::Current().StopRoutines(this); }
+bool Behaviour::IsRunning(RoutineHandle handle) const { return Engine::Current().IsRoutineRunning(handle); }
+
+}  // namespace platform

@@ -1,0 +1,302 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/renderer.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace platform {
+namespace {
+Engine* current = nullptr;
+constexpr int MAX_FIXED_STEPS_PER_FRAME = 17;  // a capped 1/3 s frame needs 17 steps
+}  // namespace
+
+Engine::Engine() {
+    assert(!current && "only one engine at a time");
+    current = this;
+    Time::Reset();
+    Input::Reset();
+    behaviours.reserve(4096);
+    pendingStarts.reserve(1024);
+    renderers.reserve(1024);
+    destroyQueue.reserve(256);
+    ui = std::make_unique<UiSystem>();
+}
+
+Engine::~Engine() {
+    scenes.UnloadAll();
+    tweens.KillAll(false);
+    ui.reset();
+    for (auto& r : routines)
+        if (!r.dead && r.handle) r.handle.destroy();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(current && "no engine running");
+    return *current;
+}
+bool Engine::Exists() { return current != nullptr; }
+
+void Engine::Frame(float realSeconds) {
+    Time::Advance(realSeconds);
+    scenes.ProcessOperations();
+    RunStarts();
+    RunFixedSteps();
+    if (ui) ui->ProcessPointer();
+    size_t count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->started && b->isActiveAndEnabled()) b->Update();
+    }
+    RunTimedCalls();
+    RunRoutines();
+    count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->started && b->isActiveAndEnabled()) b->LateUpdate();
+    }
+    tweens.Step(Time::deltaTime, Time::unscaledDeltaTime);
+    FlushDestroyed();
+    if (listsDirty) Compact();
+}
+
+void Engine::RunStarts() {
+    // Start may create objects whose own Start then runs in this same pass.
+    for (size_t i = 0; i < pendingStarts.size(); ++i) {
+        Behaviour* b = pendingStarts[i];
+        if (!b || b->started || !b->isActiveAndEnabled()) continue;
+        b->started = true;
+        b->Start();
+    }
+    pendingStarts.clear();
+}
+
+void Engine::RunFixedSteps() {
+    fixedAccumulator += Time::deltaTime;
+    float frameDelta = Time::deltaTime;
+    int steps = 0;
+    while (fixedAccumulator >= Time::FIXED_DELTA_TIME - 1e-7 && steps < MAX_FIXED_STEPS_PER_FRAME) {
+        fixedAccumulator -= Time::FIXED_DELTA_TIME;
+        ++steps;
+        Time::deltaTime = Time::FIXED_DELTA_TIME;
+        size_t count = behaviours.size();
+        for (size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours[i];
+            if (b && b->started && b->isActiveAndEnabled()) b->FixedUpdate();
+        }
+        if (onPhysicsStep) onPhysicsStep();
+    }
+    if (steps == MAX_FIXED_STEPS_PER_FRAME) fixedAccumulator = 0;
+    Time::deltaTime = frameDelta;
+}
+
+void Engine::Register(Behaviour* b) { behaviours.push_back(b); }
+
+void Engine::QueueStart(Behaviour* b) { pendingStarts.push_back(b); }
+
+void Engine::Unregister(Behaviour* b) {
+    std::replace(behaviours.begin(), behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+    std::replace(pendingStarts.begin(), pendingStarts.end(), b, static_cast<Behaviour*>(nullptr));
+    listsDirty = true;
+}
+
+void Engine::Register(Renderer* r) { renderers.push_back(r); }
+
+void Engine::Unregister(Renderer* r) {
+    std::replace(renderers.begin(), renderers.end(), r, static_cast<Renderer*>(nullptr));
+    listsDirty = true;
+}
+
+// ---- timed calls ----------------------------------------------------------------------------------------
+
+void Engine::Schedule(Behaviour* owner, const std::string& name, double due, float repeat, std::function<void()> fn) {
+    timedCalls.push_back({owner, name, due, repeat, std::move(fn), false});
+}
+
+void Engine::Cancel(Behaviour* owner, const std::string& name) {
+    for (auto& c : timedCalls)
+        if (!c.dead && c.owner == owner && (name.empty() || c.name == name)) {
+            c.dead = true;
+            listsDirty = true;
+        }
+}
+
+bool Engine::IsScheduled(const Behaviour* owner, const std::string& name) const {
+    for (auto& c : timedCalls)
+        if (!c.dead && c.owner == owner && (name.empty() || c.name == name)) return true;
+    return false;
+}
+
+int Engine::TimedCallCount() const {
+    int n = 0;
+    for (auto& c : timedCalls) n += !c.dead;
+    return n;
+}
+
+void Engine::RunTimedCalls() {
+    size_t count = timedCalls.size();
+    for (size_t i = 0; i < count; ++i) {
+        TimedCall& c = timedCalls[i];
+        if (c.dead || Time::time < c.due) continue;
+        if (c.repeat > 0) {
+            c.due += c.repeat;
+            c.fn();
+        } else {
+            c.dead = true;
+            listsDirty = true;
+            auto fn = std::move(c.fn);
+            fn();
+        }
+    }
+}
+
+// ---- routines -------------------------------------------------------------------------------------------
+
+RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine) {
+    uint64_t id = nextRoutineId++;
+    routines.push_back({owner, id, routine.Release(), false, false});
+    Resume(routines.size() - 1);
+    return {id};
+}
+
+void Engine::Resume(size_t index) {
+    RoutineEntry& e = routines[index];
+    e.running = true;
+    e.handle.promise().wait = WaitKind::None;
+    e.handle.promise().condition = nullptr;
+    e.handle.resume();
+    e.running = false;
+    if (e.handle.done() || e.dead) {
+        e.handle.destroy();
+        e.handle = {};
+        e.dead = true;
+        listsDirty = true;
+    } else {
+        e.handle.promise().until = e.handle.promise().wait == WaitKind::NextFrame
+                                       ? static_cast<double>(Time::frameCount)
+                                       : e.handle.promise().until;
+    }
+}
+
+void Engine::RunRoutines() {
+    size_t count = routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& e = routines[i];
+        if (e.dead) continue;
+        auto& p = e.handle.promise();
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::None:
+            case WaitKind::NextFrame: ready = static_cast<double>(Time::frameCount) > p.until; break;
+            case WaitKind::GameSeconds: ready = Time::time >= p.until; break;
+            case WaitKind::RealSeconds: ready = Time::unscaledTime >= p.until; break;
+            case WaitKind::Condition: ready = !p.condition || p.condition(); break;
+        }
+        if (ready) Resume(i);
+    }
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    for (auto& e : routines)
+        if (e.id == handle.id && !e.dead) {
+            e.dead = true;
+            listsDirty = true;
+            if (!e.running) {
+                e.handle.destroy();
+                e.handle = {};
+            }
+        }
+}
+
+void Engine::StopRoutines(Behaviour* owner) {
+    for (auto& e : routines)
+        if (e.owner == owner && !e.dead) {
+            e.dead = true;
+            listsDirty = true;
+            if (!e.running) {
+                e.handle.destroy();
+                e.handle = {};
+            }
+        }
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+    for (auto& e : routines)
+        if (e.id == handle.id) return !e.dead;
+    return false;
+}
+
+// ---- destruction ----------------------------------------------------------------------------------------
+
+void Engine::QueueDestroy(GameObject* obj) {
+    obj->MarkDestroyed();
+    destroyQueue.push_back(obj);
+}
+
+void Engine::Teardown(GameObject* obj) {
+    obj->MarkDestroyed();
+    obj->RefreshHierarchyActive();  // disable hooks, routines stop
+    std::vector<GameObject*> all;
+    auto collect = [&](auto&& self, GameObject* o) -> void {
+        all.push_back(o);
+        for (auto* c : o->transform.children()) self(self, c->gameObject());
+    };
+    collect(collect, obj);
+    for (auto* o : all) {
+        for (size_t i = 0; i < o->components.size(); ++i) o->components[i]->OnDetached();
+        tweens.KillLinked(o);
+    }
+}
+
+void Engine::DestroyNow(GameObject* obj) {
+    Teardown(obj);
+    obj->transform.SetParent(nullptr);
+    Scene* scene = obj->scene();
+    std::vector<GameObject*> doomed;
+    auto collect = [&](auto&& self, GameObject* o) -> void {
+        doomed.push_back(o);
+        for (auto* c : o->transform.children()) self(self, c->gameObject());
+    };
+    collect(collect, obj);
+    auto& objs = scene->objects;
+    objs.erase(std::remove_if(objs.begin(), objs.end(),
+                              [&](auto& p) { return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end(); }),
+               objs.end());
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue.empty()) {
+        auto batch = std::move(destroyQueue);
+        destroyQueue.clear();
+        for (auto* o : batch) {
+            // A child queued with its parent is gone already.
+            bool alive = false;
+            for (auto& s : scenes.Scenes())
+                for (auto& p : s->objects)
+                    if (p.get() == o) alive = true;
+            if (alive) DestroyNow(o);
+        }
+    }
+}
+
+void Engine::Compact() {
+    behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+    renderers.erase(std::remove(renderers.begin(), renderers.end(), nullptr), renderers.end());
+    while (!timedCalls.empty() && timedCalls.front().dead) timedCalls.pop_front();
+    while (!routines.empty() && routines.front().dead) routines.pop_front();
+    // Dead entries in the middle are dropped once they pile up, to keep the lists short.
+    if (timedCalls.size() > 64) {
+        std::erase_if(timedCalls, [](const TimedCall& c) { return c.dead; });
+    }
+    if (routines.size() > 64) {
+        std::erase_if(routines, [](const RoutineEntry& r) { return r.dead; });
+    }
+    listsDirty = false;
+}
+
+}  // namespace platform

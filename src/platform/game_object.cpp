@@ -1,0 +1,171 @@
+#include "platform/game_object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace platform {
+
+// ---- Transform ------------------------------------------------------------------------------------------
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parentTransform || newParent == this) return;
+    Vector3 worldPos = position();
+    float worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+    if (parentTransform) {
+        auto& siblings = parentTransform->childList;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parentTransform = newParent;
+    if (newParent) newParent->childList.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::One();
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    }
+    owner->RefreshHierarchyActive();
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale;
+    for (auto* p = parentTransform; p; p = p->parentTransform)
+        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    return s;
+}
+
+float Transform::rotation() const {
+    if (!parentTransform) return localRotation;
+    Vector3 ps = parentTransform->lossyScale();
+    float mirror = ps.x * ps.y < 0 ? -1.0f : 1.0f;  // a mirrored parent turns its children the other way
+    return parentTransform->rotation() + mirror * localRotation;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+    if (!parentTransform) {
+        localRotation = worldDegrees;
+        return;
+    }
+    Vector3 ps = parentTransform->lossyScale();
+    float mirror = ps.x * ps.y < 0 ? -1.0f : 1.0f;
+    localRotation = mirror * (worldDegrees - parentTransform->rotation());
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 s = lossyScale();
+    Vector2 scaled{local.x * s.x, local.y * s.y};
+    Vector2 rotated = scaled.Rotated(rotation());
+    Vector3 p = position();
+    return {p.x + rotated.x, p.y + rotated.y, p.z + local.z * s.z};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = position();
+    Vector2 d = Vector2{world.x - p.x, world.y - p.y}.Rotated(-rotation());
+    Vector3 s = lossyScale();
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(world.z - p.z, s.z)};
+}
+
+Vector3 Transform::position() const {
+    return parentTransform ? parentTransform->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto* c : childList) {
+        if (c->owner->name != head) continue;
+        if (slash == std::string::npos) return c;
+        if (auto* found = c->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parentTransform) return 0;
+    auto& s = parentTransform->childList;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetAsLastSibling() {
+    if (!parentTransform) return;
+    auto& s = parentTransform->childList;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.push_back(const_cast<Transform*>(this));
+}
+
+void Transform::SetAsFirstSibling() {
+    if (!parentTransform) return;
+    auto& s = parentTransform->childList;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.insert(s.begin(), this);
+}
+
+// ---- GameObject -----------------------------------------------------------------------------------------
+
+GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(objectName)), owningScene(scene) {
+    transform.owner = this;
+}
+
+GameObject::~GameObject() {
+    if (transform.parentTransform) {
+        auto& s = transform.parentTransform->childList;
+        s.erase(std::remove(s.begin(), s.end(), &transform), s.end());
+    }
+    for (auto* c : transform.childList) c->parentTransform = nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject = this;
+    components.push_back(std::move(component));
+    raw->OnAttached();
+}
+
+void GameObject::SetActive(bool active) {
+    if (selfActive == active) return;
+    selfActive = active;
+    RefreshHierarchyActive();
+}
+
+void GameObject::RefreshHierarchyActive() {
+    auto* parent = transform.parentTransform;
+    bool now = selfActive && !destroyPending && (!parent || parent->owner->hierarchyActive);
+    if (now == hierarchyActive) return;
+    hierarchyActive = now;
+    for (size_t i = 0; i < components.size(); ++i) components[i]->OnActiveChanged(now);
+    auto children = transform.childList;  // hooks may re-parent
+    for (auto* c : children) c->owner->RefreshHierarchyActive();
+}
+
+void GameObject::MarkDestroyed() {
+    destroyPending = true;
+    for (auto* c : transform.childList) c->owner->MarkDestroyed();
+}
+
+GameObject* GameObject::Create(const std::string& objectName, Transform* parent) {
+    auto& scenes = Engine::Current().scenes;
+    Scene* scene = parent ? parent->gameObject()->scene() : scenes.BuildingScene();
+    if (!scene) scene = scenes.GetActiveScene();
+    if (!scene) {
+        log::Error("GameObject::Create({}) with no scene loaded; it goes to the persistent scene", objectName);
+        scenes.DontDestroyOnLoad(nullptr);
+        scene = scenes.GetSceneByName(SceneManager::DONT_DESTROY_ON_LOAD);
+    }
+    return scene->CreateObject(objectName, parent);
+}
+
+void GameObject::Destroy(GameObject* obj) {
+    if (!obj || obj->destroyPending) return;
+    Engine::Current().QueueDestroy(obj);
+}
+
+}  // namespace platform

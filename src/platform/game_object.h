@@ -1,0 +1,154 @@
+#pragma once
+// Objects, transforms and components: the scene model every game class is written against.
+// A scene owns its objects; game code holds plain pointers to objects of live scenes and never news or
+// deletes them. Destruction is deferred to the end of the frame, so pointers stay valid within a frame.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+
+class GameObject;
+class Scene;
+class Behaviour;
+
+class Transform {
+public:
+    Vector3 localPosition{};
+    float localRotation = 0;  // degrees about the view axis, counter-clockwise
+    Vector3 localScale{1, 1, 1};
+
+    GameObject* gameObject() const { return owner; }
+    Transform* parent() const { return parentTransform; }
+    const std::vector<Transform*>& children() const { return childList; }
+    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = false);
+
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    float rotation() const;
+    void SetRotation(float worldDegrees);
+    Vector3 lossyScale() const;
+    /// Local point of this transform to world space, and back.
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    /// Direction this transform's +x points to in world space.
+    Vector2 right() const { return Vector2::FromAngle(rotation()); }
+
+    /// A descendant by name, or by a "child/grandchild" path; null when absent.
+    Transform* Find(const std::string& path) const;
+    int GetSiblingIndex() const;
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+
+private:
+    friend class GameObject;
+    GameObject* owner = nullptr;
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> childList;
+};
+
+/// Base of everything attached to a GameObject.
+class Component {
+public:
+    virtual ~Component() = default;
+    GameObject* gameObject = nullptr;
+    Transform& transform() const;
+    template <typename T>
+    T* GetComponent() const;
+
+protected:
+    friend class GameObject;
+    friend class Engine;
+    /// Called once right after the component is attached (engine components register themselves here).
+    virtual void OnAttached() {}
+    /// Called once when the owner is finally destroyed, before deletion.
+    virtual void OnDetached() {}
+    /// Called when the owner becomes active or inactive in the hierarchy.
+    virtual void OnActiveChanged(bool /*active*/) {}
+};
+
+class GameObject {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform;
+
+    GameObject(Scene* scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene* scene() const { return owningScene; }
+    bool activeSelf() const { return selfActive; }
+    bool activeInHierarchy() const { return hierarchyActive; }
+    /// Activates or deactivates; behaviours below get their enabled/disabled hooks and routines stop.
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyPending; }
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    /// First component of type T on this object or below (active objects only unless `includeInactive`).
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !hierarchyActive) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : transform.children())
+            if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !hierarchyActive) return;
+        for (auto& c : components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* child : transform.children())
+            child->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    /// Creates an object in the scene being built or the active scene, optionally under `parent`.
+    static GameObject* Create(const std::string& name, Transform* parent = nullptr);
+    /// Marks `obj` and its children for destruction at the end of the frame. Null is ignored.
+    static void Destroy(GameObject* obj);
+
+private:
+    friend class Scene;
+    friend class SceneManager;
+    friend class Transform;
+    friend class Engine;
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshHierarchyActive();
+    void MarkDestroyed();
+
+    Scene* owningScene;
+    bool selfActive = true;
+    bool hierarchyActive = true;
+    bool destroyPending = false;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+    return gameObject->GetComponent<T>();
+}
+inline Transform& Component::transform() const { return gameObject->transform; }
+
+}  // namespace platform

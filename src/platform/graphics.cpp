@@ -1,0 +1,516 @@
+#include "platform/graphics.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/log.h"
+
+namespace platform {
+
+// ---- DrawList -------------------------------------------------------------------------------------------
+
+DrawList::DrawList() {
+    vertices.reserve(1 << 16);
+    indices.reserve(1 << 17);
+    batches.reserve(256);
+}
+
+void DrawList::Clear() {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+}
+
+int32_t DrawList::Begin(int texture) {
+    if (batches.empty() || batches.back().texture != texture)
+        batches.push_back({texture, static_cast<int32_t>(indices.size()), 0});
+    return static_cast<int32_t>(vertices.size());
+}
+
+void DrawList::Close() { batches.back().indexCount = static_cast<int32_t>(indices.size()) - batches.back().firstIndex; }
+
+// ---- UTF-8 ----------------------------------------------------------------------------------------------
+
+char32_t NextCodepoint(std::string_view s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
+            i += k;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    i += 1 + extra;
+    return cp;
+}
+
+// ---- Impl: renderer, atlas, fonts -----------------------------------------------------------------------
+
+namespace {
+constexpr int ATLAS_SIZE = 2048;
+constexpr int FONT_REGULAR = 0, FONT_BOLD = 1, FONT_CJK = 2, FONT_COUNT = 3;
+const std::array<std::array<const char*, 2>, FONT_COUNT> FONT_FILES = {{
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ""},
+}};
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Sizes are bucketed so the atlas holds a few sizes of each glyph, not hundreds.
+int BucketSize(float px) {
+    int s = static_cast<int>(std::lround(px));
+    if (s < 6) return 6;
+    if (s <= 48) return s & ~1;
+    if (s <= 128) return s & ~7;
+    return std::min(s & ~31, 256);
+}
+}  // namespace
+
+struct Glyph {
+    SDL_Rect rect{};  // in the atlas
+    int advance = 0;
+};
+
+struct Graphics::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* target = nullptr;  // off-screen only
+    SDL_Surface* atlas = nullptr;
+    SDL_Texture* atlasTexture = nullptr;
+    bool atlasDirty = false;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<int, TTF_Font*> fonts;  // key: font index * 1000 + size
+    std::vector<SDL_Vertex> sdlVertices;
+    struct Line {
+        size_t begin, end;  // byte offsets
+        float width, height, ascent;
+    };
+    std::vector<Line> lines;
+
+    ~Impl() {
+        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        if (atlasTexture) SDL_DestroyTexture(atlasTexture);
+        if (atlas) SDL_FreeSurface(atlas);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (target) SDL_FreeSurface(target);
+    }
+
+    bool Init() {
+        if (!TTF_WasInit() && TTF_Init() != 0) {
+            log::Error("Text rendering unavailable: {}", TTF_GetError());
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        atlas = SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIZE, ATLAS_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+        atlasTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, ATLAS_SIZE, ATLAS_SIZE);
+        if (!atlas || !atlasTexture) {
+            log::Error("Glyph atlas could not be made: {}", SDL_GetError());
+            return false;
+        }
+        SDL_FillRect(atlas, nullptr, 0);
+        SDL_SetTextureBlendMode(atlasTexture, SDL_BLENDMODE_BLEND);
+        sdlVertices.reserve(1 << 16);
+        lines.reserve(64);
+        glyphs.reserve(1024);
+        return true;
+    }
+
+    TTF_Font* Font(int index, int size) {
+        int key = index * 1000 + size;
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = nullptr;
+        for (const char* path : FONT_FILES[index]) {
+            if (!*path) continue;
+            f = TTF_OpenFont(path, size);
+            if (f) break;
+        }
+        if (!f && index != FONT_REGULAR) f = Font(FONT_REGULAR, size);
+        if (!f) log::Error("Font {} at {} px could not be opened: {}", index, size, TTF_GetError());
+        fonts[key] = f;
+        return f;
+    }
+
+    int FontFor(char32_t cp, bool bold, int size) {
+        int primary = bold ? FONT_BOLD : FONT_REGULAR;
+        TTF_Font* f = Font(primary, size);
+        if (f && TTF_GlyphIsProvided32(f, cp)) return primary;
+        TTF_Font* cjk = Font(FONT_CJK, size);
+        if (cjk && TTF_GlyphIsProvided32(cjk, cp)) return FONT_CJK;
+        return primary;
+    }
+
+    const Glyph* GetGlyph(char32_t cp, bool bold, int size) {
+        uint64_t key = (static_cast<uint64_t>(bold) << 60) | (static_cast<uint64_t>(size) << 32) | cp;
+        auto it = glyphs.find(key);
+        if (it != glyphs.end()) return &it->second;
+        int fi = FontFor(cp, bold, size);
+        TTF_Font* f = Font(fi, size);
+        if (!f) return nullptr;
+        Glyph g;
+        int minx, maxx, miny, maxy, adv;
+        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
+        if (cp != ' ' && cp != '\t') {
+            SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+            if (s) {
+                if (shelfX + s->w + 1 > ATLAS_SIZE) {
+                    shelfX = 0;
+                    shelfY += shelfH + 1;
+                    shelfH = 0;
+                }
+                if (shelfY + s->h > ATLAS_SIZE) {
+                    // Full: start over. Glyphs are re-rendered on demand, so only time is lost.
+                    log::Warning("Glyph atlas full; clearing it");
+                    SDL_FillRect(atlas, nullptr, 0);
+                    glyphs.clear();
+                    shelfX = shelfY = shelfH = 0;
+                }
+                g.rect = {shelfX, shelfY, s->w, s->h};
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(s, nullptr, atlas, &g.rect);
+                shelfX += s->w + 1;
+                shelfH = std::max(shelfH, s->h);
+                SDL_FreeSurface(s);
+                atlasDirty = true;
+            }
+        }
+        return &(glyphs[key] = g);
+    }
+
+    void Upload() {
+        if (!atlasDirty) return;
+        SDL_UpdateTexture(atlasTexture, nullptr, atlas->pixels, atlas->pitch);
+        atlasDirty = false;
+    }
+};
+
+// ---- text cursor: walks text, applying rich-text tags ---------------------------------------------------
+
+namespace {
+struct TextCursor {
+    std::string_view text;
+    const TextStyle& style;
+    size_t pos = 0;
+    std::array<Color, 8> colors{};
+    std::array<float, 8> sizes{};
+    int colorDepth = 0, sizeDepth = 0, boldDepth = 0;
+
+    TextCursor(std::string_view t, const TextStyle& s, size_t start = 0) : text(t), style(s), pos(start) {
+        colors[0] = s.color;
+        sizes[0] = s.pixelSize;
+        boldDepth = s.bold ? 1 : 0;
+    }
+    Color color() const { return colors[colorDepth]; }
+    float size() const { return sizes[sizeDepth]; }
+    bool bold() const { return boldDepth > 0; }
+
+    static bool ParseHex(std::string_view h, Color& out) {
+        if (h.size() != 6 && h.size() != 8) return false;
+        uint32_t v = 0;
+        for (char c : h) {
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return false;
+            v = v * 16 + d;
+        }
+        if (h.size() == 6) out = Color::Hex(v);
+        else out = Color::Hex(v >> 8, (v & 0xFF) / 255.0f);
+        return true;
+    }
+
+    // Consumes a tag at `pos` if there is a known one; returns true when it did.
+    bool Tag() {
+        if (!style.richText || text[pos] != '<') return false;
+        size_t close = text.find('>', pos);
+        if (close == std::string_view::npos) return false;
+        std::string_view tag = text.substr(pos + 1, close - pos - 1);
+        bool known = true;
+        if (tag.starts_with("color=")) {
+            std::string_view v = tag.substr(6);
+            if (!v.empty() && v[0] == '#') v.remove_prefix(1);
+            Color c;
+            if (ParseHex(v, c) && colorDepth < 7) colors[++colorDepth] = c.WithAlpha(c.a * style.color.a);
+        } else if (tag == "/color") {
+            if (colorDepth > 0) --colorDepth;
+        } else if (tag.starts_with("size=")) {
+            float v = std::strtof(std::string(tag.substr(5)).c_str(), nullptr);
+            if (v > 0 && sizeDepth < 7) {
+                ++sizeDepth;
+                sizes[sizeDepth] = tag.ends_with('%') ? style.pixelSize * v / 100.0f : v * style.pixelSize / 36.0f;
+            }
+        } else if (tag == "/size") {
+            if (sizeDepth > 0) --sizeDepth;
+        } else if (tag == "b") {
+            ++boldDepth;
+        } else if (tag == "/b") {
+            if (boldDepth > 0) --boldDepth;
+        } else {
+            known = false;
+        }
+        if (known) pos = close + 1;
+        return known;
+    }
+
+    /// The next visible codepoint, or 0 at the end.
+    char32_t Next() {
+        while (pos < text.size()) {
+            if (Tag()) continue;
+            return NextCodepoint(text, pos);
+        }
+        return 0;
+    }
+};
+}  // namespace
+
+// ---- Graphics -------------------------------------------------------------------------------------------
+
+Graphics::~Graphics() = default;
+
+std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window) {
+    std::unique_ptr<Graphics> g(new Graphics());
+    g->impl = std::make_unique<Impl>();
+    g->impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!g->impl->renderer) g->impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!g->impl->renderer) {
+        log::Error("No renderer for the window: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GetRendererOutputSize(g->impl->renderer, &g->width, &g->height);
+    if (!g->impl->Init()) return nullptr;
+    return g;
+}
+
+std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
+    std::unique_ptr<Graphics> g(new Graphics());
+    g->impl = std::make_unique<Impl>();
+    g->impl->target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!g->impl->target) {
+        log::Error("No off-screen surface: {}", SDL_GetError());
+        return nullptr;
+    }
+    g->impl->renderer = SDL_CreateSoftwareRenderer(g->impl->target);
+    if (!g->impl->renderer) {
+        log::Error("No software renderer: {}", SDL_GetError());
+        return nullptr;
+    }
+    g->width = width;
+    g->height = height;
+    if (!g->impl->Init()) return nullptr;
+    return g;
+}
+
+void Graphics::Clear(Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(impl->renderer);
+}
+
+void Graphics::Draw(const DrawList& list) {
+    impl->Upload();
+    auto& out = impl->sdlVertices;
+    out.clear();
+    for (const auto& v : list.vertices)
+        out.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    for (const auto& b : list.batches) {
+        if (b.indexCount <= 0) continue;
+        SDL_Texture* tex = b.texture == 0 ? impl->atlasTexture : nullptr;
+        SDL_RenderGeometry(impl->renderer, tex, out.data(), static_cast<int>(out.size()),
+                           list.indices.data() + b.firstIndex, b.indexCount);
+    }
+}
+
+void Graphics::Present() { SDL_RenderPresent(impl->renderer); }
+
+bool Graphics::SavePng(const std::string& path) {
+    SDL_Surface* shot = impl->target;
+    bool owned = false;
+    if (!shot) {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!shot || SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+            log::Error("Screenshot could not be read: {}", SDL_GetError());
+            if (shot) SDL_FreeSurface(shot);
+            return false;
+        }
+        owned = true;
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) log::Error("Screenshot {} could not be written: {}", path, IMG_GetError());
+    if (owned) SDL_FreeSurface(shot);
+    return ok;
+}
+
+Color Graphics::ReadPixel(int x, int y) {
+    Uint32 px = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(impl->renderer, &r, SDL_PIXELFORMAT_RGBA32, &px, 4) != 0) return Color::Clear();
+    auto* b = reinterpret_cast<Uint8*>(&px);
+    return {b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f};
+}
+
+Vector2 Graphics::MeasureText(std::string_view text, const TextStyle& style) {
+    float maxW = 0, totalH = 0;
+    TextCursor cur(text, style);
+    float lineW = 0, lineH = 0;
+    auto endLine = [&] {
+        maxW = std::max(maxW, lineW);
+        totalH += (lineH > 0 ? lineH : style.pixelSize) * style.lineSpacing;
+        lineW = lineH = 0;
+    };
+    for (char32_t cp = cur.Next(); cp; cp = cur.Next()) {
+        if (cp == '\n') {
+            endLine();
+            continue;
+        }
+        int size = BucketSize(cur.size());
+        const Glyph* g = impl->GetGlyph(cp, cur.bold(), size);
+        float scale = cur.size() / size;
+        TTF_Font* f = impl->Font(FONT_REGULAR, size);
+        lineH = std::max(lineH, f ? TTF_FontLineSkip(f) * scale : cur.size());
+        if (g) lineW += g->advance * scale;
+    }
+    endLine();
+    return {maxW, totalH};
+}
+
+void Graphics::AppendText(DrawList& list, std::string_view text, float left, float top, float boxWidth,
+                          float boxHeight, const TextStyle& style) {
+    auto& lines = impl->lines;
+    lines.clear();
+    // Pass 1: break into lines (explicit breaks, and word wrap when asked).
+    {
+        TextCursor cur(text, style);
+        Impl::Line line{0, 0, 0, 0, 0};
+        size_t lastSpace = std::string_view::npos;
+        float widthAtSpace = 0;
+        auto finish = [&](size_t end) {
+            line.end = end;
+            if (line.height <= 0) {
+                TTF_Font* f = impl->Font(FONT_REGULAR, BucketSize(style.pixelSize));
+                line.height = f ? TTF_FontLineSkip(f) * style.pixelSize / BucketSize(style.pixelSize) : style.pixelSize;
+                line.ascent = line.height * 0.8f;
+            }
+            lines.push_back(line);
+        };
+        while (true) {
+            size_t before = cur.pos;
+            char32_t cp = cur.Next();
+            if (!cp) break;
+            if (cp == '\n') {
+                finish(before);
+                line = {cur.pos, 0, 0, 0, 0};
+                lastSpace = std::string_view::npos;
+                continue;
+            }
+            int size = BucketSize(cur.size());
+            float scale = cur.size() / size;
+            const Glyph* g = impl->GetGlyph(cp, cur.bold(), size);
+            float adv = g ? g->advance * scale : 0;
+            if (style.wrapWidth > 0 && line.width + adv > style.wrapWidth && line.width > 0) {
+                bool cjk = cp >= 0x2E80;
+                if (cp == ' ') {
+                    finish(before);
+                    line = {cur.pos, 0, 0, 0, 0};
+                    lastSpace = std::string_view::npos;
+                    continue;
+                }
+                if (lastSpace != std::string_view::npos && !cjk) {
+                    float rest = line.width - widthAtSpace;
+                    finish(lastSpace);
+                    line = {lastSpace + 1, 0, rest, 0, 0};
+                } else {
+                    finish(before);
+                    line = {before, 0, 0, 0, 0};
+                }
+                lastSpace = std::string_view::npos;
+            }
+            if (cp == ' ') {
+                lastSpace = before;
+                widthAtSpace = line.width + adv;
+            }
+            TTF_Font* f = impl->Font(FONT_REGULAR, size);
+            float h = f ? TTF_FontLineSkip(f) * scale : cur.size();
+            if (h > line.height) {
+                line.height = h;
+                line.ascent = f ? TTF_FontAscent(f) * scale : h * 0.8f;
+            }
+            line.width += adv;
+        }
+        finish(text.size());
+    }
+    float total = 0;
+    for (auto& l : lines) total += l.height * style.lineSpacing;
+    float y = top;
+    if (style.valign == TextVAlign::Middle) y = top + (boxHeight - total) * 0.5f;
+    if (style.valign == TextVAlign::Bottom) y = top + boxHeight - total;
+
+    // Pass 2: emit one textured quad per glyph (plus its outline copies).
+    int32_t base = list.Begin(0);
+    (void)base;
+    TextCursor cur(text, style);
+    const float inv = 1.0f / ATLAS_SIZE;
+    for (auto& l : lines) {
+        float x = left;
+        if (style.align == TextAlign::Center) x = left + (boxWidth - l.width) * 0.5f;
+        if (style.align == TextAlign::Right) x = left + boxWidth - l.width;
+        if (cur.pos < l.begin) {
+            // Skip what the wrap dropped (a breaking space), keeping tag state.
+            while (cur.pos < l.begin && cur.Next()) {
+            }
+        }
+        while (cur.pos < l.end) {
+            char32_t cp = cur.Next();
+            if (!cp || cp == '\n') break;
+            int size = BucketSize(cur.size());
+            float scale = cur.size() / size;
+            const Glyph* g = impl->GetGlyph(cp, cur.bold(), size);
+            if (!g) continue;
+            if (g->rect.w > 0) {
+                TTF_Font* f = impl->Font(FONT_REGULAR, size);
+                float asc = f ? TTF_FontAscent(f) * scale : l.ascent;
+                float gx = x, gy = y + (l.ascent - asc);
+                float w = g->rect.w * scale, h = g->rect.h * scale;
+                Vector2 uv0{g->rect.x * inv, g->rect.y * inv}, uv1{(g->rect.x + g->rect.w) * inv, (g->rect.y + g->rect.h) * inv};
+                auto quad = [&](float ox, float oy, Color c) {
+                    auto i0 = static_cast<int32_t>(list.vertices.size());
+                    list.vertices.push_back({{gx + ox, gy + oy}, c, uv0});
+                    list.vertices.push_back({{gx + ox + w, gy + oy}, c, {uv1.x, uv0.y}});
+                    list.vertices.push_back({{gx + ox + w, gy + oy + h}, c, uv1});
+                    list.vertices.push_back({{gx + ox, gy + oy + h}, c, {uv0.x, uv1.y}});
+                    for (int32_t k : {0, 1, 2, 0, 2, 3}) list.indices.push_back(i0 + k);
+                };
+                if (style.outline) {
+                    float o = std::max(1.0f, cur.size() * 0.06f);
+                    Color oc = style.outlineColor.WithAlpha(style.outlineColor.a * cur.color().a);
+                    quad(-o, 0, oc);
+                    quad(o, 0, oc);
+                    quad(0, -o, oc);
+                    quad(0, o, oc);
+                }
+                quad(0, 0, cur.color());
+            }
+            x += g->advance * scale;
+        }
+        y += l.height * style.lineSpacing;
+    }
+    list.Close();
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// The drawing backend: SDL_Renderer with SDL_RenderGeometry, on a window (hardware) or on an off-screen
+// surface (software, for identical headless screenshots). The engine builds a DrawList of screen-space
+// triangles each frame; Graphics draws it in one pass per texture. Text comes from a glyph atlas.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/mesh.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+/// Screen-space triangles (pixels, origin top-left) in drawing order, split where the texture changes.
+class DrawList {
+public:
+    static constexpr int NO_TEXTURE = -1;
+    struct Batch {
+        int texture;
+        int32_t firstIndex;
+        int32_t indexCount;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<int32_t> indices;
+    std::vector<Batch> batches;
+
+    DrawList();
+    void Clear();
+    /// Starts (or continues) a batch drawing with `texture`; returns the base vertex index.
+    int32_t Begin(int texture);
+    void Close();  // ends the current batch's index range
+    /// Appends a mesh whose positions were already transformed by `toScreen`.
+    template <typename F>
+    void AddMesh(const Mesh& mesh, Color tint, F&& toScreen) {
+        int32_t base = Begin(NO_TEXTURE);
+        for (const auto& v : mesh.vertices) vertices.push_back({toScreen(v.position), v.color * tint, v.uv});
+        for (auto i : mesh.indices) indices.push_back(base + i);
+        Close();
+    }
+};
+
+/// Options of one run of text.
+struct TextStyle {
+    float pixelSize = 32;
+    Color color = Color::White();
+    TextAlign align = TextAlign::Center;
+    TextVAlign valign = TextVAlign::Middle;
+    bool richText = true;   // <color=#RRGGBB[AA]>, <size=N>, <b> (drawn heavier) and their closing tags
+    float wrapWidth = 0;    // pixels; 0 means no wrapping
+    float lineSpacing = 1.0f;
+    bool bold = false;
+    bool outline = false;   // a dark edge for text drawn over the game
+    Color outlineColor = Color(0, 0, 0, 0.8f);
+};
+
+class Graphics {
+public:
+    ~Graphics();
+    /// A hardware renderer on `window` (vsync on); null (and logged) when it cannot be made.
+    static std::unique_ptr<Graphics> ForWindow(SDL_Window* window);
+    /// A software renderer on an off-screen surface of `width` × `height` pixels.
+    static std::unique_ptr<Graphics> Offscreen(int width, int height);
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    void Clear(Color color);
+    void Draw(const DrawList& list);
+    void Present();
+    /// Writes what was drawn last to a PNG; false (and logged) on failure.
+    bool SavePng(const std::string& path);
+    /// The pixel at (x, y) from the top-left of what was drawn last (tests read colours).
+    Color ReadPixel(int x, int y);
+
+    /// Appends `text` laid out in the box (left, top, boxWidth, boxHeight) in pixels.
+    void AppendText(DrawList& list, std::string_view text, float left, float top, float boxWidth, float boxHeight,
+                    const TextStyle& style);
+    /// Width and height in pixels that `text` takes.
+    Vector2 MeasureText(std::string_view text, const TextStyle& style);
+
+    struct Impl;
+
+private:
+    Graphics() = default;
+    std::unique_ptr<Impl> impl;
+    int width = 0, height = 0;
+};
+
+/// UTF-8 decoding shared by text layout and upper-casing; advances `i`, returns U+FFFD on bad bytes.
+char32_t NextCodepoint(std::string_view s, size_t& i);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/time.h"
+
+#include <algorithm>
+
+namespace platform {
+
+double Time::time = 0;
+double Time::unscaledTime = 0;
+float Time::deltaTime = 0;
+float Time::unscaledDeltaTime = 0;
+float Time::timeScale = 1;
+long Time::frameCount = 0;
+int Time::targetFrameRate = -1;
+
+void Time::Advance(float realSeconds) {
+    unscaledDeltaTime = std::clamp(realSeconds, 0.0f, MAX_DELTA_TIME);
+    deltaTime = unscaledDeltaTime * std::max(timeScale, 0.0f);
+    unscaledTime += unscaledDeltaTime;
+    time += deltaTime;
+    frameCount++;
+}
+
+void Time::Reset() {
+    time = unscaledTime = 0;
+    deltaTime = unscaledDeltaTime = 0;
+    timeScale = 1;
+    frameCount = 0;
+    targetFrameRate = -1;
+}
+
+}  // namespace platform

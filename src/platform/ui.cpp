@@ -1,0 +1,232 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/shapes.h"
+
+namespace platform {
+
+// ---- rect transform and canvas --------------------------------------------------------------------------
+
+void RectTransform::Stretch(float inset) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    anchoredPosition = {};
+    sizeDelta = {-2 * inset, -2 * inset};
+}
+
+Rect RectTransform::Compute(const Rect& parent) const {
+    Vector2 amin{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
+    Vector2 amax{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
+    Vector2 size{amax.x - amin.x + sizeDelta.x, amax.y - amin.y + sizeDelta.y};
+    Vector2 pos{amin.x + (amax.x - amin.x) * pivot.x + anchoredPosition.x,
+                amin.y + (amax.y - amin.y) * pivot.y + anchoredPosition.y};
+    return {pos.x - size.x * pivot.x, pos.y - size.y * pivot.y, size.x, size.y};
+}
+
+Rect RectTransform::WorldRect() const {
+    Vector2 cs = Canvas::Size();
+    Rect parentRect{0, 0, cs.x, cs.y};
+    if (auto* p = transform().parent()) {
+        if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) parentRect = prt->WorldRect();
+    }
+    if (gameObject->GetComponent<Canvas>()) return {0, 0, cs.x, cs.y};
+    return Compute(parentRect);
+}
+
+float Canvas::ScaleFactor() { return Screen::height / REFERENCE_HEIGHT; }
+Vector2 Canvas::Size() { return {REFERENCE_HEIGHT * Screen::width / std::max(1, Screen::height), REFERENCE_HEIGHT}; }
+void Canvas::OnAttached() { Engine::Current().ui->Add(this); }
+void Canvas::OnDetached() { Engine::Current().ui->Remove(this); }
+
+// ---- drawing helpers ------------------------------------------------------------------------------------
+
+namespace {
+// Canvas units (origin bottom-left) to pixels (origin top-left).
+Vector2 ToPixels(Vector2 p) {
+    float s = Canvas::ScaleFactor();
+    return {p.x * s, Screen::height - p.y * s};
+}
+
+Mesh& Scratch() {
+    static Mesh m;  // reused by every UI element; keeps its capacity
+    m.Clear();
+    return m;
+}
+
+void Emit(DrawList& list, const Mesh& m, float alpha) {
+    list.AddMesh(m, Color(1, 1, 1, alpha), ToPixels);
+}
+}  // namespace
+
+void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
+    Color c = color;
+    if (auto* b = GetComponent<Button>(); b && b->IsPressed()) c = Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a);
+    if (c.a * alpha <= 0.001f) return;
+    Mesh& m = Scratch();
+    Rect r = rect;
+    if (filled && fillMethod != FillMethod::Radial360) {
+        float f = mathf::Clamp01(fillAmount);
+        if (fillMethod == FillMethod::Horizontal) {
+            if (fillFromEnd) r.x += r.width * (1 - f);
+            r.width *= f;
+        } else {
+            if (fillFromEnd) r.y += r.height * (1 - f);
+            r.height *= f;
+        }
+        if (r.width <= 0 || r.height <= 0) return;
+    }
+    switch (shape) {
+        case ImageShape::Rect:
+            if (filled && fillMethod == FillMethod::Radial360) {
+                float f = mathf::Clamp01(fillAmount);
+                if (f <= 0) return;
+                float rad = std::min(r.width, r.height) * 0.5f;
+                // A pie from 12 o'clock, clockwise.
+                shapes::Ring(m, r.center(), 0.0f, rad, c, 90.0f - 360.0f * f, 360.0f * f, 48);
+            } else {
+                if (outlineWidth > 0)
+                    shapes::RoundedRect(m, r.min() - Vector2{outlineWidth, outlineWidth},
+                                        r.max() + Vector2{outlineWidth, outlineWidth}, cornerRadius + outlineWidth,
+                                        outlineColor);
+                shapes::RoundedRect(m, r.min(), r.max(), cornerRadius, c);
+            }
+            break;
+        case ImageShape::Ellipse:
+            shapes::Ellipse(m, r.center(), r.width * 0.5f, r.height * 0.5f, 0, c, 48);
+            break;
+        case ImageShape::InverseEllipse: {
+            // Covers everything but the ellipse: the closing and opening iris of scene changes.
+            Vector2 cs = Canvas::Size();
+            float far = (cs.x + cs.y) * 2;
+            float rad = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
+            shapes::Ring(m, r.center(), rad, rad + far, c, 0, 360, 64);
+            break;
+        }
+        case ImageShape::Mesh: {
+            if (sprite.vertices.empty()) break;
+            float sx = r.width, sy = r.height, ox = r.x, oy = r.y;
+            if (preserveAspect) {
+                float s = std::min(sx, sy);
+                ox += (sx - s) * 0.5f;
+                oy += (sy - s) * 0.5f;
+                sx = sy = s;
+            }
+            m.Append(sprite, {}, c);
+            for (auto& v : m.vertices) v.position = {ox + v.position.x * sx, oy + v.position.y * sy};
+            break;
+        }
+    }
+    Emit(list, m, alpha);
+}
+
+void Text::DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) {
+    if (text.empty() || color.a * alpha <= 0.001f) return;
+    float s = Canvas::ScaleFactor();
+    TextStyle st;
+    st.pixelSize = fontSize * s;
+    st.color = color.WithAlpha(color.a * alpha);
+    st.align = alignment;
+    st.valign = verticalAlignment;
+    st.richText = richText;
+    st.wrapWidth = wrap ? rect.width * s : 0;
+    st.outline = outline;
+    Vector2 topLeft = ToPixels({rect.x, rect.y + rect.height});
+    st.bold = bold;
+    graphics.AppendText(list, text, topLeft.x, topLeft.y, rect.width * s, rect.height * s, st);
+}
+
+// ---- buttons --------------------------------------------------------------------------------------------
+
+bool Button::IsPressed() const { return Engine::Exists() && Engine::Current().ui->Pressed() == this; }
+
+void Button::Click() {
+    if (!interactable || !gameObject->activeInHierarchy()) return;
+    if (onAnyClick) onAnyClick();
+    if (onClick) onClick();
+}
+
+void Button::OnDetached() { Engine::Current().ui->Forget(this); }
+
+// ---- the UI pass ----------------------------------------------------------------------------------------
+
+Vector2 UiSystem::ScreenToCanvas(Vector2 pixels) {
+    float s = Canvas::ScaleFactor();
+    return {pixels.x / s, pixels.y / s};
+}
+
+namespace {
+template <typename F>
+void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, bool interactable, F&& visit) {
+    if (!obj->activeInHierarchy()) return;
+    auto* rt = obj->GetComponent<RectTransform>();
+    Rect rect = obj->GetComponent<Canvas>() ? parentRect : (rt ? rt->Compute(parentRect) : parentRect);
+    if (auto* g = obj->GetComponent<CanvasGroup>()) {
+        alpha *= g->alpha;
+        blocks = blocks && g->blocksRaycasts;
+        interactable = interactable && g->interactable;
+    }
+    visit(obj, rect, alpha, blocks, interactable);
+    for (auto* child : obj->transform.children()) Walk(child->gameObject(), rect, alpha, blocks, interactable, visit);
+}
+}  // namespace
+
+UiSystem::Hit UiSystem::Raycast(Vector2 p) const {
+    Hit hit;
+    Vector2 cs = Canvas::Size();
+    Rect root{0, 0, cs.x, cs.y};
+    auto order = canvases;
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : order) {
+        Walk(c->gameObject, root, 1.0f, true, true, [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter) {
+            if (!blocks || !rect.Contains(p)) return;
+            for (auto& comp : obj->Components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->raycastTarget) hit = {g, inter};
+        });
+    }
+    return hit;
+}
+
+bool UiSystem::IsPointerOverUI() const { return Raycast(ScreenToCanvas(Input::pointerPosition())).graphic != nullptr; }
+
+void UiSystem::ProcessPointer() {
+    if (Input::GetPointerDown()) {
+        pressed = nullptr;
+        Hit hit = Raycast(ScreenToCanvas(Input::pointerPosition()));
+        if (hit.graphic && hit.interactable) {
+            for (Transform* t = &hit.graphic->transform(); t; t = t->parent())
+                if (auto* b = t->gameObject()->GetComponent<Button>()) {
+                    if (b->interactable) pressed = b;
+                    break;
+                }
+        }
+    }
+    if (Input::GetPointerUp() && pressed) {
+        Button* b = pressed;
+        pressed = nullptr;
+        Hit hit = Raycast(ScreenToCanvas(Input::pointerPosition()));
+        bool over = false;
+        for (Transform* t = hit.graphic ? &hit.graphic->transform() : nullptr; t; t = t->parent())
+            if (t->gameObject()->GetComponent<Button>() == b) over = true;
+        if (over && hit.interactable) b->Click();
+    }
+}
+
+void UiSystem::Render(DrawList& list, Graphics& graphics) {
+    Vector2 cs = Canvas::Size();
+    Rect root{0, 0, cs.x, cs.y};
+    sorted = canvases;
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : sorted) {
+        Walk(c->gameObject, root, 1.0f, true, true, [&](GameObject* obj, const Rect& rect, float alpha, bool, bool) {
+            if (alpha <= 0.001f) return;
+            for (auto& comp : obj->Components())
+                if (auto* g = dynamic_cast<Graphic*>(comp.get())) g->DrawUi(list, graphics, rect, alpha);
+        });
+    }
+}
+
+}  // namespace platform

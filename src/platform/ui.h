@@ -1,0 +1,144 @@
+#pragma once
+// The screen-space UI: canvases with a reference resolution of 1920 × 1080 (scaled by the screen height),
+// rect transforms with anchors, groups with alpha / interactable / tap-blocking flags, images with fill
+// amounts, text with rich-text tags, and buttons. Drawn after the world, in hierarchy order.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/graphics.h"
+
+namespace platform {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;  // bottom-left corner, in canvas units
+    Vector2 min() const { return {x, y}; }
+    Vector2 max() const { return {x + width, y + height}; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{};
+    Vector2 sizeDelta{100, 100};
+
+    /// Stretches to fill the parent, inset by `inset` on every side.
+    void Stretch(float inset = 0);
+    /// This rect inside `parent` (canvas units, origin bottom-left).
+    Rect Compute(const Rect& parent) const;
+    /// This rect on its canvas, walking up the parents.
+    Rect WorldRect() const;
+};
+
+class Canvas : public Component {
+public:
+    static constexpr float REFERENCE_WIDTH = 1920, REFERENCE_HEIGHT = 1080;
+    int sortingOrder = 0;
+    /// Pixels per canvas unit on the current screen.
+    static float ScaleFactor();
+    /// The canvas's own size in canvas units (the height is always 1080).
+    static Vector2 Size();
+
+protected:
+    void OnAttached() override;
+    void OnDetached() override;
+};
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+/// Base of drawn UI elements.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+    /// Draws into `list` inside `rect` (canvas units) with the accumulated group alpha.
+    virtual void DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) = 0;
+};
+
+enum class ImageShape { Rect, Ellipse, InverseEllipse, Mesh };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+public:
+    ImageShape shape = ImageShape::Rect;
+    float cornerRadius = 0;  // canvas units
+    /// For ImageShape::Mesh: a picture authored in the unit box [0, 1]², drawn fitted to the rect.
+    Mesh sprite;
+    bool preserveAspect = true;
+    bool filled = false;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1;
+    bool fillFromEnd = false;  // horizontal fills from the right, vertical from the top
+    /// An optional edge drawn around rect shapes.
+    float outlineWidth = 0;
+    Color outlineColor = Color::Black();
+
+    void DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) override;
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 36;  // canvas units
+    TextAlign alignment = TextAlign::Center;
+    TextVAlign verticalAlignment = TextVAlign::Middle;
+    bool richText = true;
+    bool wrap = true;
+    bool outline = false;
+    bool bold = false;
+    Text() { raycastTarget = false; }
+    void DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) override;
+};
+
+class Button : public Component {
+public:
+    std::function<void()> onClick;
+    bool interactable = true;
+    /// Called for every click of every button (the click sound hooks in here).
+    static inline std::function<void()> onAnyClick;
+    bool IsPressed() const;
+    /// Runs the click as if tapped (tests and keyboard shortcuts).
+    void Click();
+
+protected:
+    void OnDetached() override;
+};
+
+/// The engine's UI pass: pointer handling for buttons, and drawing.
+class UiSystem {
+public:
+    void ProcessPointer();
+    void Render(DrawList& list, Graphics& graphics);
+    /// True when the pointer is over a UI element that blocks taps (the bow ignores such touches).
+    bool IsPointerOverUI() const;
+    /// Pointer pixels to canvas units.
+    static Vector2 ScreenToCanvas(Vector2 pixels);
+
+    void Add(Canvas* c) { canvases.push_back(c); }
+    void Remove(Canvas* c) { std::erase(canvases, c); }
+    void Forget(Button* b) {
+        if (pressed == b) pressed = nullptr;
+    }
+    Button* Pressed() const { return pressed; }
+
+private:
+    struct Hit {
+        Graphic* graphic = nullptr;
+        bool interactable = false;
+    };
+    Hit Raycast(Vector2 canvasPoint) const;
+    std::vector<Canvas*> canvases;
+    std::vector<Canvas*> sorted;
+    Button* pressed = nullptr;
+};
+
+}  // namespace platform

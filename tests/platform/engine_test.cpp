@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/time.h"
+
+using namespace platform;
+
+namespace {
+
+struct Probe : Behaviour {
+    std::vector<std::string>* events = nullptr;
+    int updates = 0;
+    void Log(const char* e) {
+        if (events) events->push_back(gameObject->name + ":" + e);
+    }
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { updates++; }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+};
+
+struct EngineTest : ::testing::Test {
+    Engine engine;
+    Scene* scene = nullptr;
+    void SetUp() override {
+        SceneManager::Register("Test", [](Scene&) {});
+        engine.scenes.LoadSceneAsync("Test", LoadSceneMode::Single);
+        Step();
+        scene = engine.scenes.GetSceneByName("Test");
+        ASSERT_NE(scene, nullptr);
+    }
+    void Step(float dt = 1.0f / 60.0f) { engine.Frame(dt); }
+    void StepFor(float seconds, float dt = 1.0f / 60.0f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) Step(dt);
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, LifecycleHooksRunInOrderAndDestructionIsDeferred) {
+    std::vector<std::string> ev;
+    GameObject* a = scene->CreateObject("a");
+    auto* p = a->AddComponent<Probe>();
+    p->events = &ev;
+    // Awake/OnEnable ran before `events` was set; Start waits for the next frame.
+    EXPECT_TRUE(ev.empty());
+    Step();
+    EXPECT_EQ(ev, (std::vector<std::string>{"a:Start"}));
+    EXPECT_EQ(p->updates, 1);
+    a->SetActive(false);
+    Step();
+    EXPECT_EQ(p->updates, 1);  // inactive objects do not update
+    a->SetActive(true);
+    GameObject::Destroy(a);
+    EXPECT_TRUE(a->IsDestroyed());
+    EXPECT_EQ(scene->Find("a"), nullptr);
+    Step();
+    EXPECT_EQ(ev, (std::vector<std::string>{"a:Start", "a:OnDisable", "a:OnEnable", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_TRUE(scene->Objects().empty());
+}
+
+TEST_F(EngineTest, ChildrenFollowParentActivityAndTransform) {
+    GameObject* parent = scene->CreateObject("p");
+    GameObject* child = scene->CreateObject("c", &parent->transform);
+    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.localRotation = 90;
+    parent->transform.localScale = {2, 2, 1};
+    child->transform.localPosition = {1, 0, 0};
+    Vector3 w = child->transform.position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    child->transform.SetPosition({0, 0, 0});
+    EXPECT_NEAR(child->transform.position().x, 0, 1e-4);
+    EXPECT_NEAR(child->transform.position().y, 0, 1e-4);
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(parent->transform.Find("c"), &child->transform);
+}
+
+TEST_F(EngineTest, TimedCallsRunOnGameTimeAndCancelByName) {
+    auto* p = scene->CreateObject("t")->AddComponent<Probe>();
+    int fired = 0, other = 0, repeats = 0;
+    p->Invoke("Hit", 0.5f, [&] { fired++; });
+    p->Invoke("Other", 0.5f, [&] { other++; });
+    p->InvokeRepeating("Tick", 0.1f, 0.1f, [&] { repeats++; });
+    EXPECT_TRUE(p->IsInvoking("Hit"));
+    p->CancelInvoke("Other");
+    EXPECT_FALSE(p->IsInvoking("Other"));
+    StepFor(0.45f);
+    EXPECT_EQ(fired, 0);
+    Time::timeScale = 0;  // frozen game time holds timed calls
+    StepFor(2.0f);
+    EXPECT_EQ(fired, 0);
+    Time::timeScale = 1;
+    StepFor(0.1f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_FALSE(p->IsInvoking("Hit"));
+    EXPECT_GE(repeats, 4);
+    EXPECT_LE(repeats, 6);
+    // Inactive objects keep their timed calls; destroyed ones lose them.
+    p->gameObject->SetActive(false);
+    int before = repeats;
+    StepFor(0.25f);
+    EXPECT_GT(repeats, before);
+    GameObject::Destroy(p->gameObject);
+    Step();
+    before = repeats;
+    StepFor(0.5f);
+    EXPECT_EQ(repeats, before);
+}
+
+namespace {
+Routine Steps(int& stage, bool& flag) {
+    stage = 1;
+    co_await WaitForSeconds{0.5f};
+    stage = 2;
+    co_await WaitForSecondsRealtime{0.5f};
+    stage = 3;
+    co_await WaitUntil{[&] { return flag; }};
+    stage = 4;
+    co_await NextFrame{};
+    stage = 5;
+}
+}  // namespace
+
+TEST_F(EngineTest, RoutinesWaitOnGameAndRealTimeAndStopWithTheirObject) {
+    auto* p = scene->CreateObject("r")->AddComponent<Probe>();
+    int stage = 0;
+    bool flag = false;
+    RoutineHandle h = p->StartCoroutine(Steps(stage, flag));
+    EXPECT_EQ(stage, 1);  // runs to its first wait at once
+    Time::timeScale = 0;
+    StepFor(1.0f);
+    EXPECT_EQ(stage, 1);  // game-time wait frozen
+    Time::timeScale = 1;
+    StepFor(0.55f);
+    EXPECT_EQ(stage, 2);
+    Time::timeScale = 0;  // real-time wait runs while frozen
+    StepFor(0.55f);
+    EXPECT_EQ(stage, 3);
+    flag = true;
+    Step();
+    EXPECT_EQ(stage, 4);
+    Step();
+    EXPECT_EQ(stage, 5);
+    EXPECT_FALSE(p->IsRunning(h));
+
+    stage = 0;
+    flag = false;
+    h = p->StartCoroutine(Steps(stage, flag));
+    EXPECT_TRUE(p->IsRunning(h));
+    p->gameObject->SetActive(false);  // deactivation stops routines for good
+    EXPECT_FALSE(p->IsRunning(h));
+    p->gameObject->SetActive(true);
+    Time::timeScale = 1;
+    StepFor(1.0f);
+    EXPECT_EQ(stage, 1);
+    // Refused while inactive.
+    p->gameObject->SetActive(false);
+    EXPECT_FALSE(p->StartCoroutine(Steps(stage, flag)));
+}
+
+TEST_F(EngineTest, TweensEaseDelayLoopAndKill) {
+    float v = 0;
+    bool done = false;
+    auto t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f)
+                 .OnComplete([&] { done = true; });
+    StepFor(0.5f);
+    EXPECT_NEAR(v, 0, 1e-4);
+    StepFor(0.5f);
+    EXPECT_NEAR(v, 5, 0.2);
+    StepFor(0.6f);
+    EXPECT_FLOAT_EQ(v, 10);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(t.IsActive());
+
+    // A killed tween never completes; Complete() jumps to the end and runs the completion.
+    v = 0;
+    done = false;
+    auto k = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f).OnComplete([&] { done = true; });
+    Step();
+    k.Kill();
+    StepFor(2);
+    EXPECT_FALSE(done);
+    EXPECT_LT(v, 1);
+    float w = 0;
+    auto c = Tweens::To([&] { return w; }, [&](float x) { w = x; }, 3.0f, 1.0f).OnComplete([&] { done = true; });
+    c.Complete();
+    EXPECT_FLOAT_EQ(w, 3);
+    EXPECT_TRUE(done);
+    k.Kill();  // dead handles are harmless
+
+    // Real-time tweens run at time scale 0; yoyo loops come back.
+    float y = 0;
+    Tweens::To([&] { return y; }, [&](float x) { y = x; }, 1.0f, 0.5f).SetUpdate(true).SetLoops(2, LoopType::Yoyo);
+    Time::timeScale = 0;
+    StepFor(0.5f);
+    EXPECT_NEAR(y, 1, 0.05);
+    StepFor(0.6f);
+    EXPECT_NEAR(y, 0, 1e-4);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(EngineTest, KillAllStopsCompletionsAndLinkedTweensDieWithTheirObject) {
+    GameObject* o = scene->CreateObject("o");
+    float a = 0, b = 0;
+    int completions = 0;
+    Tweens::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 1.0f).OnComplete([&] { completions++; });
+    Tweens::To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 1.0f).SetLink(o);
+    EXPECT_EQ(Tweens::KillAll(), 2);
+    StepFor(1.5f);
+    EXPECT_EQ(completions, 0);
+
+    Tweens::To([&] { return b; }, [&](float x) { b = x; }, 5.0f, 1.0f).SetLink(o);
+    GameObject::Destroy(o);
+    Step();
+    float frozen = b;
+    StepFor(1.5f);
+    EXPECT_EQ(b, frozen);
+}
+
+TEST_F(EngineTest, ScenesLoadOnALaterFrameAndUnloadTheirObjects) {
+    int built = 0;
+    SceneManager::Register("Extra", [&](Scene& s) {
+        built++;
+        s.CreateObject("thing")->AddComponent<Probe>();
+    });
+    auto op = engine.scenes.LoadSceneAsync("Extra", LoadSceneMode::Additive);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_FALSE(engine.scenes.IsLoaded("Extra"));
+    Step();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(engine.scenes.GetActiveScene()->name, "Test");  // additive loads leave the active scene
+    GameObject* kept = scene->CreateObject("kept");
+    engine.scenes.DontDestroyOnLoad(kept);
+    auto un = engine.scenes.UnloadSceneAsync("Extra");
+    Step();
+    EXPECT_TRUE(un->isDone);
+    EXPECT_FALSE(engine.scenes.IsLoaded("Extra"));
+    engine.scenes.LoadSceneAsync("Extra", LoadSceneMode::Single);
+    Step();
+    EXPECT_FALSE(engine.scenes.IsLoaded("Test"));
+    EXPECT_EQ(kept->scene()->name, SceneManager::DONT_DESTROY_ON_LOAD);
+    EXPECT_EQ(engine.scenes.LoadSceneAsync("Nope", LoadSceneMode::Additive), nullptr);
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowScaledTime) {
+    struct Fixed : Behaviour {
+        int steps = 0;
+        void FixedUpdate() override { steps++; }
+    };
+    auto* f = scene->CreateObject("f")->AddComponent<Fixed>();
+    Step();
+    f->steps = 0;
+    StepFor(1.0f);
+    EXPECT_NEAR(f->steps, 50, 1);
+    Time::timeScale = 0;
+    StepFor(1.0f);
+    EXPECT_NEAR(f->steps, 50, 1);
+}
