@@ -99,6 +99,18 @@ public:
         Attach(std::move(owned));
         return raw;
     }
+    /// Adds a component whose fields `configure` sets before its Awake runs (the editor-set references of
+    /// a scene builder).
+    template <typename T, typename F>
+    T* AddComponentWith(F&& configure) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        raw->gameObject = this;
+        configure(*raw);
+        Attach(std::move(owned));
+        return raw;
+    }
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components)

@@ -74,11 +74,11 @@ SDL_Color ToSdl(Color c) {
 
 // Sizes are bucketed so the atlas holds a few sizes of each glyph, not hundreds.
 int BucketSize(float px) {
+    // Exact up to 128 px: a scaled glyph picks up seams from the software renderer's sampling.
     int s = static_cast<int>(std::lround(px));
     if (s < 6) return 6;
-    if (s <= 48) return s & ~1;
-    if (s <= 128) return s & ~7;
-    return std::min(s & ~31, 256);
+    if (s <= 128) return s;
+    return std::min(s & ~15, 256);
 }
 }  // namespace
 
@@ -169,9 +169,9 @@ struct Graphics::Impl {
         if (cp != ' ' && cp != '\t') {
             SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
             if (s) {
-                if (shelfX + s->w + 1 > ATLAS_SIZE) {
+                if (shelfX + s->w + 2 > ATLAS_SIZE) {
                     shelfX = 0;
-                    shelfY += shelfH + 1;
+                    shelfY += shelfH + 2;
                     shelfH = 0;
                 }
                 if (shelfY + s->h > ATLAS_SIZE) {
@@ -184,7 +184,7 @@ struct Graphics::Impl {
                 g.rect = {shelfX, shelfY, s->w, s->h};
                 SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
                 SDL_BlitSurface(s, nullptr, atlas, &g.rect);
-                shelfX += s->w + 1;
+                shelfX += s->w + 2;
                 shelfH = std::max(shelfH, s->h);
                 SDL_FreeSurface(s);
                 atlasDirty = true;

@@ -64,7 +64,10 @@ void Emit(DrawList& list, const Mesh& m, float alpha) {
 
 void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
     Color c = color;
-    if (auto* b = GetComponent<Button>(); b && b->IsPressed()) c = Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a);
+    // A pressed button darkens its face (the image on it or directly under it).
+    Button* b = GetComponent<Button>();
+    if (!b && transform().parent()) b = transform().parent()->gameObject()->GetComponent<Button>();
+    if (b && b->IsPressed()) c = Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a);
     if (c.a * alpha <= 0.001f) return;
     Mesh& m = Scratch();
     Rect r = rect;

@@ -1,0 +1,75 @@
+#include "app/app.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/game_manager.h"
+#include "app/master_scene.h"
+#include "app/scene_names.h"
+#include "app/splash_screen.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+std::string App::DefaultDataDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quiver";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quiver";
+    return "quiver-data";
+}
+
+void App::RegisterScenes() {
+    SceneManager::Register(SPLASH_SCENE, BuildSplashScene);
+    SceneManager::Register(MASTER_SCENE, BuildMasterScene);
+    SceneManager::Register(UI_SCENE, BuildUIScene);
+    SceneManager::Register(GAME_SCENE, BuildGameScene);
+}
+
+App::App(AppOptions options) {
+    dataDirectory = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDirectory, ec);
+    if (ec) log::Error("Data directory {} could not be made: {}", dataDirectory, ec.message());
+    log::Init(dataDirectory + "/quiver.log");
+    PrefsStore::Default().Open(dataDirectory);
+
+    int seed = options.seed.value_or(static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() &
+        0x7FFFFFFF));
+    Random::InitState(seed);
+    log::Info("Quiver starting (seed {}, data in {})", seed, dataDirectory);
+
+    RegisterScenes();
+    enginePtr = std::make_unique<Engine>();
+    hostPtr = Host::Create(options.host);
+    if (!hostPtr) return;
+    enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
+}
+
+App::~App() {
+    enginePtr.reset();
+    hostPtr.reset();
+    PrefsStore::Default().Close();
+}
+
+int App::Run() { return hostPtr ? hostPtr->Run(*enginePtr) : 1; }
+
+void App::Frame() { hostPtr->Step(*enginePtr); }
+
+void App::RunFor(double seconds) {
+    double end = Time::unscaledTime + seconds - 1e-9;
+    while (Time::unscaledTime < end) Frame();
+}
+
+bool App::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    double end = Time::unscaledTime + maxSeconds;
+    while (!done()) {
+        if (Time::unscaledTime >= end) return false;
+        Frame();
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Start-up of the whole game: the data directory, log, preference store, scene builders, the engine and
+// its backend, then the splash. The same object drives headless sessions in tests.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/host.h"
+
+struct AppOptions {
+    platform::HostOptions host;
+    std::optional<int> seed;  // none: seeded from the clock (and logged, so a run can be replayed)
+    std::string dataDir;      // empty: the default data directory
+};
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// False when the backend could not start (the reason is logged).
+    bool ok() const { return hostPtr != nullptr; }
+    /// Runs until the time is up or the window closes; the process exit code.
+    int Run();
+
+    /// One frame.
+    void Frame();
+    /// Frames for `seconds` of unscaled time.
+    void RunFor(double seconds);
+    /// Frames until `done` holds or `maxSeconds` of unscaled time pass; true when `done` held.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+
+    platform::Host& host() { return *hostPtr; }
+    platform::Engine& engine() { return *enginePtr; }
+    const std::string& dataDir() const { return dataDirectory; }
+
+    /// $XDG_DATA_HOME/quiver, else ~/.local/share/quiver, else ./quiver-data.
+    static std::string DefaultDataDirectory();
+    /// Maps every scene name to its builder.
+    static void RegisterScenes();
+
+private:
+    std::string dataDirectory;
+    std::unique_ptr<platform::Engine> enginePtr;
+    std::unique_ptr<platform::Host> hostPtr;
+};

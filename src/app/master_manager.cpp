@@ -1,0 +1,155 @@
+#include "app/master_manager.h"
+
+#include "app/game_manager.h"
+#include "app/scene_names.h"
+#include "combat/player_manager.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/renderer.h"
+#include "platform/time.h"
+#include "presentation/pool_manager.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+namespace {
+constexpr float LOADING_FADE = 0.25f;
+constexpr float OPEN_DURATION = 1.2f;
+
+bool MenuReady() { return UIManager::instance && UIManager::instance->isReady; }
+
+bool StageReady() {
+    return GameManager::instance && GameManager::instance->isReady && PlayerManager::instance &&
+           PlayerManager::instance->isReady && PoolManager::instance && PoolManager::instance->isReady;
+}
+
+}  // namespace
+
+void MasterManager::Awake() {
+    // Keep the aspect of the screen at a width of 1280.
+    int w = Screen::width, h = Screen::height;
+    int height = static_cast<int>(1280.0f / static_cast<float>(w) * static_cast<float>(h));
+    Screen::SetResolution(1280, height, true);
+    Time::targetFrameRate = 60;
+    instance = this;
+    Engine::Current().scenes.DontDestroyOnLoad(gameObject);
+}
+
+void MasterManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MasterManager::Start() { StartCoroutine(LoadUIScene(0)); }
+
+void MasterManager::SetFadeSize(float size) {
+    if (fadeImage) fadeImage->sizeDelta = {size, size};
+}
+
+void MasterManager::SetSwitching(bool value) {
+    switching = value;
+    if (tapBlocker) tapBlocker->SetActive(value);
+}
+
+void MasterManager::LoadGame() { CloseView(true, 0); }
+
+void MasterManager::LoadMenu(int menuId) {
+    Time::timeScale = 1;
+    CloseView(false, menuId);
+}
+
+void MasterManager::CloseView(bool toGame, int menuId) {
+    SetSwitching(true);
+    Tweens::KillAll();
+    fadeTween.Kill();
+    auto get = [this] { return fadeImage ? fadeImage->sizeDelta.x : 0.0f; };
+    auto set = [this](float v) { SetFadeSize(v); };
+    fadeTween = Tweens::To(get, set, 0.0f, fadeDuration).OnComplete([this, toGame, menuId] {
+        if (toGame) StartCoroutine(LoadGameScene());
+        else StartCoroutine(LoadUIScene(menuId));
+    });
+    loadingTween.Kill();
+    if (loadingGraphic) {
+        loadingGraphic->gameObject->SetActive(true);
+        auto* g = loadingGraphic;
+        loadingTween = Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, LOADING_FADE);
+    }
+    // The in-game music fades in here once sound exists; the settings decide whether it plays.
+}
+
+Routine MasterManager::LoadUIScene(int menuId) {
+    SetSwitching(true);
+    Time::timeScale = 1;
+    auto& scenes = Engine::Current().scenes;
+    if (auto op = scenes.UnloadSceneAsync(UI_SCENE))
+        while (!op->isDone) co_await NextFrame{};
+    if (auto op = scenes.UnloadSceneAsync(GAME_SCENE))
+        while (!op->isDone) co_await NextFrame{};
+    auto load = scenes.LoadSceneAsync(UI_SCENE, LoadSceneMode::Additive);
+    if (load) {
+        while (!load->isDone) co_await NextFrame{};
+        scenes.SetActiveScene(scenes.GetSceneByName(UI_SCENE));
+    }
+    if (UIManager::instance) {
+        if (menuId == 2) UIManager::instance->OnTalentsButtonPressed();
+        else if (menuId == 1) UIManager::instance->OnItemsButtonPressed();
+    }
+    double deadline = Time::unscaledTime + READY_TIMEOUT;
+    while (!MenuReady() && Time::unscaledTime < deadline) co_await NextFrame{};
+    if (!MenuReady()) log::Error("{} did not report ready within {} s; opening it anyway", UI_SCENE, READY_TIMEOUT);
+    co_await WaitForSeconds{0.3f};
+    Time::timeScale = 1;
+    ScreenOpen();
+}
+
+Routine MasterManager::LoadGameScene() {
+    SetSwitching(true);
+    auto& scenes = Engine::Current().scenes;
+    if (auto op = scenes.UnloadSceneAsync(GAME_SCENE))
+        while (!op->isDone) co_await NextFrame{};
+    if (auto op = scenes.UnloadSceneAsync(UI_SCENE))
+        while (!op->isDone) co_await NextFrame{};
+    auto load = scenes.LoadSceneAsync(GAME_SCENE, LoadSceneMode::Additive);
+    if (load) {
+        while (!load->isDone) co_await NextFrame{};
+        scenes.SetActiveScene(scenes.GetSceneByName(GAME_SCENE));
+    }
+    if (PlayerManager::instance) PlayerManager::instance->OnSceneLoaded();
+    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    if (cam) cam->transform().localPosition = {0, 4, -10};
+    double deadline = Time::unscaledTime + READY_TIMEOUT;
+    while (!StageReady() && Time::unscaledTime < deadline) co_await NextFrame{};
+    if (!StageReady()) {
+        // A stage that never gets ready must not leave the player behind a closed mask.
+        log::Error("{} did not report ready within {} s; returning to the menu", GAME_SCENE, READY_TIMEOUT);
+        LoadMenu(0);
+        co_return;
+    }
+    co_await WaitForSeconds{0.6f};
+    GameManager* gm = GameManager::instance;
+    gm->Invoke("StartNewStage", 1.0f, [gm] { gm->StartNewStage(); });
+    if (cam) {
+        Transform* t = &cam->transform();
+        Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 2.0f, 5.0f)
+            .SetEase(Ease::OutQuad)
+            .SetDelay(0.2f)
+            .SetLink(cam->gameObject);
+    }
+    ScreenOpen();
+}
+
+void MasterManager::ScreenOpen() {
+    SetSwitching(false);  // taps reach the new screen while the mask opens
+    fadeTween.Kill();
+    auto get = [this] { return fadeImage ? fadeImage->sizeDelta.x : 0.0f; };
+    auto set = [this](float v) { SetFadeSize(v); };
+    // The mask's hole is measured in canvas units: 1.5 canvas widths uncovers any landscape screen.
+    float open = 1.5f * Canvas::Size().x;
+    fadeTween = Tweens::To(get, set, open, OPEN_DURATION);
+    loadingTween.Kill();
+    if (loadingGraphic) {
+        auto* g = loadingGraphic;
+        loadingTween = Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, LOADING_FADE)
+                           .OnComplete([g] { g->gameObject->SetActive(false); });
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Owns every change between the menu and a run: the closing and opening mask, the loading graphic,
+// unloading the scene being left, loading the other on top of the persistent scene, and waiting until
+// its managers report ready.
+#include "platform/behaviour.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+class MasterManager : public platform::Behaviour {
+public:
+    static inline MasterManager* instance = nullptr;
+
+    /// Closing time of the mask in seconds.
+    static constexpr float fadeDuration = 1.0f;
+    /// How long a switch waits for a loaded scene to report ready before giving up (real seconds).
+    static constexpr float READY_TIMEOUT = 10.0f;
+
+    platform::RectTransform* fadeImage = nullptr;
+    platform::TweenHandle fadeTween;
+    platform::TweenHandle loadingTween;
+    platform::CanvasGroup* loadingGraphic = nullptr;
+    /// A transparent full-screen blocker, active while a switch runs.
+    platform::GameObject* tapBlocker = nullptr;
+    /// Beaten stages between two rating prompts.
+    int rateStageInterval = 5;
+
+    /// Closes the view and switches to the stage scene.
+    void LoadGame();
+    /// Closes the view and switches to the menu scene, then opens screen `menuId` (0 main, 1 items,
+    /// 2 talents).
+    void LoadMenu(int menuId);
+    platform::Routine LoadUIScene(int menuId);
+    platform::Routine LoadGameScene();
+    /// Opens the view.
+    void ScreenOpen();
+
+    /// True while a switch is between its close and its open (tests and the back key read it).
+    bool IsSwitching() const { return switching; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void CloseView(bool toGame, int menuId);
+    void SetFadeSize(float size);
+    void SetSwitching(bool value);
+    bool switching = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The two backends that run the same game: an SDL2 window (hardware renderer, vsync, the mouse as the
+// touch, Escape as back) and headless (no window, fixed frame time, injected pointer events, a software
+// renderer drawing only the frames asked for as screenshots).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/math.h"
+
+namespace platform {
+
+class Engine;
+
+struct InputEvent {
+    enum class Kind { Press, Move, Release };
+    double time = 0;  // unscaled seconds from start
+    Kind kind = Kind::Press;
+    Vector2 position;  // pixels from the bottom-left
+};
+
+/// Parses an input script: one event a line, `T press X Y`, `T move X Y` or `T release X Y`; `#` starts a
+/// comment; blank lines are skipped. On a malformed line returns false with `error` naming its number.
+bool ParseInputScript(std::string_view text, std::vector<InputEvent>& out, std::string& error);
+
+struct Screenshot {
+    double time = 0;
+    std::string path;
+};
+/// Parses `T:PATH`; false on a malformed value.
+bool ParseScreenshot(std::string_view value, Screenshot& out);
+
+struct HostOptions {
+    bool headless = true;
+    int width = 1280, height = 720;
+    double seconds = -1;  // stop after this many unscaled seconds; < 0 runs until the window closes
+    float headlessFrameTime = 1.0f / 60.0f;
+    std::vector<InputEvent> input;
+    std::vector<Screenshot> screenshots;
+    std::string title = "Quiver";
+};
+
+class Host {
+public:
+    ~Host();
+    /// Opens the window or the off-screen target; null (and logged) when that fails.
+    static std::unique_ptr<Host> Create(const HostOptions& options);
+
+    /// Runs frames until the time is up or the window is closed. Returns the process exit code.
+    int Run(Engine& engine);
+    /// Runs one frame: events, engine frame, and drawing when a screenshot is due (or always in a window).
+    /// Returns false when the user closed the window.
+    bool Step(Engine& engine);
+    /// Draws the current frame off-screen (or in the window) and writes it to `path`.
+    bool SaveScreenshot(Engine& engine, const std::string& path);
+    /// Queues a pointer event at the current time (tests drive the game through this).
+    void Inject(InputEvent::Kind kind, Vector2 position);
+    Graphics* graphics() { return gfx.get(); }
+    const HostOptions& Options() const { return options; }
+    bool IsHeadless() const { return options.headless; }
+
+private:
+    Host() = default;
+    void FeedEvents();
+    bool PollWindow();
+
+    HostOptions options;
+    std::unique_ptr<Graphics> gfx;
+    struct Window;
+    std::unique_ptr<Window> window;
+    size_t nextInput = 0;
+    size_t nextShot = 0;
+    std::vector<InputEvent> injected;
+    unsigned long long lastTicks = 0;
+};
+
+}  // namespace platform
