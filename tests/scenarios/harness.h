@@ -1,0 +1,56 @@
+#pragma once
+// Boots the real game headlessly in a fresh data directory with a fixed seed, and drives it by pointer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "app/app.h"
+#include "platform/input.h"
+#include "platform/time.h"
+
+class GameHarness {
+public:
+    explicit GameHarness(int width = 1280, int height = 720, int seed = 1) {
+        dir = std::filesystem::temp_directory_path() /
+              ("quiver-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(dir);
+        Boot(width, height, seed);
+    }
+    ~GameHarness() {
+        app.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    /// Starts the game again on the same data directory (a restart of the app).
+    void Boot(int width = 1280, int height = 720, int seed = 1) {
+        app.reset();
+        AppOptions o;
+        o.host.headless = true;
+        o.host.width = width;
+        o.host.height = height;
+        o.seed = seed;
+        o.dataDir = dir.string();
+        app = std::make_unique<App>(o);
+        ASSERT_TRUE(app->ok());
+    }
+    App& operator*() { return *app; }
+    App* operator->() { return app.get(); }
+
+    void Frame() { app->Frame(); }
+    void RunFor(double s) { app->RunFor(s); }
+    bool RunUntil(const std::function<bool()>& f, double maxSeconds = 30) { return app->RunUntil(f, maxSeconds); }
+    /// Presses and releases at `pixels` (from the bottom-left) over two frames.
+    void Tap(platform::Vector2 pixels) {
+        app->host().Inject(platform::InputEvent::Kind::Press, pixels);
+        Frame();
+        app->host().Inject(platform::InputEvent::Kind::Release, pixels);
+        Frame();
+    }
+    std::filesystem::path dir;
+
+private:
+    std::unique_ptr<App> app;
+    static inline int counter = 0;
+};

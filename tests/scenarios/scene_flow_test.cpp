@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "app/game_manager.h"
+#include "app/master_manager.h"
+#include "app/scene_names.h"
+#include "harness.h"
+#include "presentation/pool_manager.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+namespace {
+constexpr float FRAME = 1.0f / 60.0f;
+
+bool Loaded(GameHarness& g, const char* scene) { return g->engine().scenes.IsLoaded(scene); }
+float MaskSize() { return MasterManager::instance->fadeImage->sizeDelta.x; }
+bool MenuInteractive() { return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching(); }
+
+// Steps until `f` holds and returns the unscaled time at which it first did.
+double TimeWhen(GameHarness& g, const std::function<bool()>& f, double maxSeconds = 20) {
+    EXPECT_TRUE(g.RunUntil(f, maxSeconds));
+    return Time::unscaledTime;
+}
+}  // namespace
+
+TEST(SceneFlow, StartUpShowsSplashThenMenuWithTheMaskOpening) {
+    GameHarness g;
+    g.RunFor(1.0);
+    EXPECT_TRUE(Loaded(g, SPLASH_SCENE));
+    EXPECT_EQ(MasterManager::instance, nullptr);
+    // Splash: 0.2 + 1.8 + 1.0 s, then the persistent scene replaces it and opens the menu.
+    double master = TimeWhen(g, [] { return MasterManager::instance != nullptr; });
+    EXPECT_NEAR(master, 3.0, 0.1);
+    EXPECT_FALSE(Loaded(g, SPLASH_SCENE));
+    double menu = TimeWhen(g, [&] { return Loaded(g, UI_SCENE); });
+    EXPECT_LT(menu - master, 0.1);
+    double open = TimeWhen(g, [] { return MaskSize() > 0; });
+    EXPECT_NEAR(open - menu, 0.3, 0.05);  // the menu's short wait after ready
+    g.RunFor(1.25);
+    EXPECT_NEAR(MaskSize(), 1.5f * Canvas::Size().x, 1.0f);
+    EXPECT_FALSE(MasterManager::instance->loadingGraphic->gameObject->activeSelf());
+}
+
+TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    g.RunFor(1.3);
+    ASSERT_NE(UIManager::instance->playButton, nullptr);
+    double t0 = Time::unscaledTime;
+    UIManager::instance->playButton->Click();
+    EXPECT_TRUE(MasterManager::instance->loadingGraphic->gameObject->activeSelf());
+
+    double closed = TimeWhen(g, [] { return MaskSize() <= 0.0f; });
+    EXPECT_NEAR(closed - t0, MasterManager::fadeDuration, 2 * FRAME);
+    EXPECT_TRUE(Loaded(g, UI_SCENE));  // nothing is unloaded before the view is closed
+    double uiGone = TimeWhen(g, [&] { return !Loaded(g, UI_SCENE); });
+    double gameIn = TimeWhen(g, [&] { return Loaded(g, GAME_SCENE); });
+    EXPECT_LE(uiGone, gameIn);
+    EXPECT_LT(gameIn - closed, 5 * FRAME);
+    EXPECT_EQ(g->engine().scenes.GetActiveScene()->name, GAME_SCENE);
+    ASSERT_NE(GameManager::instance, nullptr);
+    EXPECT_FLOAT_EQ(GameManager::instance->camera->transform().localPosition.y, 4.0f);
+
+    double opening = TimeWhen(g, [] { return MaskSize() > 0; });
+    EXPECT_NEAR(opening - gameIn, 0.6, 3 * FRAME);
+    double stage = TimeWhen(g, [] { return GameManager::instance->stagesStarted == 1; });
+    EXPECT_NEAR(stage - opening, 1.0, 2 * FRAME);
+    g.RunFor(5.5);
+    EXPECT_NEAR(GameManager::instance->camera->transform().localPosition.y, 2.0f, 1e-3);
+    EXPECT_NEAR(MaskSize(), 1.5f * Canvas::Size().x, 1.0f);
+
+    // The menu button in the stage goes back to the menu.
+    g.Tap({150 * Canvas::ScaleFactor(), Screen::height - 90 * Canvas::ScaleFactor()});
+    EXPECT_TRUE(g.RunUntil([&] { return Loaded(g, UI_SCENE) && !Loaded(g, GAME_SCENE); }, 3));
+}
+
+TEST(SceneFlow, LoadMenuWhilePausedStillCompletes) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    MasterManager::instance->LoadGame();
+    ASSERT_TRUE(g.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0; }));
+    Time::timeScale = 0;  // the pause popup
+    MasterManager::instance->LoadMenu(0);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_TRUE(g.RunUntil([&] { return Loaded(g, UI_SCENE) && MenuInteractive(); }, 3));
+    EXPECT_FALSE(Loaded(g, GAME_SCENE));
+}
+
+TEST(SceneFlow, ANewSwitchReplacesAnUnfinishedClose) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    MasterManager::instance->LoadGame();
+    g.RunFor(0.5);
+    MasterManager::instance->LoadMenu(1);
+    bool gameEverLoaded = false;
+    g.RunUntil([&] {
+        gameEverLoaded |= Loaded(g, GAME_SCENE);
+        return MenuInteractive();
+    });
+    EXPECT_FALSE(gameEverLoaded);  // the first close's completion never ran
+    EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Items);
+}
+
+TEST(SceneFlow, AStageThatNeverGetsReadyReturnsToTheMenu) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    // A stage scene whose pools never come up.
+    SceneManager::Register(GAME_SCENE, [](Scene& s) {
+        s.CreateObject("GameManager")->AddComponent<GameManager>();
+        s.CreateObject("PoolManager")->AddComponent<PoolManager>()->SetEnabled(false);
+    });
+    MasterManager::instance->LoadGame();
+    bool back = g.RunUntil([&] { return !Loaded(g, GAME_SCENE) && Loaded(g, UI_SCENE) && MenuInteractive(); },
+                           MasterManager::READY_TIMEOUT + 5);
+    App::RegisterScenes();
+    EXPECT_TRUE(back);
+}
+
+TEST(SceneFlow, ResolutionRequestKeepsTheAspectAtWidth1280) {
+    struct Case { int w, h, expectH; };
+    for (Case c : {Case{2400, 1080, 576}, Case{1920, 1080, 720}, Case{1280, 720, 720}}) {
+        GameHarness g(c.w, c.h);
+        ASSERT_TRUE(g.RunUntil([] { return MasterManager::instance != nullptr; }));
+        EXPECT_EQ(Screen::requestedWidth, 1280);
+        EXPECT_EQ(Screen::requestedHeight, c.expectH) << c.w << "x" << c.h;
+        EXPECT_TRUE(Screen::requestedFullScreen);
+    }
+}
