@@ -8,6 +8,7 @@
 #include "app/master_scene.h"
 #include "app/scene_names.h"
 #include "app/splash_screen.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -47,11 +48,13 @@ App::App(AppOptions options) {
     enginePtr = std::make_unique<Engine>();
     hostPtr = Host::Create(options.host);
     if (!hostPtr) return;
+    if (!options.host.headless) Audio::Init();
     enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
 }
 
 App::~App() {
     enginePtr.reset();
+    Audio::Shutdown();
     hostPtr.reset();
     PrefsStore::Default().Close();
 }

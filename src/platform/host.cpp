@@ -184,7 +184,15 @@ bool Host::Step(Engine& engine) {
         const auto& s = options.screenshots[nextShot++];
         if (gfx->SavePng(s.path)) log::Info("Screenshot at {:.2f} s: {}", Time::unscaledTime, s.path);
     }
-    if (!options.headless) gfx->Present();
+    if (!options.headless) {
+        gfx->Present();
+        // Vsync is not everywhere (software renderers, virtual displays): pace to the target rate.
+        if (Time::targetFrameRate > 0) {
+            double budget = 1.0 / Time::targetFrameRate;
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastTicks) / SDL_GetPerformanceFrequency();
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+    }
     return true;
 }
 

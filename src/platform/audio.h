@@ -1,0 +1,63 @@
+#pragma once
+// Audio emitters over SDL2_mixer: clips played once or looped, with volume, pause and resume. Without an
+// audio device (headless runs, machines without sound) emitters keep their state on a clock of their own,
+// so game logic that asks "is it playing?" behaves the same.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/game_object.h"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+class AudioClip {
+public:
+    ~AudioClip();
+    /// A clip from mono 16-bit samples at `sampleRate` Hz (the synthesizer's output).
+    static std::shared_ptr<AudioClip> FromSamples(const std::vector<int16_t>& samples, int sampleRate);
+    float length() const { return seconds; }
+
+private:
+    friend class AudioSource;
+    Mix_Chunk* chunk = nullptr;
+    std::vector<uint8_t> data;  // the device-format buffer the chunk points into
+    float seconds = 0;
+};
+
+class Audio {
+public:
+    /// Opens the audio device; false (and a warning) when there is none. Safe to call twice.
+    static bool Init();
+    static void Shutdown();
+    static bool IsAvailable();
+    static constexpr int SAMPLE_RATE = 44100;
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+
+    void Play();
+    /// Plays `c` once on its own, at `volumeScale` × volume, without changing `clip`.
+    void PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
+    void Stop();
+    void Pause();
+    void UnPause();
+    bool isPlaying() const;
+    float volume() const { return vol; }
+    void SetVolume(float v);
+
+protected:
+    void OnDetached() override;
+
+private:
+    int channel = -1;
+    float vol = 1;
+    bool playing = false, paused = false;
+    double startedAt = 0, pausedAt = 0;
+};
+
+}  // namespace platform
