@@ -9,11 +9,17 @@ namespace {
 
 std::string Compose(const TextLanguageSetter& setter, std::string looked) {
     if (setter.isUpper) looked = LanguageManager::ToUpper(looked);
-    std::string text = setter.prefix + looked + setter.suffix;
+    const std::string joined = setter.prefix + looked + setter.suffix;
     constexpr std::string_view BREAK = "</br>";
-    for (size_t at = text.find(BREAK); at != std::string::npos; at = text.find(BREAK, at + 1)) {
-        text.replace(at, BREAK.size(), "\n");
+    std::string text;
+    text.reserve(joined.size());
+    size_t from = 0;
+    for (size_t at = joined.find(BREAK); at != std::string::npos; at = joined.find(BREAK, from)) {
+        text.append(joined, from, at - from);
+        text += '\n';
+        from = at + BREAK.size();
     }
+    text.append(joined, from);
     return text;
 }
 
