@@ -38,15 +38,16 @@ void LanguageManager::Initialize(const std::string& language) {
     currentDictionary = BuildDictionary(*text, path + ".txt");
 }
 
-std::string LanguageManager::GetString(std::string_view key) const {
+const std::string& LanguageManager::GetString(std::string_view key) const {
     if (currentDictionary) {
         if (auto it = currentDictionary->find(key); it != currentDictionary->end()) return it->second;
     }
     if (auto it = englishDictionary.find(key); it != englishDictionary.end()) return it->second;
+    if (auto it = missingTexts.find(key); it != missingTexts.end()) return it->second;
     std::string missing = "!!(";
     missing += key;
     missing += ")!!";
-    return missing;
+    return missingTexts.emplace(std::string(key), std::move(missing)).first->second;
 }
 
 LanguageManager::Dictionary LanguageManager::BuildDictionary(std::string_view text, std::string_view source,

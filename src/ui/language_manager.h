@@ -37,8 +37,9 @@ class LanguageManager {
     /// keeps the previous choice. An empty name (a settings record without a language) means English.
     void Initialize(const std::string& language);
 
-    /// The text of `key` in the chosen language, else in English, else "!!(" + key + ")!!".
-    std::string GetString(std::string_view key) const;
+    /// The text of `key` in the chosen language, else in English, else "!!(" + key + ")!!". The reference
+    /// stays valid until the next Initialize; copy it to keep it longer.
+    const std::string& GetString(std::string_view key) const;
 
     /// The compact number text: whole part truncated, thousands groups replaced by "k", "m", "b", "t",
     /// "aa".."az" (then "ba".."zz" above 10^93). 1234 gives 1.2k; a number with a fraction below
@@ -61,4 +62,8 @@ class LanguageManager {
 
     /// The resource path of a language's file: "Languages/" + language.
     static std::string ResourcePath(std::string_view language);
+
+  private:
+    // Missing-key texts, kept so a lookup never builds a string on the heap more than once per key.
+    mutable Dictionary missingTexts;
 };
