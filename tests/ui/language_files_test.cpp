@@ -31,9 +31,10 @@ LanguageManager::Dictionary Load(const std::string& language, int* errors) {
     return LanguageManager::BuildDictionary(*text, language, errors);
 }
 
-// Placeholders and rich-text tags must survive translation, or the filled text breaks on screen.
+// Placeholders, rich-text tags, dialog breaks and "#" highlights must survive translation, or the text
+// breaks on screen.
 std::multiset<std::string> Markup(const std::string& text) {
-    static const std::regex pattern(R"(\{\d+\}|<[^>]*>|\[lb\])");
+    static const std::regex pattern(R"(\{\d+\}|<[^>]*>|\[lb\]|#)");
     std::multiset<std::string> found;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
          ++it)

@@ -138,6 +138,7 @@ TEST(LanguageManagerNumber, CompactForm) {
         {12.7, 2, "12.7"},
         {19.97, 2, "20.0"},
         {25.5, 2, "25"},
+        {12345.6, 2000, "12345.6"},  // written out in full, so no thousands suffix follows
         {999, 1, "999"},
         {999.9, 1, "999"},
         {1000, 1, "1.0k"},
