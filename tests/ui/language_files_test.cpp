@@ -1,0 +1,143 @@
+// The shipped language tables: well formed, complete against English, and holding every key the game builds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <vector>
+
+#include "platform/resources.h"
+#include "ui/language_manager.h"
+
+namespace {
+
+const char* const LANGUAGES[] = {"english",
+                                 "chineseSimplified",
+                                 "chineseTraditional",
+                                 "japanese",
+                                 "korean",
+                                 "french",
+                                 "spanish",
+                                 "russian",
+                                 "german",
+                                 "italian"};
+
+LanguageManager::Dictionary Load(const std::string& language, int* errors) {
+    auto text = platform::Resources::LoadText(LanguageManager::ResourcePath(language));
+    if (!text) {
+        ADD_FAILURE() << "missing language file " << language;
+        return {};
+    }
+    return LanguageManager::BuildDictionary(*text, language, errors);
+}
+
+// Placeholders, rich-text tags, dialog breaks and "#" highlights must survive translation, or the text
+// breaks on screen.
+std::multiset<std::string> Markup(const std::string& text) {
+    static const std::regex pattern(R"(\{\d+\}|<[^>]*>|\[lb\]|#)");
+    std::multiset<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        found.insert(it->str());
+    return found;
+}
+
+TEST(LanguageFiles, EveryTableIsCleanAndMatchesEnglish) {
+    int errors = 0;
+    const auto english = Load("english", &errors);
+    ASSERT_FALSE(english.empty());
+    EXPECT_EQ(errors, 0) << "english";
+
+    for (const char* language : LANGUAGES) {
+        if (std::string(language) == "english") continue;
+        const auto table = Load(language, &errors);
+        EXPECT_EQ(errors, 0) << language;
+        int sameAsEnglish = 0;
+        for (const auto& [key, text] : english) {
+            auto it = table.find(key);
+            if (it == table.end()) {
+                ADD_FAILURE() << language << " lacks " << key;
+                continue;
+            }
+            EXPECT_FALSE(it->second.empty()) << language << " " << key;
+            EXPECT_EQ(Markup(it->second), Markup(text)) << language << " " << key;
+            if (it->second == text && !key.starts_with("languageName_")) ++sameAsEnglish;
+        }
+        for (const auto& [key, text] : table)
+            EXPECT_TRUE(english.contains(key)) << language << " extra " << key;
+        // A table that is mostly English was copied, not translated.
+        EXPECT_LT(sameAsEnglish, static_cast<int>(english.size()) / 10) << language;
+    }
+}
+
+TEST(LanguageFiles, EnglishHoldsEveryKeyTheGameAsksFor) {
+    std::vector<std::string> keys = {
+        "playerLevel", "chapter",        "torment",          "stage",          "stageX",
+        "over9000",    "staminaWarning", "tutorialTap",      "tutorialPhase0", "tutorialChapter1",
+        "bossDialog1", "bossDialog2",    "chapterCompleted", "chapterFailed",  "itemPopupTitleText",
+        "equip",       "equipped",       "upgrade",          "maxed",          "dismantleAllWarning",
+        "craftItem",   "learn",          "talentPoints"};
+    for (int chapter = 1; chapter <= 4; ++chapter)
+        keys.push_back("chapter" + std::to_string(chapter) + "Name");
+    for (const char* name :
+         {"common", "rare", "epic", "heirloom", "legendary", "bow", "cloak", "hat", "armband"})
+        keys.push_back(name);
+    for (const char* stat :
+         {"AttackBonus", "AttackBonusAfter50", "FlatHp", "HeadshotDamage", "CritChance", "CritDamage",
+          "Dodge", "HealOnKill", "StaminaRegen", "GoldFind", "BaseMinDamage", "BaseMaxDamage"})
+        keys.push_back(std::string("itemStatText_") + stat);
+    for (const char* talent :
+         {"CritChance", "CritDamage", "HeadshotDamage", "FlatHp", "Dodge", "StaminaRegen", "GoldFind"})
+        keys.push_back(std::string("characterStatText_") + talent);
+    const char* const relics[] = {"EXPLOSION",
+                                  "MULTI_ARROW",
+                                  "PIERCE",
+                                  "ADRENALINE_RUSH",
+                                  "HEIGHTENED_SENSES",
+                                  "SEE_RED",
+                                  "STEADY_AIM",
+                                  "SHARP_EYE",
+                                  "GIANT",
+                                  "MARATHONER",
+                                  "ACROBAT",
+                                  "CRITICAL_DAMAGE_BOOST",
+                                  "HEADSHOT_DAMAGE_BOOST",
+                                  "DAMAGE_BOOST",
+                                  "WEAKEN",
+                                  "BOUNCE",
+                                  "FIRE_ARROW",
+                                  "FROST_ARROW",
+                                  "REDUCE_DAMAGE_TAKEN",
+                                  "INSTANT_KILL",
+                                  "COMBO_DAMAGE",
+                                  "ACCURACY",
+                                  "ANTIGRAVITY",
+                                  "SHIELD_BREAKER",
+                                  "SILENCER",
+                                  "CHAIN_LIGHTNING",
+                                  "ARTHURS_CROWN",
+                                  "INVUL_SHIELD",
+                                  "POWER_SHOT"};
+    for (const char* relic : relics) {
+        keys.push_back(std::string("relicName_") + relic);
+        keys.push_back(std::string("relicDesc_") + relic);
+    }
+    // Only relics that can be taken twice are offered again while held.
+    for (const char* relic : {"EXPLOSION", "MULTI_ARROW", "PIERCE", "COMBO_DAMAGE", "CHAIN_LIGHTNING",
+                              "ARTHURS_CROWN", "POWER_SHOT"})
+        keys.push_back(std::string("relicDesc_") + relic + "2");
+    for (const char* language : LANGUAGES) keys.push_back(std::string("languageName_") + language);
+
+    int errors = 0;
+    const auto english = Load("english", &errors);
+    for (const std::string& key : keys) EXPECT_TRUE(english.contains(key)) << key;
+
+    // Stat lines are filled through "{0}"; the reroll list strips it, so each must hold exactly one.
+    for (const auto& [key, text] : english) {
+        if (key.starts_with("itemStatText_")) {
+            EXPECT_EQ(Markup(text), std::multiset<std::string>{"{0}"}) << key;
+        }
+    }
+}
+
+}  // namespace
