@@ -72,4 +72,3 @@ BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 
 }  // namespace
 
-BENCHMARK_MAIN();

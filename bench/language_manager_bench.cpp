@@ -55,4 +55,3 @@ BENCHMARK(BM_InitializeFrench)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
