@@ -64,9 +64,11 @@ void BuildGameScene(Scene& scene) {
     scene.CreateObject("RandomManager")->AddComponent<RandomManager>();
 
     GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
-    ui::CreateButton(&hud->transform, "MenuButton", "MENU", {{0, 1}, {150, -90}, {240, 110}}, palette::SECONDARY,
-                     [] {
-                         if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
-                     },
-                     44);
+    auto* menu = ui::CreateButton(&hud->transform, "MenuButton", "", {{0, 1}, {170, -90}, {280, 110}},
+                                  palette::SECONDARY,
+                                  [] {
+                                      if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
+                                  },
+                                  40);
+    ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
 }

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "services/remote_config_manager.h"
 #include "ui/loading_spinner.h"
+#include "ui/language_manager.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -33,5 +34,7 @@ void BuildMasterScene(Scene& scene) {
         m.loadingGraphic = loadingGroup;
         m.tapBlocker = blocker;
     });
+    auto* languages = scene.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
+    languages->Initialize("english");
     scene.CreateObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
 }

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <unordered_map>
 
-class LanguageManager {
+#include "platform/behaviour.h"
+
+class LanguageManager : public platform::Behaviour {
   public:
     /// Hashes std::string and std::string_view alike, so lookups by view allocate nothing.
     struct KeyHash {
@@ -27,10 +29,10 @@ class LanguageManager {
     LanguageManager() = default;
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
-    ~LanguageManager();
+    ~LanguageManager() override;
 
     /// Publishes this object as `instance`.
-    void Awake();
+    void Awake() override;
 
     /// Loads the English table and the table of `language` ("english", "french", ...) from
     /// "Languages/<name>". A missing English file keeps the English table as it was; a missing language file

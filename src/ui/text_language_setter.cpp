@@ -1,5 +1,7 @@
 #include "ui/text_language_setter.h"
 
+#include "platform/ui.h"
+
 #include <string_view>
 
 #include "platform/log.h"
@@ -33,4 +35,8 @@ std::string TextLanguageSetter::GetText() const {
     if (LanguageManager::instance) return GetText(*LanguageManager::instance);
     platform::log::Warning("Label '{}' set before the language tables exist", key);
     return Compose(*this, "!!(" + key + ")!!");
+}
+
+void TextLanguageSetter::Start() {
+    if (auto* label = GetComponent<platform::Text>()) label->text = GetText();
 }

@@ -3,9 +3,11 @@
 // first appears (a language change reloads the menu scene, which sets every label anew).
 #include <string>
 
+#include "platform/behaviour.h"
+
 class LanguageManager;
 
-class TextLanguageSetter {
+class TextLanguageSetter : public platform::Behaviour {
   public:
     /// The localisation key of the label.
     std::string key;
@@ -21,4 +23,8 @@ class TextLanguageSetter {
     std::string GetText() const;
     /// The same from the given manager's tables.
     std::string GetText(const LanguageManager& languages) const;
+
+  protected:
+    /// Writes the text to the label on the same object, once, when the label first appears.
+    void Start() override;
 };

@@ -1,6 +1,7 @@
 #include "ui/ui_factory.h"
 
 #include "ui/palette.h"
+#include "ui/text_language_setter.h"
 
 using namespace platform;
 
@@ -65,4 +66,13 @@ Text* ButtonLabel(Button* button) {
     return t ? t->gameObject()->GetComponent<Text>() : nullptr;
 }
 
+}  // namespace ui
+
+namespace ui {
+void SetKey(Text* label, const std::string& key, bool upper) {
+    label->gameObject->AddComponentWith<TextLanguageSetter>([&](TextLanguageSetter& t) {
+        t.key = key;
+        t.isUpper = upper;
+    });
+}
 }  // namespace ui

@@ -31,6 +31,8 @@ platform::Text* CreateLabel(platform::Transform* parent, const std::string& name
 platform::Button* CreateButton(platform::Transform* parent, const std::string& name, const std::string& text,
                                const Layout& layout, platform::Color color, std::function<void()> onClick,
                                float fontSize = 44);
+/// Makes `label` show the text of localisation `key` (upper-cased when `upper`) once it appears.
+void SetKey(platform::Text* label, const std::string& key, bool upper = false);
 /// The label of a button made by CreateButton.
 platform::Text* ButtonLabel(platform::Button* button);
 

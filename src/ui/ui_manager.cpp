@@ -63,6 +63,7 @@ void BuildUIScene(Scene& scene) {
     title->outline = true;
 
     auto* manager = scene.CreateObject("UIManager")->AddComponent<UIManager>();
-    manager->playButton = ui::CreateButton(&canvas->transform, "PlayButton", "PLAY", {{0.5f, 0}, {0, 260}, {460, 150}},
+    manager->playButton = ui::CreateButton(&canvas->transform, "PlayButton", "", {{0.5f, 0}, {0, 260}, {460, 150}},
                                            palette::ACCENT, [manager] { manager->OnPlayButtonPressed(); }, 64);
+    ui::SetKey(ui::ButtonLabel(manager->playButton), "play", true);
 }

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "platform/input.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 class GameHarness {
 public:
@@ -47,6 +48,12 @@ public:
         Frame();
         app->host().Inject(platform::InputEvent::Kind::Release, pixels);
         Frame();
+    }
+    /// Taps the middle of a UI element, as a player would.
+    void TapOn(platform::Component* element) {
+        auto* rt = element->GetComponent<platform::RectTransform>();
+        ASSERT_NE(rt, nullptr);
+        Tap(rt->WorldRect().center() * platform::Canvas::ScaleFactor());
     }
     std::filesystem::path dir;
 

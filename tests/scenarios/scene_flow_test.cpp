@@ -70,7 +70,9 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     EXPECT_NEAR(MaskSize(), 1.5f * Canvas::Size().x, 1.0f);
 
     // The menu button in the stage goes back to the menu.
-    g.Tap({150 * Canvas::ScaleFactor(), Screen::height - 90 * Canvas::ScaleFactor()});
+    GameObject* menu = g->engine().scenes.GetSceneByName(GAME_SCENE)->Find("MenuButton");
+    ASSERT_NE(menu, nullptr);
+    g.TapOn(menu->GetComponent<Button>());
     EXPECT_TRUE(g.RunUntil([&] { return Loaded(g, UI_SCENE) && !Loaded(g, GAME_SCENE); }, 3));
 }
 
