@@ -1,0 +1,67 @@
+#include "ui/floating_damage_text.h"
+
+#include "platform/random.h"
+#include "presentation/pool_manager.h"
+#include "ui/language_manager.h"
+
+using namespace platform;
+
+namespace {
+constexpr float SIZE_UNIT = 0.1f;  // world units per font-size step
+const float FONT_SIZES[FloatingDamageText::HIT_TYPE_COUNT] = {3, 4, 4, 5, 5, 3};
+}  // namespace
+
+float FloatingDamageText::FontSize(int hitType) {
+    return FONT_SIZES[std::clamp(hitType, 0, HIT_TYPE_COUNT - 1)] * SIZE_UNIT;
+}
+
+void FloatingDamageText::Initialize(int hitType) {
+    hitType = std::clamp(hitType, 0, HIT_TYPE_COUNT - 1);
+    scaleTween.Kill();
+    posTween.Kill();
+    alphaTween.Kill();
+    text->fontSize = FontSize(hitType);
+    if (hitType == 4 || hitType == 5) {
+        const char* key = hitType == 4 ? "over9000" : "staminaWarning";
+        text->text = LanguageManager::instance ? LanguageManager::instance->GetString(key) : key;
+        // The not-enough-stamina sound of hit type 5 plays here once the sound manager exists.
+    }
+    text->style.color = colors[hitType];
+    Transform* t = &text->transform();
+    t->localScale = {0.5f, 0.5f, 1};
+    t->localPosition.y = 0;
+    TextRenderer* label = text;
+    scaleTween = Tweens::To([t] { return t->localScale; }, [t](Vector3 v) { t->localScale = v; }, Vector3{1, 1, 1}, 0.1f)
+                     .SetLink(gameObject);
+    float rise = Random::Range(0.8f, 1.2f);
+    posTween = Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 0.3f, rise)
+                   .SetLink(gameObject)
+                   .OnComplete([this] { SendToPool(); });
+    alphaTween = Tweens::To([label] { return label->style.color.a; }, [label](float a) { label->style.color.a = a; },
+                            0.0f, 0.5f)
+                     .SetDelay(0.5f)
+                     .SetLink(gameObject);
+}
+
+void FloatingDamageText::SendToPool() {
+    scaleTween.Kill();
+    alphaTween.Kill();
+    if (PoolManager::instance) PoolManager::instance->DestroyFloatingDamageText(this);
+    else gameObject->SetActive(false);
+}
+
+FloatingDamageText* CreateFloatingDamageTextObject(Vector3 position, float rotation) {
+    GameObject* obj = GameObject::Create("FloatingDamageText");
+    obj->transform.SetPosition(position);
+    obj->transform.SetRotation(rotation);
+    GameObject* label = GameObject::Create("Text", &obj->transform);
+    auto* tr = label->AddComponent<TextRenderer>();
+    tr->SetSortingLayer("Overlay");
+    tr->style.bold = true;
+    tr->style.outline = true;
+    return obj->AddComponentWith<FloatingDamageText>([&](FloatingDamageText& f) {
+        f.text = tr;
+        f.colors = {Color::Hex(0xFFFFFF), Color::Hex(0xFFB347), Color::Hex(0xFFE14D),
+                    Color::Hex(0xFF6A3D), Color::Hex(0xC77DFF), Color::Hex(0x7FD4FF)};
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The short-lived number over a hit character (and the stamina warning over the player): styled by hit
+// type, it pops in, rises, fades and returns itself to its pool.
+#include <array>
+
+#include "platform/behaviour.h"
+#include "platform/renderer.h"
+#include "platform/tween.h"
+
+class FloatingDamageText : public platform::Behaviour {
+public:
+    static constexpr int HIT_TYPE_COUNT = 6;
+    /// The world-space text (a child of this object, so its local height can rise).
+    platform::TextRenderer* text = nullptr;
+    std::array<platform::Color, HIT_TYPE_COUNT> colors{};
+    platform::TweenHandle scaleTween, posTween, alphaTween;
+
+    /// Styles the text for `hitType` (0 normal, 1 crit, 2 headshot, 3 crit headshot, 4 instant kill,
+    /// 5 stamina warning) and starts its animation.
+    void Initialize(int hitType);
+    void SendToPool();
+
+    /// The world font size of a hit type's text ("font size" units of 0.1 world units).
+    static float FontSize(int hitType);
+};
+
+/// Builds a floating damage text object (the pool's template).
+FloatingDamageText* CreateFloatingDamageTextObject(platform::Vector3 position, float rotation);
