@@ -53,6 +53,14 @@ void PlayerItemData::InsertOrdered(std::vector<ItemPtr>& list, const ItemPtr& it
 
 void PlayerItemData::AddItemToInventory(const ItemPtr& newItem) {
     if (!newItem) return;
+    // An item owned twice would be dismantled or equipped twice; a repeated grant keeps the one place.
+    const bool owned =
+        std::find(inventoryItems.begin(), inventoryItems.end(), newItem) != inventoryItems.end() ||
+        std::find(equippedItems.begin(), equippedItems.end(), newItem) != equippedItems.end();
+    if (owned) {
+        platform::log::Warning("Item {} is owned already; not added again", newItem->itemSpriteName);
+        return;
+    }
     InsertOrdered(inventoryItems, newItem);
     InsertOrdered(GetTypeList(newItem->itemType), newItem);
 }

@@ -21,7 +21,8 @@ class PlayerItemData {
     void InitializeItemsByTypeLists();
     /// The live type list of `type`.
     std::vector<ItemPtr>& GetTypeList(ItemType type);
-    /// Inserts the item before the first one of lower real level, in both lists. Null is ignored.
+    /// Inserts the item before the first one of lower real level, in both lists. Null, and an item the
+    /// store already holds (in the inventory or a slot), are ignored.
     void AddItemToInventory(const ItemPtr& newItem);
     /// Removes the item from both lists; an item not present is ignored.
     void RemoveItemFromInventory(const ItemPtr& item);

@@ -50,7 +50,11 @@ void JsonWriter::Clear() {
     out.clear();
     needsComma.clear();
     afterKey = false;
-    lastKey.clear();
+    lastKeyBegin = lastKeyEnd = 0;
+}
+
+std::string_view JsonWriter::LastKey() const {
+    return std::string_view(out).substr(lastKeyBegin, lastKeyEnd - lastKeyBegin);
 }
 
 void JsonWriter::BeforeValue() {
@@ -60,14 +64,14 @@ void JsonWriter::BeforeValue() {
     }
     if (!needsComma.empty()) {
         if (needsComma.back()) out += ',';
-        needsComma.back() = true;
+        needsComma.back() = 1;
     }
 }
 
 void JsonWriter::BeginObject() {
     BeforeValue();
     out += '{';
-    needsComma.push_back(false);
+    needsComma.push_back(0);
 }
 
 void JsonWriter::EndObject() {
@@ -78,7 +82,7 @@ void JsonWriter::EndObject() {
 void JsonWriter::BeginArray() {
     BeforeValue();
     out += '[';
-    needsComma.push_back(false);
+    needsComma.push_back(0);
 }
 
 void JsonWriter::EndArray() {
@@ -88,10 +92,11 @@ void JsonWriter::EndArray() {
 
 void JsonWriter::Key(std::string_view name) {
     BeforeValue();
+    lastKeyBegin = out.size() + 1;
     AppendEscaped(out, name);
+    lastKeyEnd = out.size() - 1;
     out += ':';
     afterKey = true;
-    lastKey.assign(name);
 }
 
 void JsonWriter::Int(int64_t value) {
@@ -104,7 +109,7 @@ void JsonWriter::Int(int64_t value) {
 void JsonWriter::Double(double value) {
     BeforeValue();
     if (!std::isfinite(value)) {
-        platform::log::Warning("Document member {} held {}; written as 0.0", lastKey, value);
+        platform::log::Warning("Document member {} held {}; written as 0.0", LastKey(), value);
         value = 0.0;
     }
     AppendDouble(out, value);
@@ -113,7 +118,7 @@ void JsonWriter::Double(double value) {
 void JsonWriter::Float(float value) {
     BeforeValue();
     if (!std::isfinite(value)) {
-        platform::log::Warning("Document member {} held {}; written as 0.0", lastKey, value);
+        platform::log::Warning("Document member {} held {}; written as 0.0", LastKey(), value);
         value = 0.0f;
     }
     AppendFloat(out, value);
@@ -149,20 +154,27 @@ void JsonWriter::AppendFloat(std::string& out, float value) {
 void JsonWriter::AppendEscaped(std::string& out, std::string_view value) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
+    size_t runStart = 0;  // plain characters are copied in runs, not one by one
+    auto flush = [&](size_t end) { out.append(value.data() + runStart, end - runStart); };
     for (size_t i = 0; i < value.size();) {
         const char c = value[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80) {
-            const size_t n = Utf8Length(value, i);
-            if (n == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(value.substr(i, n));
-                i += n;
-            }
+        if (u >= 0x20 && u < 0x80 && c != '"' && c != '\\') {
+            ++i;
             continue;
         }
+        if (u >= 0x80) {
+            const size_t n = Utf8Length(value, i);
+            if (n != 0) {
+                i += n;
+                continue;
+            }
+            flush(i);
+            out += "\xEF\xBF\xBD";
+            runStart = ++i;
+            continue;
+        }
+        flush(i);
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -186,15 +198,12 @@ void JsonWriter::AppendEscaped(std::string& out, std::string_view value) {
                 out += "\\t";
                 break;
             default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out += hex[u >> 4];
-                    out += hex[u & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
         }
-        ++i;
+        runStart = ++i;
     }
+    flush(value.size());
     out += '"';
 }

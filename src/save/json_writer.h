@@ -36,8 +36,9 @@ class JsonWriter {
 
   private:
     void BeforeValue();
+    std::string_view LastKey() const;
     std::string out;
-    std::vector<bool> needsComma;  // one entry per open object or array
+    std::vector<char> needsComma;  // one entry per open object or array
     bool afterKey = false;
-    std::string lastKey;
+    size_t lastKeyBegin = 0, lastKeyEnd = 0;  // the last key's text inside `out`, for messages
 };

@@ -32,6 +32,8 @@ TEST(PlayerItemData, InventoryIsOrderedByRealLevelThenByArrival) {
     d.AddItemToInventory(Named("four-b", ItemType::CLOAK, 4));
     d.AddItemToInventory(Named("rare-4", ItemType::HAT, 4, ItemRarity::RARE));  // real level 5, after "five"
     d.AddItemToInventory(nullptr);
+    d.AddItemToInventory(d.inventoryItems[0]);  // owned already: not duplicated
+    d.AddItemToInventory(d.equippedItems[0]);
     EXPECT_EQ(Names(d.inventoryItems),
               (std::vector<std::string>{"five", "rare-4", "four", "four-b", "three"}));
     EXPECT_EQ(Names(d.GetTypeList(ItemType::HAT)), (std::vector<std::string>{"five", "rare-4", "four"}));
