@@ -1,6 +1,7 @@
 #include "items/player_item_data.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "items/inventory_manager.h"
 #include "items/loot_manager.h"
@@ -83,8 +84,8 @@ void PlayerItemData::EquipItem(const ItemPtr& newItem) {
     ItemPtr& slot = equippedItems[Slot(newItem->itemType)];
     if (slot == newItem) return;
     RemoveItemFromInventory(newItem);
-    if (slot) AddItemToInventory(slot);
-    slot = newItem;
+    ItemPtr previous = std::exchange(slot, newItem);
+    if (previous) AddItemToInventory(previous);
 }
 
 void PlayerItemData::LevelUpHeirloomItems() {
