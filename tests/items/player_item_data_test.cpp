@@ -89,18 +89,24 @@ TEST_F(HeirloomTest, PlayerLevelUpLevelsHeirloomsAndRederivesForEquippedOnes) {
     auto hat = d.GetTypeList(ItemType::HAT)[0];
     auto cloak = d.GetTypeList(ItemType::CLOAK)[0];
 
-    // Only inventory heirlooms: they level, the statistics are not rederived.
+    // An equipped heirloom: levelled, and the statistics are derived again at once.
+    d.EquipItem(hat);
     save->playerData.LevelUp();
     EXPECT_EQ(hat->level, 26);
+    ASSERT_EQ(hat->stats.size(), 3u);
     EXPECT_EQ(hat->stats[0], ItemStat(StatType::AttackBonusAfter50, static_cast<double>(5.0f * 0.02f)));
-    EXPECT_EQ(PlayerStats::maxHp, 0.0);
-
-    d.EquipItem(cloak);
-    save->playerData.LevelUp();
-    EXPECT_EQ(cloak->level, 27);
-    EXPECT_EQ(hat->level, 27);
+    EXPECT_EQ(hat->stats[1].statType, StatType::FlatHp);
+    EXPECT_EQ(cloak->level, 26);  // the inventory heirloom too
     EXPECT_GT(PlayerStats::maxHp, 0.0);
     EXPECT_EQ(PlayerStats::estimatedToughness,
               InventoryManager::CalculateEquippedStats(nullptr, false).toughness);
+
+    // Only inventory heirlooms: they level, the statistics are not derived again.
+    d.EquipItem(Named("plain-hat", ItemType::HAT, 3));
+    PlayerStats::Reset();
+    save->playerData.LevelUp();
+    EXPECT_EQ(hat->level, 27);
+    EXPECT_EQ(cloak->level, 27);
+    EXPECT_EQ(PlayerStats::maxHp, 0.0);
     EXPECT_EQ(save->playerData.currentLevel, 27);
 }

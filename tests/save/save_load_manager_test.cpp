@@ -207,6 +207,7 @@ TEST_F(SaveLoad, DamagedDocumentsAreKeptAndReplacedByFreshOnes) {
         {"playerItemData", "\"\xFF\xFE\""},
         {"settingsData", "{\"isSoundOn\":\"yes\"}"},
         {"settingsData", "{\"languageString\":42}"},
+        {"settingsData", std::string(100000, '[') + std::string(100000, ']')},  // deep foreign nesting
     };
     for (const Case& c : cases) {
         TempDir fresh;
