@@ -29,7 +29,7 @@ class SaveDocuments {
     static std::string WriteSettingsData(const SettingsData& record);
 
     /// Reads `text` into `record` (which should be newly constructed). When the result is not readable the
-    /// record's contents are unspecified and must be replaced.
+    /// record holds partial contents and must be replaced.
     static DocumentReadResult ReadPlayerData(std::string_view text, PlayerData& record);
     /// Also guarantees an equipped bow with its base damage pair; the per-type lists are left to the caller.
     static DocumentReadResult ReadPlayerItemData(std::string_view text, PlayerItemData& record);
