@@ -1,0 +1,16 @@
+#include "items/item_stat.h"
+
+bool ItemStat::IsPercentDisplay(StatType type) {
+    switch (type) {
+        case StatType::AttackBonus:
+        case StatType::AttackBonusAfter50:
+        case StatType::HeadshotDamage:
+        case StatType::CritChance:
+        case StatType::CritDamage:
+        case StatType::Dodge:
+        case StatType::StaminaRegen:
+            return true;
+        default:
+            return false;
+    }
+}

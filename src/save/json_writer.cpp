@@ -1,0 +1,209 @@
+#include "save/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace {
+// Ensures number text that reads back as a JSON number with a fraction: "5" becomes "5.0".
+void AppendNumberText(std::string& out, const char* begin, const char* end) {
+    out.append(begin, end);
+    for (const char* p = begin; p != end; ++p) {
+        if (*p == '.' || *p == 'e' || *p == 'E') return;
+    }
+    out += ".0";
+}
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 if it is not valid.
+size_t Utf8Length(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Reject overlong forms, surrogates and values past the last code point.
+    static constexpr uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+    return n;
+}
+}  // namespace
+
+void JsonWriter::Clear() {
+    out.clear();
+    needsComma.clear();
+    afterKey = false;
+    lastKeyBegin = lastKeyEnd = 0;
+}
+
+std::string_view JsonWriter::LastKey() const {
+    return std::string_view(out).substr(lastKeyBegin, lastKeyEnd - lastKeyBegin);
+}
+
+void JsonWriter::BeforeValue() {
+    if (afterKey) {
+        afterKey = false;
+        return;
+    }
+    if (!needsComma.empty()) {
+        if (needsComma.back()) out += ',';
+        needsComma.back() = 1;
+    }
+}
+
+void JsonWriter::BeginObject() {
+    BeforeValue();
+    out += '{';
+    needsComma.push_back(0);
+}
+
+void JsonWriter::EndObject() {
+    out += '}';
+    if (!needsComma.empty()) needsComma.pop_back();
+}
+
+void JsonWriter::BeginArray() {
+    BeforeValue();
+    out += '[';
+    needsComma.push_back(0);
+}
+
+void JsonWriter::EndArray() {
+    out += ']';
+    if (!needsComma.empty()) needsComma.pop_back();
+}
+
+void JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    lastKeyBegin = out.size() + 1;
+    AppendEscaped(out, name);
+    lastKeyEnd = out.size() - 1;
+    out += ':';
+    afterKey = true;
+}
+
+void JsonWriter::Int(int64_t value) {
+    BeforeValue();
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void JsonWriter::Double(double value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        platform::log::Warning("Document member {} held {}; written as 0.0", LastKey(), value);
+        value = 0.0;
+    }
+    AppendDouble(out, value);
+}
+
+void JsonWriter::Float(float value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        platform::log::Warning("Document member {} held {}; written as 0.0", LastKey(), value);
+        value = 0.0f;
+    }
+    AppendFloat(out, value);
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out += value ? "true" : "false";
+}
+
+void JsonWriter::String(std::string_view value) {
+    BeforeValue();
+    AppendEscaped(out, value);
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    out += "null";
+}
+
+void JsonWriter::AppendDouble(std::string& out, double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AppendNumberText(out, buffer, result.ptr);
+}
+
+void JsonWriter::AppendFloat(std::string& out, float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AppendNumberText(out, buffer, result.ptr);
+}
+
+void JsonWriter::AppendEscaped(std::string& out, std::string_view value) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    size_t runStart = 0;  // plain characters are copied in runs, not one by one
+    auto flush = [&](size_t end) { out.append(value.data() + runStart, end - runStart); };
+    for (size_t i = 0; i < value.size();) {
+        const char c = value[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x80 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        if (u >= 0x80) {
+            const size_t n = Utf8Length(value, i);
+            if (n != 0) {
+                i += n;
+                continue;
+            }
+            flush(i);
+            out += "\xEF\xBF\xBD";
+            runStart = ++i;
+            continue;
+        }
+        flush(i);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
+        }
+        runStart = ++i;
+    }
+    flush(value.size());
+    out += '"';
+}

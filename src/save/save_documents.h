@@ -1,0 +1,37 @@
+#pragma once
+// The JSON mapping of the three stored documents. Writing follows the document text rules (compact,
+// members in declaration order, enumerations as integers, exact number text). Reading matches members by
+// name, ignores unknown ones and leaves missing ones at their constructed value; it tells damaged text
+// (not JSON, wrong types, wrong array lengths, enumerations out of range, non-finite numbers) apart from
+// readable text whose out-of-range members it has set to safe values.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "items/player_item_data.h"
+#include "save/json_writer.h"
+#include "save/player_data.h"
+#include "save/settings_data.h"
+
+struct DocumentReadResult {
+    bool readable = true;
+    std::string error;                 // why the text could not be read (when not readable)
+    std::vector<std::string> repairs;  // one line per member set to a safe value
+};
+
+class SaveDocuments {
+  public:
+    static void WritePlayerData(const PlayerData& record, JsonWriter& writer);
+    static void WritePlayerItemData(const PlayerItemData& record, JsonWriter& writer);
+    static void WriteSettingsData(const SettingsData& record, JsonWriter& writer);
+    static std::string WritePlayerData(const PlayerData& record);
+    static std::string WritePlayerItemData(const PlayerItemData& record);
+    static std::string WriteSettingsData(const SettingsData& record);
+
+    /// Reads `text` into `record` (which should be newly constructed). When the result is not readable the
+    /// record holds partial contents and must be replaced.
+    static DocumentReadResult ReadPlayerData(std::string_view text, PlayerData& record);
+    /// Also guarantees an equipped bow with its base damage pair; the per-type lists are left to the caller.
+    static DocumentReadResult ReadPlayerItemData(std::string_view text, PlayerItemData& record);
+    static DocumentReadResult ReadSettingsData(std::string_view text, SettingsData& record);
+};

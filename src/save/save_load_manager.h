@@ -1,0 +1,66 @@
+#pragma once
+// Owns the three live records and their stored documents in the preference store. Loads all three when
+// created (item store first: the progress record's level repair reads it) and writes a document only when
+// asked. Stored text that cannot be read is kept under a backup key ("<key>.corrupt-<n>") before anything
+// replaces it; the game then continues with a new record for that document only.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "items/player_item_data.h"
+#include "platform/prefs.h"
+#include "save/json_writer.h"
+#include "save/player_data.h"
+#include "save/settings_data.h"
+
+class SaveLoadManager {
+  public:
+    static constexpr const char* PLAYER_DATA_KEY = "playerData";
+    static constexpr const char* PLAYER_ITEM_DATA_KEY = "playerItemData";
+    static constexpr const char* SETTINGS_DATA_KEY = "settingsData";
+
+    static inline SaveLoadManager* instance = nullptr;
+
+    PlayerItemData playerItemData;
+    PlayerData playerData;
+    SettingsData settingsData;
+    /// The store the documents live in; set before Awake to use another one (tests do).
+    platform::PrefsStore* store = &platform::PrefsStore::Default();
+
+    SaveLoadManager() = default;
+    ~SaveLoadManager();
+    SaveLoadManager(const SaveLoadManager&) = delete;
+    SaveLoadManager& operator=(const SaveLoadManager&) = delete;
+
+    /// Publishes the instance and loads the item store, the progress record and the settings, in that order.
+    void Awake();
+
+    /// First start: a new store with the starting bow, saved at once. Always rebuilds the per-type lists.
+    void LoadPlayerItemData();
+    /// First start: logs "c_custom_first_open" and makes a new record, not saved until a save point.
+    /// Otherwise reads it and applies the level repair.
+    void LoadPlayerData();
+    /// First start: new settings, saved at once.
+    void LoadSettingsData();
+
+    /// Serialise the live record and store it under its key. False (and logged) when the store refused the
+    /// text, or when an earlier unreadable text under that key could not be backed up yet.
+    bool SavePlayerData();
+    bool SavePlayerItemData();
+    bool SaveSettingsData();
+
+  private:
+    enum Document { ITEM_STORE = 0, PROGRESS = 1, SETTINGS = 2 };
+    enum class LoadOutcome { Absent, Loaded, Unreadable };
+
+    template <typename Record, typename ReadFn>
+    LoadOutcome LoadDocument(Document doc, const char* key, Record& record, ReadFn read);
+    /// Stores `text` under the first free backup key of `key` (or finds it already kept there).
+    /// Returns the backup key, or nothing when the store refused; the text is then kept pending.
+    std::optional<std::string> BackUp(Document doc, const char* key, const std::string& text);
+    bool Store(Document doc, const char* key, const std::string& text);
+    void RepairLevel();
+
+    std::array<std::optional<std::string>, 3> pendingBackup;
+    JsonWriter writer;
+};
