@@ -105,4 +105,3 @@ BENCHMARK(BM_DocumentWriteItemStore300)->Repetitions(9)->ReportAggregatesOnly(tr
 BENCHMARK(BM_DocumentReadItemStore300)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentStoreWriteItemStore300)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 
-BENCHMARK_MAIN();
