@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "services/analytics_service.h"
 #include "ui/ui_manager.h"
 
 using namespace platform;
@@ -37,6 +38,7 @@ App::App(AppOptions options) {
     if (ec) log::Error("Data directory {} could not be made: {}", dataDirectory, ec.message());
     log::Init(dataDirectory + "/quiver.log");
     PrefsStore::Default().Open(dataDirectory);
+    AnalyticsService::SetDirectory(dataDirectory);
 
     int seed = options.seed.value_or(static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() &

@@ -3,6 +3,8 @@
 #include "app/game_manager.h"
 #include "app/scene_names.h"
 #include "combat/player_manager.h"
+#include "items/inventory_manager.h"
+#include "progression/talents_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -17,7 +19,10 @@ namespace {
 constexpr float LOADING_FADE = 0.25f;
 constexpr float OPEN_DURATION = 1.2f;
 
-bool MenuReady() { return UIManager::instance && UIManager::instance->isReady; }
+bool MenuReady() {
+    return UIManager::instance && UIManager::instance->isReady && InventoryManager::instance &&
+           InventoryManager::instance->isReady && TalentsManager::instance && TalentsManager::instance->isReady;
+}
 
 bool StageReady() {
     return GameManager::instance && GameManager::instance->isReady && PlayerManager::instance &&

@@ -2,6 +2,8 @@
 #include "app/master_scene.h"
 
 #include "app/master_manager.h"
+#include "items/loot_manager.h"
+#include "save/save_load_manager.h"
 #include "platform/engine.h"
 #include "services/remote_config_manager.h"
 #include "ui/loading_spinner.h"
@@ -34,7 +36,10 @@ void BuildMasterScene(Scene& scene) {
         m.loadingGraphic = loadingGroup;
         m.tapBlocker = blocker;
     });
+    // The documents load first: every other manager reads them.
+    auto* saves = scene.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
     auto* languages = scene.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
-    languages->Initialize("english");
+    languages->Initialize(saves->settingsData.languageString.value_or("english"));
+    scene.CreateObject("LootManager")->AddComponent<LootManager>();
     scene.CreateObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
 }

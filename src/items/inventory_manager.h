@@ -1,20 +1,26 @@
 #pragma once
 // The inventory manager of the menu scene. Its equipment statistics are class-level, so the stage scene
 // (heirloom level-up, results screen) uses them too. The inventory screen itself is built elsewhere.
+#include "platform/behaviour.h"
 #include "items/item.h"
 #include "items/player_stats.h"
 
-class InventoryManager {
+class InventoryManager : public platform::Behaviour {
   public:
     static inline InventoryManager* instance = nullptr;
     bool isReady = false;
 
     InventoryManager() = default;
-    ~InventoryManager();
+    ~InventoryManager() override;
     InventoryManager(const InventoryManager&) = delete;
     InventoryManager& operator=(const InventoryManager&) = delete;
     /// Publishes the instance.
-    void Awake();
+    void Awake() override;
+
+  protected:
+    void Start() override { isReady = true; }
+
+  public:
 
     /// The statistics of an equipment set (null: the live equipment) with the player's level and talents.
     /// With updatePlayer it also writes PlayerStats. A set without a bow carrying its two base damage stats

@@ -1,5 +1,7 @@
 #include "items/item_stat.h"
 
+#include "ui/language_manager.h"
+
 bool ItemStat::IsPercentDisplay(StatType type) {
     switch (type) {
         case StatType::AttackBonus:
@@ -13,4 +15,8 @@ bool ItemStat::IsPercentDisplay(StatType type) {
         default:
             return false;
     }
+}
+
+std::string ItemStat::GetStringValue() const {
+    return LanguageManager::NumberToString(IsPercentDisplay(statType) ? value * 100.0 : value, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // One stat of an item: its kind and its value in the kind's unit (fraction, health points, ...).
+#include <string>
+
 #include "items/item_enums.h"
 
 class ItemStat {
@@ -13,4 +15,6 @@ class ItemStat {
 
     /// True for the kinds whose stored fraction is shown multiplied by 100.
     static bool IsPercentDisplay(StatType type);
+    /// The value as display text: ×100 for the percent kinds, in the compact number format.
+    std::string GetStringValue() const;
 };

@@ -2,13 +2,14 @@
 // Makes new items (run rewards, the bonus item, crafted and heirloom items) and holds the value rule that
 // turns a stat's kind, an item's level, rarity and upgrades into the stat's value. Also the one way to log
 // an analytics event without parameters. Everything is class-level; the instance only marks the manager.
+#include "platform/behaviour.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "items/item.h"
 
-class LootManager {
+class LootManager : public platform::Behaviour {
   public:
     static inline LootManager* instance = nullptr;
 
@@ -40,11 +41,11 @@ class LootManager {
     static constexpr int32_t baseStaminaCost = 25;
 
     LootManager() = default;
-    ~LootManager();
+    ~LootManager() override;
     LootManager(const LootManager&) = delete;
     LootManager& operator=(const LootManager&) = delete;
     /// Publishes the instance.
-    void Awake();
+    void Awake() override;
 
     /// The value of a stat. upgradeAmount counts upgrades after the one being made; currentValue is the
     /// stat's present value (0 for a new stat). itemType does not change the result. RARE and EPIC items

@@ -3,6 +3,7 @@
 // and reset. The rules are class-level (the stage scene reads them after the menu scene is gone); the
 // instance carries the talents screen's selection. The screen itself is built elsewhere and subscribes to
 // OnTalentsChanged to refresh.
+#include "platform/behaviour.h"
 #include <array>
 #include <cstdint>
 
@@ -19,7 +20,7 @@ enum class Talents : int32_t {
     GoldFind = 6,
 };
 
-class TalentsManager {
+class TalentsManager : public platform::Behaviour {
   public:
     static constexpr int TALENT_COUNT = 7;
 
@@ -41,11 +42,11 @@ class TalentsManager {
     bool isReady = false;
 
     TalentsManager() = default;
-    ~TalentsManager();
+    ~TalentsManager() override;
     TalentsManager(const TalentsManager&) = delete;
     TalentsManager& operator=(const TalentsManager&) = delete;
     /// Publishes the instance and fills the per-point table.
-    void Awake();
+    void Awake() override;
 
     /// Points granted on reaching level `lvl`: floor(lvl^0.4) in single precision.
     static int GetTalentPointsEarned(int lvl);

@@ -3,6 +3,7 @@
 // created (item store first: the progress record's level repair reads it) and writes a document only when
 // asked. Stored text that cannot be read is kept under a backup key ("<key>.corrupt-<n>") before anything
 // replaces it; the game then continues with a new record for that document only.
+#include "platform/behaviour.h"
 #include <array>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 #include "save/player_data.h"
 #include "save/settings_data.h"
 
-class SaveLoadManager {
+class SaveLoadManager : public platform::Behaviour {
   public:
     static constexpr const char* PLAYER_DATA_KEY = "playerData";
     static constexpr const char* PLAYER_ITEM_DATA_KEY = "playerItemData";
@@ -28,12 +29,12 @@ class SaveLoadManager {
     platform::PrefsStore* store = &platform::PrefsStore::Default();
 
     SaveLoadManager() = default;
-    ~SaveLoadManager();
+    ~SaveLoadManager() override;
     SaveLoadManager(const SaveLoadManager&) = delete;
     SaveLoadManager& operator=(const SaveLoadManager&) = delete;
 
     /// Publishes the instance and loads the item store, the progress record and the settings, in that order.
-    void Awake();
+    void Awake() override;
 
     /// First start: a new store with the starting bow, saved at once. Always rebuilds the per-type lists.
     void LoadPlayerItemData();

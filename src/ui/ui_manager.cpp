@@ -1,6 +1,8 @@
 #include "ui/ui_manager.h"
 
 #include "app/master_manager.h"
+#include "items/inventory_manager.h"
+#include "progression/talents_manager.h"
 #include "platform/log.h"
 #include "platform/shapes.h"
 #include "ui/palette.h"
@@ -63,6 +65,8 @@ void BuildUIScene(Scene& scene) {
     title->outline = true;
 
     auto* manager = scene.CreateObject("UIManager")->AddComponent<UIManager>();
+    scene.CreateObject("InventoryManager")->AddComponent<InventoryManager>();
+    scene.CreateObject("TalentsManager")->AddComponent<TalentsManager>();
     manager->playButton = ui::CreateButton(&canvas->transform, "PlayButton", "", {{0.5f, 0}, {0, 260}, {460, 150}},
                                            palette::ACCENT, [manager] { manager->OnPlayButtonPressed(); }, 64);
     ui::SetKey(ui::ButtonLabel(manager->playButton), "play", true);

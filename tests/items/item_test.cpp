@@ -197,3 +197,9 @@ TEST(Item, SpriteNames) {
     EXPECT_EQ(hat.GetIconPath(), "ItemIcons/hats/hat_10");
     EXPECT_EQ(hat.GetVisualPath(), "ItemGraphics/Hats/hat_10");
 }
+
+TEST(ItemStatText, PercentKindsShowTimesAHundredInTheCompactFormat) {
+    EXPECT_EQ(ItemStat(StatType::CritChance, 0.075).GetStringValue(), "7.5");
+    EXPECT_EQ(ItemStat(StatType::FlatHp, 1234.0).GetStringValue(), "1.2k");
+    EXPECT_EQ(ItemStat(StatType::BaseMinDamage, 12.7).GetStringValue(), "12");
+}

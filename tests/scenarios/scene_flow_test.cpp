@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/game_manager.h"
 #include "app/master_manager.h"
 #include "app/scene_names.h"
 #include "harness.h"
+#include "platform/prefs.h"
 #include "presentation/pool_manager.h"
 #include "ui/ui_manager.h"
 
@@ -127,4 +130,22 @@ TEST(SceneFlow, ResolutionRequestKeepsTheAspectAtWidth1280) {
         EXPECT_EQ(Screen::requestedHeight, c.expectH) << c.w << "x" << c.h;
         EXPECT_TRUE(Screen::requestedFullScreen);
     }
+}
+
+TEST(SceneFlow, FirstStartStoresTheItemStoreAndSettingsAndARestartKeepsThem) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    auto& store = PrefsStore::Default();
+    auto items = store.GetString("playerItemData");
+    ASSERT_TRUE(items.has_value());
+    EXPECT_TRUE(store.HasKey("settingsData"));
+    EXPECT_FALSE(store.HasKey("playerData"));  // written at its first save point only
+    g.Boot();
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    EXPECT_EQ(PrefsStore::Default().GetString("playerItemData"), items);
+    std::ifstream analytics(g.dir / "analytics.jsonl");
+    std::string line;
+    int firstOpens = 0;
+    while (std::getline(analytics, line)) firstOpens += line.find("c_custom_first_open") != std::string::npos;
+    EXPECT_EQ(firstOpens, 2);  // no progress record yet, so the second start is a first open too
 }
