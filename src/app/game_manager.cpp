@@ -1,74 +1,235 @@
 #include "app/game_manager.h"
 
-#include "app/master_manager.h"
-#include "app/random_manager.h"
+#include <cmath>
+
 #include "combat/player_manager.h"
+#include "items/loot_manager.h"
 #include "platform/log.h"
-#include "platform/shapes.h"
-#include "presentation/pool_manager.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "save/save_load_manager.h"
+#include "services/remote_config_manager.h"
+#include "app/master_manager.h"
+#include "ui/game_over_manager.h"
+#include "ui/language_manager.h"
 
 using namespace platform;
 
-void GameManager::Awake() { instance = this; }
-void GameManager::Start() { isReady = true; }
+namespace {
+PlayerData& Progress() { return SaveLoadManager::instance->playerData; }
+}  // namespace
+
+void GameManager::Awake() {
+    instance = this;
+    for (auto* o : gObjectsToClose)
+        if (o) o->SetActive(true);
+}
+
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void GameManager::Start() {
+    showChapterName = true;
+    UpdateCamera();
+    stage = std::clamp(Progress().currentStage, 1, MAXSTAGEPERCHAPTER);
+    inStageTransition = true;
+    Invoke("EndWarmUp", 0.3f, [this] { EndWarmUp(); });
+    if (!backgrounds.empty()) {
+        size_t pick = static_cast<size_t>(std::max(0, Progress().currentChapter - 1)) % backgrounds.size();
+        for (size_t i = 0; i < backgrounds.size(); ++i)
+            if (backgrounds[i]) backgrounds[i]->SetActive(i == pick);
+    }
+    isStageLimitedto10 = RemoteConfigManager::is10Stage;
+}
+
+void GameManager::EndWarmUp() {
+    for (auto* o : gObjectsToClose)
+        if (o) o->SetActive(false);
+    isReady = true;
+}
+
+void GameManager::UpdateCamera() {
+    if (!camera) return;
+    camera->orthographicSize = static_cast<float>(Screen::height) * targetCameraWidth / static_cast<float>(Screen::width) * 0.5f;
+}
+
+void GameManager::Update() {
+    if (PlayerManager::instance && PlayerManager::instance->isDead && !isFinished) GameComplete(false);
+}
+
+// ---- stages ---------------------------------------------------------------------------------------------
+
 void GameManager::StartNewStage() {
     stagesStarted++;
-    log::Info("Stage started");
+    if (PlayerManager::instance) hpAtStageStart = PlayerManager::instance->currentHp;
+    StartCoroutine(StageTitle());
 }
 
-namespace {
-// The stage's scenery: sky, far and near hills, the ground the fight stands on (world units).
-void BuildScenery(Scene& scene) {
-    auto add = [&](const char* name, const char* layer, int order) {
-        auto* r = scene.CreateObject(name)->AddComponent<ShapeRenderer>();
-        r->SetSortingLayer(layer);
-        r->sortingOrder = order;
-        return r;
+Routine GameManager::StageTitle() {
+    PlayerData& record = Progress();
+    if (showChapterName) {
+        int c = record.currentChapter;
+        std::string line = c < 5 ? LanguageManager::Localize(("chapter" + std::to_string(c) + "Name").c_str())
+                                 : LanguageManager::Format(LanguageManager::Localize("torment"), {std::to_string(c - 4)});
+        if (chapterNameText) chapterNameText->text = line;
+        showChapterName = false;
+    } else {
+        if (stageNameText) stageNameText->GetComponent<RectTransform>()->anchoredPosition = {};
+        if (chapterNameText) chapterNameText->text.clear();
+    }
+    int shown = isStageLimitedto10 ? (stage + 1) / 2 : stage;
+    int count = isStageLimitedto10 ? 10 : 20;
+    if (stageNameText)
+        stageNameText->text = LanguageManager::Format(LanguageManager::Localize("stageX"), {std::to_string(shown), std::to_string(count)});
+    CanvasGroup* cg = stageNameCg;
+    auto alpha = [cg] { return cg ? cg->alpha : 0.0f; };
+    auto setAlpha = [cg](float a) {
+        if (cg) cg->alpha = a;
     };
-    auto* sky = add("Sky", "Background", 0);
-    shapes::GradientRect(sky->mesh, {-30, -2}, {30, 16}, palette::SKY_BOTTOM, palette::SKY_TOP);
-    shapes::Circle(sky->mesh, {7, 8.5f}, 1.3f, Color::Hex(0xFFE3A3), 48);
-    auto hills = [](Mesh& m, float base, float amp, float freq, float phase, Color c) {
-        std::vector<Vector2> pts{{-30, -2}};
-        for (int i = 0; i <= 60; ++i) {
-            float x = -30 + i;
-            pts.push_back({x, base + amp * std::sin(x * freq + phase) + amp * 0.4f * std::sin(x * freq * 2.7f)});
+    stageNameTween.Kill();
+    if (cg) cg->gameObject->SetActive(true);
+    stageNameTween = Tweens::To(alpha, setAlpha, 1.0f, 1.0f).SetLink(gameObject);
+    co_await WaitForSeconds{2.0f};
+    stageNameTween.Kill();
+    stageNameTween = Tweens::To(alpha, setAlpha, 0.0f, 1.0f).SetLink(gameObject).OnComplete([cg] {
+        if (cg) cg->gameObject->SetActive(false);
+    });
+    co_await WaitForSeconds{0.5f};
+    inStageTransition = false;
+    if (auto* player = PlayerManager::instance) {
+        player->ChangeState(PlayerManager::State::Idle);
+        record.currentHp = player->currentHp;
+    }
+    record.currentStage = stage;
+    SaveLoadManager::instance->SavePlayerData();
+    if (stage == MAXSTAGEPERCHAPTER && bossBarsCg) {
+        CanvasGroup* boss = bossBarsCg;
+        boss->gameObject->SetActive(true);
+        boss->alpha = 0;
+        Tweens::To([boss] { return boss->alpha; }, [boss](float a) { boss->alpha = a; }, 1.0f, 1.0f).SetLink(gameObject);
+    }
+    co_await NextFrame{};
+}
+
+GameManager::NextStage GameManager::ChooseNextStage(int s, bool tenStageMode, bool noHealthLost) {
+    if (tenStageMode) {
+        if (s + 1 < MAXSTAGEPERCHAPTER) return {s == 17 ? 20 : s + 2, true};
+        return {s + 1, true};
+    }
+    if (s + 1 < MAXSTAGEPERCHAPTER && noHealthLost) return {s + 2, true};
+    return {s + 1, s % 2 == 1};
+}
+
+void GameManager::OnStageCompleted() {
+    PlayerData& record = Progress();
+    int s = stage;
+    if (record.installVersion >= 3.04f)
+        LootManager::SendAnalyticsEvent("c_final_lvl_completed_" + std::to_string(record.currentChapter) + "_" +
+                                        std::to_string((s + 1) / 2));
+    record.maxStageReached = 10 * record.currentChapter + s;
+    record.stageBeaten += 1;
+    inStageTransition = true;
+    // The ad manager's in-stage interstitial pacing check runs here once ads exist.
+    auto* player = PlayerManager::instance;
+    if (player) player->ChangeState(PlayerManager::State::Running);
+    bool noHealthLost = player && !(player->currentHp < hpAtStageStart);
+    NextStage next = ChooseNextStage(s, isStageLimitedto10, noHealthLost);
+    stage = next.stage;
+    if (next.relicSelection) {
+        if (onRelicSelection) onRelicSelection();
+        else StartNewStage();
+    } else {
+        Invoke("StartNewStage", 0.5f, [this] { StartNewStage(); });
+    }
+}
+
+// ---- the run's end --------------------------------------------------------------------------------------
+
+double GameManager::GoldForRun(int S, int c, bool isWon) {
+    int n = isWon ? S : S - 1;
+    if (n <= 0) return 0.0;
+    const double share = static_cast<double>(0.7f);
+    double gold = 0;
+    for (int i = 1; i <= n; ++i) {
+        int t = static_cast<int>(static_cast<float>(i) / (0.25f * static_cast<float>(S)));
+        gold += 100.0 * share * std::pow(1.04, 5 * c - 4 + t);
+    }
+    return gold;
+}
+
+double GameManager::XpForRun(int S, int c, bool isWon, int level, double xp, int maxChapter) {
+    int n = isWon ? S : S - 1;
+    double base = 0;
+    if (n > 0) {
+        int L = level;
+        double X = xp;
+        for (int i = 1; i <= n; ++i) {
+            float e = 0.25f * static_cast<float>(i) + static_cast<float>(5 * c - 4 - L);
+            float p = std::max(0.25f, std::min(std::pow(2.0f, e), 3.0f));
+            X += p;
+            if (X >= PlayerData::XP_PER_LEVEL) {
+                X -= PlayerData::XP_PER_LEVEL;
+                L += 1;
+            }
+            base += p;
         }
-        pts.push_back({30, -2});
-        shapes::Polygon(m, pts, c);
-    };
-    hills(add("FarHills", "Scenery", 0)->mesh, 3.2f, 0.8f, 0.35f, 1.0f, palette::HILLS_FAR);
-    hills(add("NearHills", "Scenery", 1)->mesh, 1.6f, 0.6f, 0.5f, 2.0f, palette::HILLS_NEAR);
-    auto* ground = add("Ground", "Ground", 0);
-    shapes::GradientRect(ground->mesh, {-30, -4}, {30, 0}, Color::Hex(0x3E2F22), palette::GROUND);
-    shapes::Line(ground->mesh, {-30, 0}, {30, 0}, 0.12f, Color::Hex(0x6F9B4E));
+        if (n == MAXSTAGEPERCHAPTER) base *= 1.5;
+    }
+    if (maxChapter == 3) base *= 1.25;
+    else if (maxChapter == 2) base *= 1.5;
+    else if (maxChapter == 1) base *= 1.75;
+    base = std::min(base, 24.0);
+    if (maxChapter > c) base /= std::pow(2.0, maxChapter - c - 1);
+    return std::min(base, 24.0);
 }
-}  // namespace
 
-void BuildGameScene(Scene& scene) {
-    GameObject* camObj = scene.CreateObject("Main Camera");
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->orthographicSize = 6;
-    camObj->transform.localPosition = {0, 4, -10};
-    BuildScenery(scene);
+int GameManager::ScoreForRun(int S, int c, bool isWon) { return 100 * c + 5 * (isWon ? S : S - 1) - 100; }
 
-    scene.CreateObject("GameManager")->AddComponentWith<GameManager>([&](GameManager& g) { g.camera = cam; });
-    scene.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
-    scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
-    scene.CreateObject("RandomManager")->AddComponent<RandomManager>();
+double GameManager::CalculateGoldGain(bool isWon) const { return GoldForRun(stage, Progress().currentChapter, isWon); }
 
-    GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
-    auto* menu = ui::CreateButton(&hud->transform, "MenuButton", "", {{0, 1}, {170, -90}, {280, 110}},
-                                  palette::SECONDARY,
-                                  [] {
-                                      if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
-                                  },
-                                  40);
-    ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
+double GameManager::CalculateXPGain(bool isWon) const {
+    const PlayerData& r = Progress();
+    return XpForRun(stage, r.currentChapter, isWon, r.currentLevel, r.currentXp, r.maxChapter);
+}
+
+void GameManager::GameComplete(bool isWon) {
+    // The ad manager's pacing check runs here (even on a repeated call) once ads exist.
+    if (isFinished) return;
+    PlayerData& record = Progress();
+    int playedStage = stage;
+    int playedChapter = record.currentChapter;
+    isFinished = true;
+    double gold = CalculateGoldGain(isWon);
+    double xp = CalculateXPGain(isWon);
+    int notedStage = record.currentStage;
+    record.currentStage = 1;
+    record.isRewardedResurrectionUsed = false;
+    record.relicList.clear();
+    record.currentHp = -1.0;
+    record.time = 0;
+    if (isWon) {
+        record.currentChapter += 1;
+        record.maxChapter = std::max(record.maxChapter, record.currentChapter);
+        record.lastChapterRepeatCount = 0;
+    } else {
+        record.lastChapterRepeatCount += 1;
+    }
+    // The rating prompt is offered here every few beaten stages once the rating service exists.
+    int k = isWon ? playedStage : playedStage - 1;
+    log::Info("Leaderboard score {}", ScoreForRun(playedStage, playedChapter, isWon));
+    int levelBefore = record.currentLevel;
+    double xpBefore = record.currentXp;
+    record.GainXP(xp);
+    record.GainGold(gold);
+    std::shared_ptr<Item> item;
+    if (k >= 1) {
+        item = LootManager::GetReward(record.currentLevel, playedChapter, k, isWon);
+        record.unseenItemCount += 1;
+    }
+    if (GameOverManager::instance)
+        GameOverManager::instance->InitializeGameOver(record.currentChapter, notedStage, isWon, gold, xp, levelBefore,
+                                                      xpBefore, item);
+    SaveLoadManager::instance->SavePlayerData();
+    SaveLoadManager::instance->SavePlayerItemData();
 }

@@ -1,23 +1,76 @@
 #pragma once
-// The stage and chapter loop of a run. Its class-level helpers are used from both scenes.
+// One run inside "GameScene": the stage number and titles, which stage follows a cleared one, the relic
+// choice between stages, and the run's end with its gold, experience, score, loot and saves.
+#include <memory>
+#include <vector>
+
 #include "platform/behaviour.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+class Item;
 
 class GameManager : public platform::Behaviour {
 public:
+    static constexpr int MAXSTAGEPERCHAPTER = 20;
+    /// Visible world width of the stage camera.
+    static constexpr float targetCameraWidth = 12;
     /// Nothing can damage an enemy standing more than this many world units right of the player.
     static constexpr float ARROW_HIT_MIN_DISTANCE = 10.8f;
 
     static inline GameManager* instance = nullptr;
-    bool isReady = false;
-    /// The stage camera (orthographic).
-    platform::Camera* camera = nullptr;
-    /// Stages started in this scene (the stage loop counts from here).
-    int stagesStarted = 0;
 
-    /// Starts the stage at the progress record's current stage.
+    int stage = 1;
+    bool isFinished = false;
+    /// From a stage's completion until the next stage's title has gone.
+    bool inStageTransition = false;
+    bool isReady = false;
+    double hpAtStageStart = 0;
+    bool isStageLimitedto10 = true;
+    bool showChapterName = true;
+    platform::Camera* camera = nullptr;
+    platform::CanvasGroup* stageNameCg = nullptr;
+    platform::CanvasGroup* bossBarsCg = nullptr;
+    platform::Text* chapterNameText = nullptr;
+    platform::Text* stageNameText = nullptr;
+    platform::TweenHandle stageNameTween;
+    platform::Image* bossHpFill = nullptr;
+    platform::Image* bossShieldFill = nullptr;
+    std::vector<platform::GameObject*> backgrounds;
+    std::vector<platform::GameObject*> gObjectsToClose;
+
+    /// Stages started in this scene (tests and the title routine read it).
+    int stagesStarted = 0;
+    /// Called when the relic choice should open between stages; the choice then calls StartNewStage.
+    /// Unset, the next stage starts at once.
+    std::function<void()> onRelicSelection;
+
+    /// Records the health at the stage's start and shows the stage's title.
     void StartNewStage();
+    void OnRelicSelectionCompleted() { StartNewStage(); }
+    /// The spawn director cleared a stage below 20: advance and go on, or open the relic choice.
+    void OnStageCompleted();
+    /// Ends the run (once): rewards, chapter advance, score, loot, results, saves.
+    void GameComplete(bool isWon);
+    double CalculateGoldGain(bool isWon) const;
+    double CalculateXPGain(bool isWon) const;
+    /// Sizes the camera so the view is always `targetCameraWidth` wide.
+    void UpdateCamera();
+
+    /// Gold of a run that reached `stage` of `chapter`.
+    static double GoldForRun(int stage, int chapter, bool isWon);
+    /// Experience of such a run for a player at `level` with `xp`, whose best chapter is `maxChapter`.
+    static double XpForRun(int stage, int chapter, bool isWon, int level, double xp, int maxChapter);
+    /// The leaderboard score of a run: 100 × chapter + 5 × (stage reached, minus 1 when lost) − 100.
+    static int ScoreForRun(int stage, int chapter, bool isWon);
+    /// The stage following cleared stage `s`, and whether the relic choice comes first.
+    struct NextStage {
+        int stage;
+        bool relicSelection;
+    };
+    static NextStage ChooseNextStage(int s, bool tenStageMode, bool noHealthLost);
 
     /// The player level expected at `stage` of `chapter`: 0.25 × stage + 5 × chapter − 4.
     static float GetPlayerLevelFromStage(int chapter, int stage) {
@@ -27,7 +80,12 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    platform::Routine StageTitle();
+    void EndWarmUp();
 };
 
 /// Builds "GameScene": the stage, its camera and the run's managers.

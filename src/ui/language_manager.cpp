@@ -282,3 +282,26 @@ std::string LanguageManager::ToUpper(std::string_view text) {
     }
     return out;
 }
+
+std::string LanguageManager::Format(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' && pattern[i + 1] >= '0' &&
+            pattern[i + 1] <= '9') {
+            size_t index = static_cast<size_t>(pattern[i + 1] - '0');
+            if (index < args.size()) {
+                out += *(args.begin() + index);
+                i += 2;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+std::string LanguageManager::Localize(std::string_view key) {
+    if (instance) return instance->GetString(key);
+    return "!!(" + std::string(key) + ")!!";
+}

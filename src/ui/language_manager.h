@@ -2,6 +2,7 @@
 // The localisation tables and the game's one compact number format.
 // Every label looks its text up here by key; English is always loaded as the fallback.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,12 @@ class LanguageManager : public platform::Behaviour {
     /// and the line number; `authoringErrors`, when given, receives the number of such lines.
     static Dictionary BuildDictionary(std::string_view text, std::string_view source,
                                       int* authoringErrors = nullptr);
+
+    /// GetString on the published instance; the missing-key form when there is none.
+    static std::string Localize(std::string_view key);
+
+    /// `pattern` with "{0}", "{1}", ... replaced by `args` in order (the placeholders of localised formats).
+    static std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
 
     /// The resource path of a language's file: "Languages/" + language.
     static std::string ResourcePath(std::string_view language);

@@ -65,7 +65,8 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     EXPECT_FLOAT_EQ(GameManager::instance->camera->transform().localPosition.y, 4.0f);
 
     double opening = TimeWhen(g, [] { return MaskSize() > 0; });
-    EXPECT_NEAR(opening - gameIn, 0.6, 3 * FRAME);
+    // The stage's 0.3 s warm-up behind the mask makes it ready; then the switch waits 0.6 s.
+    EXPECT_NEAR(opening - gameIn, 0.3 + 0.6, 3 * FRAME);
     double stage = TimeWhen(g, [] { return GameManager::instance->stagesStarted == 1; });
     EXPECT_NEAR(stage - opening, 1.0, 2 * FRAME);
     g.RunFor(5.5);

@@ -1,0 +1,95 @@
+// "GameScene": the stage's camera and scenery, the run's managers and the in-stage interface.
+#include "app/game_manager.h"
+#include "app/master_manager.h"
+#include "app/random_manager.h"
+#include "combat/player_manager.h"
+#include "platform/shapes.h"
+#include "presentation/pool_manager.h"
+#include "ui/game_over_manager.h"
+#include "ui/palette.h"
+#include "ui/ui_factory.h"
+
+using namespace platform;
+
+namespace {
+// Sky, far and near hills and the ground the fight stands on (world units; the ground's top is y = 0).
+GameObject* BuildScenery(Scene& scene) {
+    GameObject* root = scene.CreateObject("Background");
+    auto add = [&](const char* name, const char* layer, int order) {
+        auto* r = GameObject::Create(name, &root->transform)->AddComponent<ShapeRenderer>();
+        r->SetSortingLayer(layer);
+        r->sortingOrder = order;
+        return r;
+    };
+    auto* sky = add("Sky", "Background", 0);
+    shapes::GradientRect(sky->mesh, {-30, -2}, {40, 16}, palette::SKY_BOTTOM, palette::SKY_TOP);
+    shapes::Circle(sky->mesh, {5, 5.5f}, 0.9f, Color::Hex(0xFFE3A3), 48);
+    auto hills = [](Mesh& m, float base, float amp, float freq, float phase, Color c) {
+        std::vector<Vector2> pts{{-30, -2}};
+        for (int i = 0; i <= 140; ++i) {
+            float x = -30 + i * 0.5f;
+            pts.push_back({x, base + amp * std::sin(x * freq + phase) + amp * 0.4f * std::sin(x * freq * 2.7f)});
+        }
+        pts.push_back({40, -2});
+        shapes::Polygon(m, pts, c);
+    };
+    hills(add("FarHills", "Scenery", 0)->mesh, 2.2f, 0.5f, 0.45f, 1.0f, palette::HILLS_FAR);
+    hills(add("NearHills", "Scenery", 1)->mesh, 1.1f, 0.35f, 0.6f, 2.0f, palette::HILLS_NEAR);
+    auto* ground = add("Ground", "Ground", 0);
+    shapes::GradientRect(ground->mesh, {-30, -4}, {40, 0}, Color::Hex(0x3E2F22), palette::GROUND);
+    shapes::Line(ground->mesh, {-30, -0.04f}, {40, -0.04f}, 0.08f, Color::Hex(0x6F9B4E));
+    return root;
+}
+
+struct StageTitle {
+    CanvasGroup* group;
+    Text* chapter;
+    Text* stage;
+};
+
+StageTitle BuildStageTitle(Transform* canvas) {
+    GameObject* obj = ui::CreateRect(canvas, "StageName", {{0.5f, 1}, {0, -300}, {1400, 260}});
+    auto* group = obj->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    auto* chapter = ui::CreateLabel(&obj->transform, "ChapterName", "", {{0.5f, 0.5f}, {0, 60}, {1400, 110}}, 84,
+                                    palette::PAPER);
+    chapter->bold = true;
+    chapter->outline = true;
+    auto* stage = ui::CreateLabel(&obj->transform, "StageNumber", "", {{0.5f, 0.5f}, {0, -60}, {1400, 90}}, 60,
+                                  palette::ACCENT);
+    stage->outline = true;
+    obj->SetActive(false);
+    return {group, chapter, stage};
+}
+}  // namespace
+
+void BuildGameScene(Scene& scene) {
+    GameObject* camObj = scene.CreateObject("Main Camera");
+    auto* cam = camObj->AddComponent<Camera>();
+    camObj->transform.localPosition = {0, 4, -10};
+    GameObject* background = BuildScenery(scene);
+
+    GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
+    StageTitle title = BuildStageTitle(&hud->transform);
+    auto* menu = ui::CreateButton(&hud->transform, "MenuButton", "", {{0, 1}, {170, -90}, {280, 110}},
+                                  palette::SECONDARY,
+                                  [] {
+                                      if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
+                                  },
+                                  40);
+    ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
+    GameObject* overlay = ui::CreateCanvas(scene, "GameOverCanvas", 20);
+    BuildGameOverPanel(&overlay->transform);
+
+    scene.CreateObject("GameManager")->AddComponentWith<GameManager>([&](GameManager& g) {
+        g.camera = cam;
+        g.stageNameCg = title.group;
+        g.chapterNameText = title.chapter;
+        g.stageNameText = title.stage;
+        g.backgrounds = {background};
+    });
+    scene.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
+    scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
+    scene.CreateObject("RandomManager")->AddComponent<RandomManager>();
+}
