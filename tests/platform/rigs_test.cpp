@@ -42,17 +42,17 @@ Mesh Sheet(const std::string& rig, const std::string& anim, bool loop, int frame
 TEST(Rigs, ArcherHasTheBonesAndAnimationsThePlayerUses) {
     auto data = SkeletonData::Load("Rigs/Archer");
     ASSERT_NE(data, nullptr);
-    for (const char* bone : {"bowPivot", "drawHand", "head", "torso"})
+    for (const char* bone : {"bowPivot", "bow", "drawHand", "head", "torso"})
         EXPECT_GE(data->FindBone(bone), 0) << bone;
     for (const char* slot : {"cloak", "hat", "armband", "bow", "string"})
         EXPECT_GE(data->FindSlot(slot), 0) << slot;
     for (const char* anim : {"BowIdle", "BowDrawing", "BowRun"})
         EXPECT_NE(data->FindAnimation(anim), nullptr) << anim;
 
-    // The drawing hand rests where the player code expects it, relative to the bow pivot.
+    // The drawing hand rests where the player code expects it, on the bow that the pivot swings.
     const BoneData& hand = data->bones[static_cast<size_t>(data->FindBone("drawHand"))];
     EXPECT_FLOAT_EQ(hand.x, -0.17504f);
-    EXPECT_EQ(data->bones[static_cast<size_t>(hand.parent)].name, "bowPivot");
+    EXPECT_EQ(data->bones[static_cast<size_t>(hand.parent)].name, "bow");
 
     // Aiming: a driven pivot given a world rotation points the bow there whatever the torso does, and
     // pulling the hand back bends the string (its middle point follows the hand).
@@ -60,20 +60,20 @@ TEST(Rigs, ArcherHasTheBonesAndAnimationsThePlayerUses) {
     AnimationState state(data);
     state.SetAnimation("BowDrawing", true);
     state.Update(0.3f);
-    int pivot = sk.FindBone("bowPivot"), draw = sk.FindBone("drawHand");
+    int pivot = sk.FindBone("bowPivot"), bow = sk.FindBone("bow"), draw = sk.FindBone("drawHand");
     sk.SetDriven(pivot, true);
     sk.SetDriven(draw, true);
     sk.SetBoneWorldRotation(pivot, 30);
     sk.SetBoneLocal(draw, {-0.17504f - 0.18f, -0.00132f}, 0);
     state.Apply(sk);
     sk.UpdateWorldTransform();
-    EXPECT_NEAR(sk.GetBoneWorldRotation(pivot), 30, 1e-3f);
-    Vector2 back = sk.GetBoneWorldPosition(draw) - sk.GetBoneWorldPosition(pivot);
+    EXPECT_NEAR(sk.GetBoneWorldRotation(bow), 30, 1e-3f);
+    Vector2 back = sk.GetBoneWorldPosition(draw) - sk.GetBoneWorldPosition(bow);
     EXPECT_NEAR(back.Magnitude(), 0.355f, 1e-3f);
     EXPECT_NEAR(std::atan2(back.y, back.x) * RAD2DEG, 30 - 180, 0.5f);
-    // The bow arm's hand reaches the pivot (IK), so the bow never floats away from the archer.
+    // The bow arm's hand holds the grip (IK), so the arm follows the aim.
     Vector2 bowHand = sk.BoneToWorld(sk.FindBone("foreArmF"), {0.24f, 0});
-    EXPECT_LT(Vector2::Distance(bowHand, sk.GetBoneWorldPosition(pivot)), 0.02f);
+    EXPECT_LT(Vector2::Distance(bowHand, sk.GetBoneWorldPosition(bow)), 0.02f);
 }
 
 // Every rig's ragdoll builds into connected limbs with exactly one head, and stays connected as it falls.
@@ -148,4 +148,29 @@ TEST(Rigs, SnapshotSheetsRender) {
                                 dir + "/" + s.file))
             << s.file;
     }
+}
+
+// The aim as the player code drives it: pivot at the aim angle, hand pulled back by up to 0.18.
+TEST(Rigs, ArcherAimSheetRenders) {
+    auto data = SkeletonData::Load("Rigs/Archer");
+    ASSERT_NE(data, nullptr);
+    Skeleton sk(data);
+    AnimationState state(data);
+    state.SetAnimation("BowDrawing", true);
+    int pivot = sk.FindBone("bowPivot"), hand = sk.FindBone("drawHand");
+    sk.SetDriven(pivot, true);
+    sk.SetDriven(hand, true);
+    const float angles[] = {-20, 10, 35, 60, 80};
+    const float pulls[] = {0.18f, 0.12f, 0.18f, 0.05f, 0.18f};
+    Mesh sheet, pose;
+    for (int i = 0; i < 5; ++i) {
+        sk.SetBoneWorldRotation(pivot, angles[i]);
+        sk.SetBoneLocal(hand, {-0.17504f - pulls[i], -0.00132f}, 0);
+        state.Apply(sk);
+        sk.UpdateWorldTransform();
+        sk.BuildMesh(pose, i == 4 ? Color(1, 0.35f, 0.35f) : Color::White());  // the last in a hit flash
+        sheet.Append(pose, {1.6f * static_cast<float>(i), 0});
+    }
+    EXPECT_TRUE(SaveMeshPng(sheet, {-0.8f, -0.1f}, {7.2f, 2.1f}, 960, 264, Color::Hex(0xdfe8ef),
+                            SnapshotDir() + "/archer_aim.png"));
 }
