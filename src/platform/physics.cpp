@@ -52,13 +52,13 @@ bool ValidConvexPolygon(const std::vector<Vector2>& pts) {
 // Box2D 2.4 filter bits are 16 wide, so the 32-layer matrix is applied through a contact filter.
 class LayerFilter : public b2ContactFilter {
   public:
-    explicit LayerFilter(const PhysicsLayers& layers) : layers(layers) {}
+    explicit LayerFilter(const PhysicsWorld& world) : world(world) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return layers.GetCollision(ShapeOf(a)->GetLayer(), ShapeOf(b)->GetLayer());
+        return world.ShouldCollide(*ShapeOf(a), *ShapeOf(b));
     }
 
   private:
-    const PhysicsLayers& layers;
+    const PhysicsWorld& world;
 };
 
 // ---------------------------------------------------------------- layers
@@ -186,6 +186,7 @@ Shape* Body::AddShape(const ShapeDef& def) {
     shape->type = def.type;
     shape->layer = def.layer;
     shape->sensor = def.isSensor;
+    shape->group = def.group;
     shape->userData = def.userData;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(shape.get());
 
@@ -224,17 +225,25 @@ Shape* Body::AddShape(const ShapeDef& def) {
                 log::Error("Capsule shape needs a positive radius");
                 return nullptr;
             }
-            // Box2D 2.4 has no capsule: a box over the segment plus a circle at each end.
+            // Box2D 2.4 has no capsule. One eight-sided polygon keeps the full width along the sides and
+            // 0.87 of the radius at the ends; it costs a third of a box-and-two-circles compound in the
+            // broad phase, which matters with a dozen ragdoll limbs each.
             Vector2 axis = def.pointB - def.pointA;
             float length = axis.Magnitude();
-            if (length > 2 * b2_linearSlop) {
-                b2PolygonShape poly;
-                poly.SetAsBox(length * 0.5f, def.radius, ToB2((def.pointA + def.pointB) * 0.5f),
-                              std::atan2(axis.y, axis.x));
-                addPolygon(poly);
-                addCircle(def.pointB, def.radius);
+            if (length <= 2 * b2_linearSlop) {
+                addCircle(def.pointA, def.radius);
+                break;
             }
-            addCircle(def.pointA, def.radius);
+            Vector2 dir = axis / length;
+            const float ends[4] = {-90, -30, 30, 90};
+            b2Vec2 pts[8];
+            for (int i = 0; i < 4; ++i) {
+                pts[i] = ToB2(def.pointB + dir.Rotated(ends[i]) * def.radius);
+                pts[4 + i] = ToB2(def.pointA + dir.Rotated(ends[i] + 180) * def.radius);
+            }
+            b2PolygonShape poly;
+            poly.Set(pts, 8);
+            addPolygon(poly);
             break;
         }
         case ShapeType::Polygon: {
@@ -389,7 +398,7 @@ float HingeJoint::GetAngle() const {
 // ---------------------------------------------------------------- world
 
 PhysicsWorld::PhysicsWorld(Vector2 gravity)
-    : world(std::make_unique<b2World>(ToB2(gravity))), filter(std::make_unique<LayerFilter>(layers)) {
+    : world(std::make_unique<b2World>(ToB2(gravity))), filter(std::make_unique<LayerFilter>(*this)) {
     world->SetContactFilter(filter.get());
     overlaps.reserve(64);
     nextOverlaps.reserve(64);
@@ -412,6 +421,11 @@ bool PhysicsWorld::IsLocked() const {
 void PhysicsWorld::ApplyFilter(Shape& shape) const {
     // Filtering itself happens in LayerFilter; this only makes Box2D re-check existing contacts.
     for (b2Fixture* f : shape.fixtures) f->Refilter();
+}
+
+bool PhysicsWorld::ShouldCollide(const Shape& a, const Shape& b) const {
+    if (a.group != 0 && a.group == b.group) return a.group > 0;
+    return layers.GetCollision(a.layer, b.layer);
 }
 
 void PhysicsWorld::RefreshFilters() {
@@ -545,7 +559,7 @@ void PhysicsWorld::UpdateTriggers() {
         bool ReportFixture(b2Fixture* f) override {
             Shape* other = ShapeOf(f);
             if (other == trigger || other->body == trigger->body) return true;
-            if (!self->layers.GetCollision(trigger->layer, other->layer)) return true;
+            if (!self->ShouldCollide(*trigger, *other)) return true;
             if (!b2TestOverlap(fixture->GetShape(), 0, f->GetShape(), 0, fixture->GetBody()->GetTransform(),
                                f->GetBody()->GetTransform()))
                 return true;
@@ -663,7 +677,7 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
     c.length = distance;
     c.all = &hits;
     world->RayCast(&c, ToB2(origin), ToB2(origin + dir * distance));
-    // Nearest first; a capsule's several fixtures count as one shape (its nearest entry stays).
+    // Nearest first, one entry per shape (a shape made of several fixtures keeps its nearest hit).
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.shape < b.shape;
     });

@@ -66,6 +66,9 @@ struct ShapeDef {
     float restitution = 0;
     bool isSensor = false;
     int layer = 0;
+    /// Shapes sharing a negative group never touch each other (the limbs of one ragdoll); a positive
+    /// shared group always collides; 0 leaves it to the layers.
+    int group = 0;
     void* userData = nullptr;
 
     static ShapeDef Box(Vector2 size, Vector2 offset = {}, float angle = 0);
@@ -74,7 +77,7 @@ struct ShapeDef {
     static ShapeDef Polygon(std::vector<Vector2> points);
 };
 
-/// One collider on a body. A capsule is several Box2D fixtures behind one Shape.
+/// One collider on a body (one or more Box2D fixtures).
 class Shape {
   public:
     Body* GetBody() const { return body; }
@@ -83,6 +86,7 @@ class Shape {
     /// Moves the shape to another layer (filters are refreshed at once).
     void SetLayer(int layer);
     bool IsSensor() const { return sensor; }
+    int GetGroup() const { return group; }
     uint32_t GetId() const { return id; }
     void* userData = nullptr;
 
@@ -92,6 +96,7 @@ class Shape {
     Body* body = nullptr;
     ShapeType type = ShapeType::Box;
     int layer = 0;
+    int group = 0;
     bool sensor = false;
     uint32_t id = 0;
     std::vector<b2Fixture*> fixtures;
@@ -235,6 +240,10 @@ class PhysicsWorld {
     const PhysicsLayers& Layers() const { return layers; }
     /// Re-applies the collision matrix to every existing shape (call after changing it).
     void RefreshFilters();
+    /// Whether two shapes may touch: their groups first, then the layer matrix.
+    bool ShouldCollide(const Shape& a, const Shape& b) const;
+    /// A fresh negative group for shapes that must ignore each other.
+    int NewGroup() { return --lastGroup; }
 
     /// Creates a body owned by the world. Not during a step (returns null then).
     Body* CreateBody(const BodyDef& def);
@@ -296,6 +305,7 @@ class PhysicsWorld {
     std::vector<Shape*> sensors;
     std::vector<Shape*> shapeById;  // index = id; null once destroyed
     uint32_t nextShapeId = 1;
+    int lastGroup = 0;
     std::vector<Overlap> overlaps, nextOverlaps;
     std::vector<PendingEvent> pending, delivering;
     std::function<void(const TriggerEvent&)> triggerCallback;

@@ -13,6 +13,7 @@ bool BuildRagdoll(PhysicsWorld& world, const Skeleton& skeleton, Vector2 origin,
         log::Error("Rig '{}' has no ragdoll pieces", skeleton.Data().name);
         return false;
     }
+    int group = world.NewGroup();  // a ragdoll's limbs overlap at the joints; they must not push each other
     for (const RagdollPartData& part : parts) {
         BodyDef bd;
         bd.position = origin + skeleton.GetBoneWorldPosition(part.bone);
@@ -37,6 +38,7 @@ bool BuildRagdoll(PhysicsWorld& world, const Skeleton& skeleton, Vector2 origin,
         sd.density = part.density;
         sd.friction = 0.6f;
         sd.layer = layer;
+        sd.group = group;
         sd.userData = userData;
         body->AddShape(sd);
         out.bodies.push_back(body);

@@ -16,7 +16,8 @@ struct RagdollBodies {
 /// Creates the bodies and hinges of `skeleton`'s rig at its current pose (hinge limits count from that
 /// pose, so build from a skeleton in its setup pose and move it with PoseRagdoll), placed at `origin` (the
 /// skeleton's position in the world), unsimulated when `simulated` is false. Every shape goes on `layer`
-/// with `userData`. Returns false (and creates nothing) when the rig has no ragdoll.
+/// with `userData`, in a group of its own so that the limbs of one ragdoll never collide with each other.
+/// Returns false (and creates nothing) when the rig has no ragdoll.
 bool BuildRagdoll(PhysicsWorld& world, const Skeleton& skeleton, Vector2 origin, int layer, bool simulated,
                   RagdollBodies& out, void* userData = nullptr);
 

@@ -48,7 +48,7 @@ TEST_F(PhysicsFixture, RaycastsFilterByMaskAndSortAllHits) {
     bd.type = BodyType::Static;
     bd.position = {8, 0};
     Body* capsuleBody = world.CreateBody(bd);
-    ShapeDef cap = ShapeDef::Capsule({-0.5f, 0}, {0.5f, 0}, 0.3f);  // several fixtures, one shape
+    ShapeDef cap = ShapeDef::Capsule({-0.5f, 0}, {0.5f, 0}, 0.3f);
     cap.layer = ENEMY;
     capsuleBody->AddShape(cap);
 
@@ -67,7 +67,7 @@ TEST_F(PhysicsFixture, RaycastsFilterByMaskAndSortAllHits) {
     EXPECT_EQ(hits[0].body, near);
     EXPECT_EQ(hits[1].body, far);
     EXPECT_EQ(hits[2].body, capsuleBody);
-    EXPECT_NEAR(hits[2].distance, 8 - 0.5f - 0.3f, 1e-3f);
+    EXPECT_NEAR(hits[2].distance, 8 - 0.5f - 0.3f, 0.05f);  // the capsule's end is faceted
 
     // Degenerate rays hit nothing instead of tripping Box2D's assertions.
     EXPECT_FALSE(world.Raycast({0, 0}, {0, 0}, 10, ALL_LAYERS, hit));
@@ -230,7 +230,7 @@ TEST_F(PhysicsFixture, TriggerAreasReportEnterAndLeave) {
     EXPECT_EQ(log.events[1], std::make_pair(TriggerEventType::Leave, static_cast<void*>(&b)));
 
     log.events.clear();
-    mover->SetPosition({0, 0});  // a capsule is three fixtures: still one enter
+    mover->SetPosition({0, 0});
     world.Step();
     world.Step();
     mover->SetSimulated(false);

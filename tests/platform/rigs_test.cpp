@@ -93,7 +93,12 @@ TEST(Rigs, RagdollDescriptionsBuildConnectedLimbs) {
         world.CreateBody(ground)->AddShape(ShapeDef::Box({40, 1}, {0, -0.5f}));
         Skeleton sk(data);
         RagdollBodies rd;
-        ASSERT_TRUE(BuildRagdoll(world, sk, {0, 0.5f}, 3, true, rd)) << rig;
+        // Built switched off (as a character's ragdoll waits), it stays put until switched on.
+        ASSERT_TRUE(BuildRagdoll(world, sk, {0, 0.5f}, 3, false, rd)) << rig;
+        Vector2 start = rd.bodies[0]->GetPosition();
+        for (int i = 0; i < 10; ++i) world.Step();
+        EXPECT_EQ(rd.bodies[0]->GetPosition(), start) << rig;
+        for (Body* b : rd.bodies) b->SetSimulated(true);
         // Where each hinge pins the child, in the parent's space, at the start.
         std::vector<Vector2> onParent(data->ragdoll.size());
         for (size_t i = 0; i < data->ragdoll.size(); ++i) {
