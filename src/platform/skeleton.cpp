@@ -197,14 +197,22 @@ void Skeleton::BuildMesh(Mesh& out, Color tint) const {
                              att.linkColor * color);
             continue;
         }
+        // Sized once per attachment, then written in place: this loop is most of a frame's pose cost.
         const Bone& b = bones[static_cast<size_t>(sd.bone)];
-        auto base = static_cast<int32_t>(out.vertices.size());
+        size_t vBase = out.vertices.size(), iBase = out.indices.size();
+        out.vertices.resize(vBase + att.mesh.vertices.size());
+        out.indices.resize(iBase + att.mesh.indices.size());
+        Vertex* dst = out.vertices.data() + vBase;
         for (const Vertex& v : att.mesh.vertices) {
-            Vector2 p{b.a * v.position.x + b.b * v.position.y + b.worldX,
-                      b.c * v.position.x + b.d * v.position.y + b.worldY};
-            out.vertices.push_back({p, v.color * color, v.uv});
+            dst->position = {b.a * v.position.x + b.b * v.position.y + b.worldX,
+                             b.c * v.position.x + b.d * v.position.y + b.worldY};
+            dst->color = v.color * color;
+            dst->uv = v.uv;
+            ++dst;
         }
-        for (int32_t i : att.mesh.indices) out.indices.push_back(base + i);
+        auto offset = static_cast<int32_t>(vBase);
+        int32_t* idx = out.indices.data() + iBase;
+        for (int32_t i : att.mesh.indices) *idx++ = offset + i;
     }
 }
 

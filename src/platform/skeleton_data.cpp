@@ -66,7 +66,7 @@ float Curve::Apply(float t) const {
         return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
     };
     float lo = 0, hi = 1, u = t;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 12; ++i) {  // 1/4096 of the span: finer than any pose can show
         u = (lo + hi) * 0.5f;
         if (bez(x1, x2, u) < t)
             lo = u;

@@ -122,6 +122,28 @@ TEST_F(PhysicsFixture, BodiesUseDegreesAndTheCollisionMatrix) {
     EXPECT_FLOAT_EQ(ghost->GetPosition().y, y);
 }
 
+// Shapes of one negative group (a ragdoll's overlapping limbs) never push each other; other shapes do.
+TEST_F(PhysicsFixture, SharedNegativeGroupsDoNotCollide) {
+    int group = world.NewGroup();
+    auto drop = [&](float x, int g) {
+        BodyDef bd;
+        bd.position = {x, 0};
+        bd.gravityScale = 0;
+        Body* b = world.CreateBody(bd);
+        ShapeDef sd = ShapeDef::Box({1, 1});
+        sd.group = g;
+        b->AddShape(sd);
+        return b;
+    };
+    Body* a = drop(0, group);
+    Body* b = drop(0.5f, group);
+    Body* c = drop(10, 0);
+    Body* d = drop(10.5f, 0);
+    for (int i = 0; i < 20; ++i) world.Step();
+    EXPECT_NEAR(b->GetPosition().x - a->GetPosition().x, 0.5f, 1e-4f);
+    EXPECT_GT(d->GetPosition().x - c->GetPosition().x, 0.9f);
+}
+
 TEST_F(PhysicsFixture, InvalidShapesAreRefusedWithAnError) {
     Body* b = world.CreateBody({});
     log::ResetCounts();
