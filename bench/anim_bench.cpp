@@ -1,6 +1,5 @@
 // Per-frame cost of the animated crowd and of the ragdoll physics, with heap allocations per frame once
-// warm (counted by replacing the global operator new in this binary; Box2D's own pooled allocator is not
-// seen here).
+// warm (Box2D's own pooled allocator is not seen by the counter).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,25 +8,10 @@
 #include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/animation_state.h"
 #include "platform/log.h"
 #include "platform/ragdoll_builder.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace platform;
 
@@ -102,13 +86,13 @@ struct RagdollYard {
 
 void ReportAllocations(benchmark::State& state, long before) {
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) / static_cast<double>(state.iterations());
 }
 
 void BM_Animate12Humanoids(benchmark::State& state) {
     Crowd crowd(12);
     for (int i = 0; i < 300; ++i) crowd.Frame();  // warm: meshes reach their full capacity
-    long before = allocations.load();
+    long before = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) {
         crowd.Frame();
         benchmark::ClobberMemory();
@@ -120,7 +104,7 @@ BENCHMARK(BM_Animate12Humanoids);
 void BM_Step6Ragdolls(benchmark::State& state) {
     RagdollYard yard(6);
     for (int i = 0; i < 300; ++i) yard.Step();
-    long before = allocations.load();
+    long before = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) {
         yard.Step();
         benchmark::ClobberMemory();
@@ -134,7 +118,7 @@ void BM_FrameCrowdAndRagdolls(benchmark::State& state) {
     Crowd crowd(12);
     RagdollYard yard(6);
     for (int i = 0; i < 300; ++i) crowd.Frame(), yard.Step();
-    long before = allocations.load();
+    long before = static_cast<long>(bench::AllocationCount());
     for (auto _ : state) {
         crowd.Frame();
         yard.Step();
@@ -145,11 +129,3 @@ void BM_FrameCrowdAndRagdolls(benchmark::State& state) {
 BENCHMARK(BM_FrameCrowdAndRagdolls);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    log::SetQuiet(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
