@@ -23,8 +23,12 @@ constexpr std::string_view GEAR_SETS[] = {"spartan", "arcane", "paladin"};
 
 constexpr Color OUTLINE = Color::Hex(0x1B1722);
 
-Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color Tint(Color c, float k) { return Color::Lerp(c, Color::White(), k).WithAlpha(c.a); }
+Color Shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color Tint(Color c, float k) {
+    return Color::Lerp(c, Color::White(), k).WithAlpha(c.a);
+}
 
 // Materials from plain wood up to starlit gold, one per tier (tier 10 → index 0 … tier 100 → index 9).
 struct Material {
@@ -44,8 +48,9 @@ constexpr Material MATERIALS[10] = {
 };
 // Cloak fabrics, humble to royal.
 constexpr Color FABRICS[10] = {
-    Color::Hex(0x8B6B4A), Color::Hex(0x5E7D3A), Color::Hex(0x3E6E8E), Color::Hex(0x8A3F2A), Color::Hex(0xA32A2F),
-    Color::Hex(0x2E6B5C), Color::Hex(0x4B3A8C), Color::Hex(0x7D1F4F), Color::Hex(0x22223A), Color::Hex(0xECE6D8),
+    Color::Hex(0x8B6B4A), Color::Hex(0x5E7D3A), Color::Hex(0x3E6E8E), Color::Hex(0x8A3F2A),
+    Color::Hex(0xA32A2F), Color::Hex(0x2E6B5C), Color::Hex(0x4B3A8C), Color::Hex(0x7D1F4F),
+    Color::Hex(0x22223A), Color::Hex(0xECE6D8),
 };
 constexpr Color RARITY_COLORS[] = {
     Color::Hex(0x8E969E),  // common
@@ -56,13 +61,18 @@ constexpr Color RARITY_COLORS[] = {
 };
 constexpr Color NEUTRAL_BACKGROUND = Color::Hex(0x4A5262);
 
-int TierIndex(const ItemArtKey& k) { return k.tier <= 0 ? 9 : std::clamp(k.tier / 10 - 1, 0, 9); }
+int TierIndex(const ItemArtKey& k) {
+    return k.tier <= 0 ? 9 : std::clamp(k.tier / 10 - 1, 0, 9);
+}
 
 Color AccentOf(const ItemArtKey& k) {
     switch (k.rarityLetter) {
-        case 'r': return RARITY_COLORS[1];
-        case 'e': return RARITY_COLORS[2];
-        default: return Color::Hex(0xE8E4DA);
+        case 'r':
+            return RARITY_COLORS[1];
+        case 'e':
+            return RARITY_COLORS[2];
+        default:
+            return Color::Hex(0xE8E4DA);
     }
 }
 
@@ -74,8 +84,8 @@ void Outlined(Mesh& m, std::span<const Vector2> pts, Color fill, float rim = 0.0
     shapes::Polyline(m, pts, rim, OUTLINE, true);
 }
 
-void OutlinedGradient(Mesh& m, std::span<const Vector2> pts, Color top, Color bottom, float yTop, float yBottom,
-                      float rim = 0.022f) {
+void OutlinedGradient(Mesh& m, std::span<const Vector2> pts, Color top, Color bottom, float yTop,
+                      float yBottom, float rim = 0.022f) {
     shapes::PolygonGradient(m, pts, {0, yTop}, top, {0, yBottom}, bottom);
     shapes::Polyline(m, pts, rim, OUTLINE, true);
 }
@@ -92,7 +102,9 @@ void Diamond(Mesh& m, Vector2 c, float rx, float ry, Color color) {
     Outlined(m, pts, color, 0.012f);
 }
 
-void Sparkle(Mesh& m, Vector2 c, float r, Color color) { shapes::Star(m, c, r, r * 0.22f, 4, color, 90); }
+void Sparkle(Mesh& m, Vector2 c, float r, Color color) {
+    shapes::Star(m, c, r, r * 0.22f, 4, color, 90);
+}
 
 // Limbs, horns and feathers: a chain of tapered capsules along `pts`, outlined.
 void Limb(Mesh& m, std::span<const Vector2> pts, std::span<const float> radii, Color fill, Color light) {
@@ -135,14 +147,38 @@ BowLook LookOfBow(const ItemArtKey& k) {
         b.recurve = 0.15f;
     }
     if (k.setName == "eclipse") {
-        b = {Color::Hex(0x2B2545), Color::Hex(0x5B4F86), Color::Hex(0xF2C541), Color::Hex(0xFFB347),
-             Color::Hex(0xFFD98A), Color::Hex(0x161222), 0.27f, 0.55f, 1.15f, 9};
+        b = {Color::Hex(0x2B2545),
+             Color::Hex(0x5B4F86),
+             Color::Hex(0xF2C541),
+             Color::Hex(0xFFB347),
+             Color::Hex(0xFFD98A),
+             Color::Hex(0x161222),
+             0.27f,
+             0.55f,
+             1.15f,
+             9};
     } else if (k.setName == "maw") {
-        b = {Color::Hex(0x6A1C22), Color::Hex(0xA8403F), Color::Hex(0xE8DCC0), Color::Hex(0xFF4A3A),
-             Color::Hex(0xE8DCC0), Color::Hex(0x2A0E10), 0.25f, 0.6f, 1.25f, 9};
+        b = {Color::Hex(0x6A1C22),
+             Color::Hex(0xA8403F),
+             Color::Hex(0xE8DCC0),
+             Color::Hex(0xFF4A3A),
+             Color::Hex(0xE8DCC0),
+             Color::Hex(0x2A0E10),
+             0.25f,
+             0.6f,
+             1.25f,
+             9};
     } else if (k.setName == "shatter") {
-        b = {Color::Hex(0x7FD4F5), Color::Hex(0xE2F8FF), Color::Hex(0x2F6FB0), Color::Hex(0xBFF1FF),
-             Color::Hex(0xE2F8FF), Color::Hex(0x1E3F66), 0.28f, 0.4f, 1.1f, 9};
+        b = {Color::Hex(0x7FD4F5),
+             Color::Hex(0xE2F8FF),
+             Color::Hex(0x2F6FB0),
+             Color::Hex(0xBFF1FF),
+             Color::Hex(0xE2F8FF),
+             Color::Hex(0x1E3F66),
+             0.28f,
+             0.4f,
+             1.1f,
+             9};
     }
     return b;
 }
@@ -155,20 +191,23 @@ void DrawBow(Mesh& m, const ItemArtKey& k) {
     auto centre = [&](float s) {
         float a = std::fabs(s);
         float curl = std::max(0.0f, a - 0.72f) / 0.28f;
-        return Vector2{-0.12f + b.bulge * (1 - s * s) + b.recurve * curl * curl * 0.13f, s * 0.44f};
+        return Vector2{-0.12f + b.bulge * (1 - s * s) + b.recurve * curl * curl * 0.13f, s * 0.41f};
     };
     for (int i = 0; i <= N; ++i) {
         float s = -1 + 2.0f * i / N;
         pts[i] = centre(s);
-        rad[i] = (0.042f - 0.026f * std::fabs(s)) * b.thick;
+        rad[i] = (0.056f - 0.034f * std::fabs(s)) * b.thick;
     }
     Vector2 top = pts[N], bottom = pts[0];
 
-    if (b.ornament >= 8) shapes::Circle(m, {0.02f, 0}, 0.46f, b.accent.WithAlpha(0.16f), 40);
+    if (b.ornament >= 8) {  // a soft glow behind the grandest bows
+        shapes::Circle(m, {0.06f, 0}, 0.3f, b.accent.WithAlpha(0.12f), 36);
+        shapes::Circle(m, {0.06f, 0}, 0.2f, b.accent.WithAlpha(0.16f), 36);
+    }
     if (b.ornament >= 9)
         for (int i = 0; i < 4; ++i) {
             float a = 35.0f + 90.0f * i;
-            Sparkle(m, Vector2::FromAngle(a) * 0.4f, 0.045f, Tint(b.accent, 0.6f));
+            Sparkle(m, Vector2{0.06f, 0} + Vector2::FromAngle(a) * 0.3f, 0.045f, Tint(b.accent, 0.6f));
         }
     // The string sits behind the limbs; at rest it runs straight from tip to tip.
     shapes::Line(m, top, bottom, 0.012f, b.string);
@@ -196,7 +235,7 @@ void DrawBow(Mesh& m, const ItemArtKey& k) {
     // Limb bands.
     auto band = [&](float s, float w) {
         Vector2 p = centre(s), d = (centre(s + 0.02f) - centre(s - 0.02f)).Normalized();
-        float r = (0.042f - 0.026f * std::fabs(s)) * b.thick + 0.01f;
+        float r = (0.056f - 0.034f * std::fabs(s)) * b.thick + 0.01f;
         shapes::Capsule(m, p - d * w, p + d * w, r + 0.012f, OUTLINE, 6);
         shapes::Capsule(m, p - d * w, p + d * w, r, b.trim, 6);
     };
@@ -219,7 +258,7 @@ void DrawBow(Mesh& m, const ItemArtKey& k) {
         for (int side : {1, -1}) {
             Vector2 tip = side > 0 ? top : bottom;
             Vector2 blade[] = {tip + Vector2{0.0f, 0.0f}, tip + Vector2{0.07f, 0.035f * side},
-                               tip + Vector2{0.02f, 0.09f * side}};
+                               tip + Vector2{0.025f, 0.06f * side}};
             Outlined(m, blade, b.trim, 0.012f);
         }
     }
@@ -237,8 +276,8 @@ void DrawBow(Mesh& m, const ItemArtKey& k) {
     // Grip, wrapped.
     Vector2 g = centre(0);
     float gw = 0.05f * b.thick, gh = 0.1f;
-    shapes::RoundedRect(m, g - Vector2{gw + 0.012f, gh + 0.012f}, g + Vector2{gw + 0.012f, gh + 0.012f}, 0.03f,
-                        OUTLINE);
+    shapes::RoundedRect(m, g - Vector2{gw + 0.012f, gh + 0.012f}, g + Vector2{gw + 0.012f, gh + 0.012f},
+                        0.03f, OUTLINE);
     shapes::RoundedRect(m, g - Vector2{gw, gh}, g + Vector2{gw, gh}, 0.022f, b.grip);
     if (b.ornament >= 1 || k.rarityLetter == 'r' || k.rarityLetter == 'e') {
         Color wrap = k.rarityLetter == 'c' ? Tint(b.grip, 0.3f) : b.accent;
@@ -271,27 +310,36 @@ struct CloakLook {
 
 CloakLook LookOfCloak(const ItemArtKey& k) {
     int ti = TierIndex(k);
-    CloakLook c{FABRICS[ti], MATERIALS[ti].trim, Shade(FABRICS[ti], 0.55f), MATERIALS[std::max(ti, 2)].base,
-                ti, ti >= 6 ? (ti % 2 == 0 ? 1 : 2) : 0};
+    CloakLook c{FABRICS[ti],
+                MATERIALS[ti].trim,
+                Shade(FABRICS[ti], 0.55f),
+                MATERIALS[std::max(ti, 2)].base,
+                ti,
+                ti >= 6 ? (ti % 2 == 0 ? 1 : 2) : 0};
     if (ti == 9) c.trim = MATERIALS[9].trim;
     if (ti < 3) c.trim = Shade(c.fabric, 0.7f);
-    if (k.setName == "spartan") c = {Color::Hex(0xB3212B), Color::Hex(0xC98B3A), Color::Hex(0x5E1016),
-                                     Color::Hex(0xC98B3A), 9, 5};
-    if (k.setName == "arcane") c = {Color::Hex(0x23408F), Color::Hex(0x7FD8FF), Color::Hex(0x121F4A),
-                                    Color::Hex(0xBFE9FF), 9, 4};
-    if (k.setName == "paladin") c = {Color::Hex(0xF1EEE6), Color::Hex(0xE9B93C), Color::Hex(0x9AA6B8),
-                                     Color::Hex(0xE9B93C), 9, 3};
+    if (k.setName == "spartan")
+        c = {Color::Hex(0xB3212B), Color::Hex(0xC98B3A), Color::Hex(0x5E1016), Color::Hex(0xC98B3A), 9, 5};
+    if (k.setName == "arcane")
+        c = {Color::Hex(0x23408F), Color::Hex(0x7FD8FF), Color::Hex(0x121F4A), Color::Hex(0xBFE9FF), 9, 4};
+    if (k.setName == "paladin")
+        c = {Color::Hex(0xF1EEE6), Color::Hex(0xE9B93C), Color::Hex(0x9AA6B8), Color::Hex(0xE9B93C), 9, 3};
     return c;
 }
 
 void Emblem(Mesh& m, int kind, Vector2 c, float r, Color color) {
     switch (kind) {
-        case 1: shapes::Star(m, c, r + 0.015f, (r + 0.015f) * 0.45f, 5, OUTLINE);
-                shapes::Star(m, c, r, r * 0.45f, 5, color); break;
-        case 2: Diamond(m, c, r * 0.7f, r, color); break;
+        case 1:
+            shapes::Star(m, c, r + 0.015f, (r + 0.015f) * 0.45f, 5, OUTLINE);
+            shapes::Star(m, c, r, r * 0.45f, 5, color);
+            break;
+        case 2:
+            Diamond(m, c, r * 0.7f, r, color);
+            break;
         case 3: {
             shapes::RoundedRect(m, c - Vector2{r * 0.22f, r}, c + Vector2{r * 0.22f, r}, 0.005f, color);
-            shapes::RoundedRect(m, c + Vector2{-r * 0.7f, r * 0.1f}, c + Vector2{r * 0.7f, r * 0.48f}, 0.005f, color);
+            shapes::RoundedRect(m, c + Vector2{-r * 0.7f, r * 0.1f}, c + Vector2{r * 0.7f, r * 0.48f}, 0.005f,
+                                color);
             break;
         }
         case 4: {
@@ -310,7 +358,8 @@ void Emblem(Mesh& m, int kind, Vector2 c, float r, Color color) {
             shapes::Polyline(m, leg, r * 0.25f, color);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -457,11 +506,11 @@ void DrawHat(Mesh& m, const ItemArtKey& k) {
             for (int i = -3; i <= 3; ++i)
                 shapes::Line(m, {i * 0.07f, 0.27f}, {i * 0.075f, 0.41f}, 0.01f, Color::Hex(0x7A1218));
         }
-        Vector2 helm[] = {{-0.26f, -0.38f}, {-0.28f, 0.05f}, {-0.22f, 0.24f}, {0, 0.32f}, {0.22f, 0.24f},
-                          {0.28f, 0.05f},   {0.26f, -0.38f}};
+        Vector2 helm[] = {{-0.26f, -0.38f}, {-0.28f, 0.05f}, {-0.22f, 0.24f}, {0, 0.32f},
+                          {0.22f, 0.24f},   {0.28f, 0.05f},  {0.26f, -0.38f}};
         OutlinedGradient(m, helm, Tint(metal, 0.25f), Shade(metal, 0.7f), 0.32f, -0.38f);
         if (spartan) {  // the T-shaped face opening
-            Vector2 face[] = {{-0.2f, 0.02f}, {0.2f, 0.02f}, {0.2f, -0.07f}, {0.05f, -0.07f},
+            Vector2 face[] = {{-0.2f, 0.02f},  {0.2f, 0.02f},    {0.2f, -0.07f},   {0.05f, -0.07f},
                               {0.06f, -0.38f}, {-0.06f, -0.38f}, {-0.05f, -0.07f}, {-0.2f, -0.07f}};
             shapes::Polygon(m, face, Color::Hex(0x1B1520));
         } else {
@@ -521,7 +570,8 @@ void DrawHat(Mesh& m, const ItemArtKey& k) {
             shapes::RoundedRect(m, {-0.22f, 0.0f}, {0.22f, 0.06f}, 0.015f, Color::Hex(0x1B1520));
             for (int r = 0; r < 2; ++r)
                 for (int i = -2; i <= 2; ++i)
-                    shapes::Circle(m, {0.05f + i * 0.035f + 0.06f, -0.15f - r * 0.06f}, 0.011f, Color::Hex(0x1B1520), 8);
+                    shapes::Circle(m, {0.05f + i * 0.035f + 0.06f, -0.15f - r * 0.06f}, 0.011f,
+                                   Color::Hex(0x1B1520), 8);
             shapes::Line(m, {-0.25f, -0.3f}, {0.25f, -0.3f}, 0.035f, mat.trim);
             if (ti == 7) Gem(m, {0, 0.2f}, 0.035f, RARITY_COLORS[2]);
             break;
@@ -531,7 +581,8 @@ void DrawHat(Mesh& m, const ItemArtKey& k) {
             if (ti == 9) {
                 auto cap = Dome({0, -0.05f}, 0.28f, 0.34f);
                 Outlined(m, cap, Color::Hex(0xA32A2F));
-                Vector2 arch[] = {{-0.27f, -0.02f}, {-0.18f, 0.24f}, {0, 0.31f}, {0.18f, 0.24f}, {0.27f, -0.02f}};
+                Vector2 arch[] = {
+                    {-0.27f, -0.02f}, {-0.18f, 0.24f}, {0, 0.31f}, {0.18f, 0.24f}, {0.27f, -0.02f}};
                 shapes::Polyline(m, arch, 0.045f, OUTLINE);
                 shapes::Polyline(m, arch, 0.03f, gold);
                 Vector2 mid[] = {{0, -0.02f}, {0, 0.31f}};
@@ -540,12 +591,13 @@ void DrawHat(Mesh& m, const ItemArtKey& k) {
                 shapes::Circle(m, {0, 0.36f}, 0.03f, gold, 14);
                 Sparkle(m, {0, 0.36f}, 0.09f, Color::Hex(0xFFF6C8).WithAlpha(0.8f));
             }
-            Color band = ti == 9 ? gold : base;
+            Color band = ti == 9 ? gold : Color::Hex(0xD9DFE6);  // silver, then gold
             int points = ti == 9 ? 5 : 5;
             std::vector<Vector2> crown = {{-0.36f, -0.3f}, {0.36f, -0.3f}};
             for (int i = points; i >= 0; --i) {
                 float x = -0.36f + 0.72f * i / points;
-                crown.push_back({x, 0.18f - (i % 2 == 0 ? 0.0f : 0.1f) + (i == 0 || i == points ? -0.05f : 0)});
+                crown.push_back(
+                    {x, 0.18f - (i % 2 == 0 ? 0.0f : 0.1f) + (i == 0 || i == points ? -0.05f : 0)});
                 if (i > 0) crown.push_back({x - 0.72f / points * 0.5f, -0.02f});
             }
             OutlinedGradient(m, crown, Tint(band, 0.3f), Shade(band, 0.72f), 0.18f, -0.3f);
@@ -580,8 +632,11 @@ void DrawArmband(Mesh& m, const ItemArtKey& k) {
     // Side flares for the grand bracers, behind the band.
     if (ornament >= 8) {
         for (int side : {1, -1}) {
-            Vector2 wing[] = {{side * 0.24f, 0.2f}, {side * 0.44f, 0.34f}, {side * 0.38f, 0.12f},
-                              {side * 0.46f, 0.02f}, {side * 0.24f, -0.06f}};
+            Vector2 wing[] = {{side * 0.24f, 0.2f},
+                              {side * 0.44f, 0.34f},
+                              {side * 0.38f, 0.12f},
+                              {side * 0.46f, 0.02f},
+                              {side * 0.24f, -0.06f}};
             Outlined(m, wing, Tint(mat.trim, 0.2f), 0.016f);
         }
     }
@@ -621,7 +676,9 @@ void DrawArmband(Mesh& m, const ItemArtKey& k) {
         for (int i = 0; i < rivets; ++i) {
             float t = (i + 0.5f) / rivets;
             for (auto* e : {&topEdge, &bottomEdge}) {
-                Vector2 p = Vector2::Lerp((*e)[static_cast<size_t>(t * 10)], (*e)[std::min<size_t>(10, static_cast<size_t>(t * 10) + 1)], t * 10 - std::floor(t * 10));
+                Vector2 p = Vector2::Lerp((*e)[static_cast<size_t>(t * 10)],
+                                          (*e)[std::min<size_t>(10, static_cast<size_t>(t * 10) + 1)],
+                                          t * 10 - std::floor(t * 10));
                 shapes::Circle(m, p, 0.017f, OUTLINE, 10);
                 shapes::Circle(m, p, 0.011f, Tint(edge, 0.55f), 10);
             }
@@ -630,8 +687,11 @@ void DrawArmband(Mesh& m, const ItemArtKey& k) {
     if (ornament >= 6) {
         // Engraved scrolls either side of the emblem.
         for (int side : {1, -1}) {
-            Vector2 curl[] = {{side * 0.06f, 0.13f}, {side * 0.17f, 0.15f}, {side * 0.21f, 0.04f},
-                              {side * 0.15f, -0.03f}, {side * 0.11f, 0.03f}};
+            Vector2 curl[] = {{side * 0.06f, 0.13f},
+                              {side * 0.17f, 0.15f},
+                              {side * 0.21f, 0.04f},
+                              {side * 0.15f, -0.03f},
+                              {side * 0.11f, 0.03f}};
             shapes::Polyline(m, curl, 0.016f, Shade(mat.base, 0.6f));
             Vector2 low[] = {{side * 0.06f, -0.12f}, {side * 0.16f, -0.14f}, {side * 0.2f, -0.06f}};
             shapes::Polyline(m, low, 0.014f, Shade(mat.base, 0.6f));
@@ -676,7 +736,8 @@ std::optional<ItemArtKey> ParseQuiet(std::string_view typeName, std::string_view
             return key;
         }
     std::string_view prefix = TYPE_NAMES[type];
-    if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix || name[prefix.size()] != '_')
+    if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix ||
+        name[prefix.size()] != '_')
         return std::nullopt;
     std::string_view rest = name.substr(prefix.size() + 1);
     std::string_view number = rest, suffix;
@@ -692,7 +753,8 @@ std::optional<ItemArtKey> ParseQuiet(std::string_view typeName, std::string_view
     if (type == 0) {
         if (suffix == "c") {
             key.rarityLetter = 'c';
-        } else if (suffix.size() == 2 && (suffix[0] == 'e' || suffix[0] == 'r') && (suffix[1] == '1' || suffix[1] == '2')) {
+        } else if (suffix.size() == 2 && (suffix[0] == 'e' || suffix[0] == 'r') &&
+                   (suffix[1] == '1' || suffix[1] == '2')) {
             key.rarityLetter = suffix[0];
             key.variant = suffix[1] - '0';
         } else {
@@ -705,10 +767,14 @@ std::optional<ItemArtKey> ParseQuiet(std::string_view typeName, std::string_view
 int RarityFromKey(const ItemArtKey& k) {
     if (!k.setName.empty()) return 3;
     switch (k.rarityLetter) {
-        case 'c': return 0;
-        case 'r': return 1;
-        case 'e': return 2;
-        default: return -1;
+        case 'c':
+            return 0;
+        case 'r':
+            return 1;
+        case 'e':
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -726,10 +792,10 @@ std::optional<ItemArtKey> ItemArt::ParsePath(std::string_view path, bool* isIcon
         bool icon;
     };
     static constexpr Root ROOTS[] = {
-        {"ItemIcons/bows/", "bow", true},           {"ItemIcons/cloaks/", "cloak", true},
-        {"ItemIcons/hats/", "hat", true},           {"ItemIcons/armbands/", "armband", true},
-        {"EquippableItems/Bows/", "bow", false},    {"EquippableItems/Cloaks/", "cloak", false},
-        {"ItemGraphics/Hats/", "hat", false},       {"ItemGraphics/Armbands/", "armband", false},
+        {"ItemIcons/bows/", "bow", true},        {"ItemIcons/cloaks/", "cloak", true},
+        {"ItemIcons/hats/", "hat", true},        {"ItemIcons/armbands/", "armband", true},
+        {"EquippableItems/Bows/", "bow", false}, {"EquippableItems/Cloaks/", "cloak", false},
+        {"ItemGraphics/Hats/", "hat", false},    {"ItemGraphics/Armbands/", "armband", false},
     };
     for (const auto& r : ROOTS) {
         if (path.substr(0, r.prefix.size()) != r.prefix) continue;
@@ -743,11 +809,24 @@ std::optional<ItemArtKey> ItemArt::ParsePath(std::string_view path, bool* isIcon
 void ItemArt::DrawPicture(const ItemArtKey& key, Mesh& out) {
     out.Clear();
     switch (key.itemType) {
-        case 0: DrawBow(out, key); break;
-        case 1: DrawCloak(out, key); break;
-        case 2: DrawHat(out, key); break;
-        default: DrawArmband(out, key); break;
+        case 0:
+            DrawBow(out, key);
+            break;
+        case 1:
+            DrawCloak(out, key);
+            break;
+        case 2:
+            DrawHat(out, key);
+            break;
+        default:
+            DrawArmband(out, key);
+            break;
     }
+    // Keep the promise of the unit box even where an ornament reaches past it.
+    float reach = 0;
+    for (const auto& v : out.vertices)
+        reach = std::max({reach, std::fabs(v.position.x), std::fabs(v.position.y)});
+    if (reach > 0.5f) shapes::Transform(out, 0, {0, 0}, 0, {0.5f / reach, 0.5f / reach});
 }
 
 void ItemArt::DrawIcon(const ItemArtKey& key, Mesh& out, int rarity) {
@@ -769,13 +848,18 @@ void ItemArt::DrawIcon(const ItemArtKey& key, Mesh& out, int rarity) {
     }
     shapes::Circle(out, {0, 0.04f}, 0.34f, Tint(bg, 0.5f).WithAlpha(0.28f), 32);
     if (ti >= 7)  // corner studs on the grand frames
-        for (Vector2 c : {Vector2{-0.44f, -0.44f}, Vector2{0.44f, -0.44f}, Vector2{0.44f, 0.44f}, Vector2{-0.44f, 0.44f}})
+        for (Vector2 c :
+             {Vector2{-0.44f, -0.44f}, Vector2{0.44f, -0.44f}, Vector2{0.44f, 0.44f}, Vector2{-0.44f, 0.44f}})
             Diamond(out, c, 0.045f, 0.045f, Tint(frame, 0.3f));
     Mesh picture;
     DrawPicture(key, picture);
     size_t at = out.vertices.size();
     out.Append(picture);
-    shapes::Transform(out, at, {0, 0}, 0, {0.82f, 0.82f});
+    // Bows lie diagonally in their icons, the way they fill a square best.
+    if (key.itemType == 0)
+        shapes::Transform(out, at, {-0.02f, 0}, -40, {1.0f, 1.0f});
+    else
+        shapes::Transform(out, at, {0, 0}, 0, {0.82f, 0.82f});
 }
 
 bool ItemArt::DrawPicture(std::string_view typeName, std::string_view spriteName, Mesh& out) {

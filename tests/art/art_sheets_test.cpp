@@ -140,7 +140,7 @@ TEST(ArtSheets, WritesEffectFrames) {
             draw(mesh, c, 4, 1.2f);
         }
     }
-    // Rows 5-6: two cloaks, one hanging still, one on a wearer running right then stopping.
+    // Rows 5-6: two cloaks, one hanging in the wind, one on a wearer who runs right and stops.
     for (int k = 0; k < 2; ++k) {
         ClothSettings cs;
         Color fabric, trim;
@@ -148,17 +148,16 @@ TEST(ArtSheets, WritesEffectFrames) {
         cs.color = fabric;
         cs.trimColor = trim;
         ClothStrip cloth(cs);
-        cloth.SetTopEdge({-0.3f, 0.5f}, {0.3f, 0.5f});
+        float x0 = k == 1 ? -0.45f : 0.0f;
+        cloth.SetTopEdge({x0 - 0.3f, 0.5f}, {x0 + 0.3f, 0.5f});
         cloth.Reset();
-        float t = 0, x = 0;
+        float t = 0;
         for (int c = 0; c < COLS; ++c) {
             float at = times[c] * 3;
             while (t < at) {
-                float speed = (k == 1 && t < 1.2f) ? 2.5f : 0.0f;
-                x += speed * dt;
-                float wrapped = std::fmod(x, 1.0f) - 0.5f;
-                cloth.SetTopEdge({wrapped - 0.3f, 0.5f}, {wrapped + 0.3f, 0.5f});
-                if (speed > 0 && std::fmod(x, 1.0f) < speed * dt) cloth.Reset();
+                // The second wearer runs right at 2.5 units a second, then stops short.
+                float x = k == 1 ? std::min(-0.45f + 2.5f * t, 0.45f) : 0.0f;
+                cloth.SetTopEdge({x - 0.3f, 0.5f}, {x + 0.3f, 0.5f});
                 cloth.Step(dt);
                 t += dt;
             }
