@@ -231,9 +231,11 @@ void DrawBow(Mesh& m, const ItemArtKey& k) {
     // Limb bands.
     auto band = [&](float s, float w) {
         Vector2 p = centre(s), d = (centre(s + 0.02f) - centre(s - 0.02f)).Normalized();
-        float r = (0.056f - 0.034f * std::fabs(s)) * b.thick + 0.01f;
-        shapes::Capsule(m, p - d * w, p + d * w, r + 0.012f, OUTLINE, 6);
-        shapes::Capsule(m, p - d * w, p + d * w, r, b.trim, 6);
+        // A ring across the limb: slightly wider than the limb, thin along it.
+        Vector2 n{-d.y, d.x};
+        float r = (0.056f - 0.034f * std::fabs(s)) * b.thick + 0.008f;
+        shapes::Line(m, p - n * (r + 0.01f), p + n * (r + 0.01f), 2 * w + 0.022f, OUTLINE);
+        shapes::Line(m, p - n * r, p + n * r, 2 * w, b.trim);
     };
     if (b.ornament >= 3) {
         band(0.5f, 0.012f);
@@ -505,6 +507,8 @@ void DrawHat(Mesh& m, const ItemArtKey& k) {
         Vector2 helm[] = {{-0.26f, -0.38f}, {-0.28f, 0.05f}, {-0.22f, 0.24f}, {0, 0.32f},
                           {0.22f, 0.24f},   {0.28f, 0.05f},  {0.26f, -0.38f}};
         OutlinedGradient(m, helm, Tint(metal, 0.25f), Shade(metal, 0.7f), 0.32f, -0.38f);
+        Vector2 brow[] = {{-0.27f, 0.08f}, {0, 0.13f}, {0.27f, 0.08f}};
+        shapes::Polyline(m, brow, 0.03f, Shade(metal, 0.7f));
         if (spartan) {  // the T-shaped face opening
             Vector2 face[] = {{-0.2f, 0.02f},  {0.2f, 0.02f},    {0.2f, -0.07f},   {0.05f, -0.07f},
                               {0.06f, -0.38f}, {-0.06f, -0.38f}, {-0.05f, -0.07f}, {-0.2f, -0.07f}};
@@ -667,6 +671,11 @@ void DrawArmband(Mesh& m, const ItemArtKey& k) {
         }
         if (ti >= 1) shapes::Line(m, {-0.2f, -0.01f}, {0.2f, -0.01f}, 0.012f, Tint(mat.base, 0.35f));
     } else {
+        if (ornament == 3) {  // a raised plate down the middle of the plain steel bracer
+            shapes::RoundedRect(m, {-0.09f, -0.22f}, {0.09f, 0.2f}, 0.04f, OUTLINE);
+            shapes::RoundedRect(m, {-0.075f, -0.205f}, {0.075f, 0.185f}, 0.03f, Tint(mat.base, 0.3f));
+            shapes::Line(m, {0, -0.17f}, {0, 0.15f}, 0.015f, Shade(mat.base, 0.75f));
+        }
         // Rivets along the edges, more of them on finer work.
         int rivets = 3 + std::min(ornament, 6) / 2;
         for (int i = 0; i < rivets; ++i) {
@@ -756,9 +765,17 @@ void DrawIcon(const ItemArtKey& key, int rarity, Mesh& out) {
     out.Append(picture);
     // Bows lie diagonally in their icons, the way they fill a square best.
     if (key.itemType == 0)
-        shapes::Transform(out, at, {-0.02f, 0}, -40, {1.0f, 1.0f});
+        shapes::Transform(out, at, {0, 0}, -45, {1.0f, 1.0f});
     else
         shapes::Transform(out, at, {0, 0}, 0, {0.82f, 0.82f});
+    // Centre the picture in the frame by its bounds.
+    Vector2 bmin{1e9f, 1e9f}, bmax{-1e9f, -1e9f};
+    for (size_t i = at; i < out.vertices.size(); ++i) {
+        Vector2 p = out.vertices[i].position;
+        bmin = {std::min(bmin.x, p.x), std::min(bmin.y, p.y)};
+        bmax = {std::max(bmax.x, p.x), std::max(bmax.y, p.y)};
+    }
+    if (at < out.vertices.size()) shapes::Transform(out, at, (bmin + bmax) * -0.5f, 0);
 }
 
 void CloakColors(const ItemArtKey& key, Color& fabric, Color& trim) {

@@ -75,6 +75,25 @@ TEST(ArtSheets, WritesItemSheet) {
     EXPECT_TRUE(canvas.Save(dir + "/item_art_sheet.png"));
 }
 
+// A few pictures at a size where details can be judged.
+TEST(ArtSheets, WritesCloseUps) {
+    std::string dir = OutDir();
+    if (dir.empty()) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the art sheets";
+    std::filesystem::create_directories(dir);
+    const char* picks[][2] = {
+        {"bow", "bow_10_c"},   {"bow", "bow_50_r2"}, {"bow", "bow_80_e1"},      {"bow", "maw"},
+        {"cloak", "cloak_60"}, {"hat", "hat_100"},   {"armband", "armband_80"}, {"hat", "spartan"}};
+    constexpr int SIZE = 320;
+    MeshCanvas canvas(4 * SIZE, 2 * SIZE, SHEET_BG);
+    ASSERT_TRUE(canvas.Ok());
+    Mesh mesh;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(ItemArt::DrawPicture(picks[i][0], picks[i][1], mesh));
+        canvas.Draw(mesh, {-0.55f, -0.55f}, {0.55f, 0.55f}, (i % 4) * SIZE, (i / 4) * SIZE, SIZE, SIZE);
+    }
+    EXPECT_TRUE(canvas.Save(dir + "/item_art_closeups.png"));
+}
+
 TEST(ArtSheets, WritesEffectFrames) {
     std::string dir = OutDir();
     if (dir.empty()) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the art sheets";
