@@ -21,7 +21,7 @@ struct ItemArtKey {
 };
 
 class ItemArt {
-public:
+  public:
     /// Reads `spriteName` as the picture name of an item of type `typeName` ("bow", "cloak", "hat",
     /// "armband"). Names the naming rule cannot produce give nothing and a warning.
     static std::optional<ItemArtKey> Parse(std::string_view typeName, std::string_view spriteName);

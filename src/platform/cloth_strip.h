@@ -13,18 +13,21 @@ struct ClothSettings {
     int rows = 5;               // cells down (1..MAX_ROWS)
     float width = 0.6f;         // rest width of the top edge, world units
     float length = 0.9f;        // rest length from top to hem
+    float flare = 0.4f;         // the hem is this much wider than the top edge at rest (0.4 = 40 %)
     Vector2 gravity{0, -9.8f};  // world units per second squared
-    Vector2 wind{-0.6f, 0};     // steady push; a slow sway is added on top
+    Vector2 wind{-1.2f, 0};     // steady push; a slow sway is added on top
     float windSway = 0.5f;      // size of the sway, as a fraction of `wind`
     float drag = 0.04f;         // share of velocity lost per step (verlet damping)
     int iterations = 4;         // constraint passes per step
+    float shapeMemory = 0.01f;  // share of the way back to the resting hang taken each step: unfolds tangles
+    float teleportDistance = 0.5f;  // a top-edge jump longer than this carries the whole cloth along
     Color color = Color::Hex(0x9C2A2A);
     Color trimColor = Color::Clear();  // a band along the hem; transparent for none
     float bottomShade = 0.55f;         // colour factor at the hem (1 = no shading)
 };
 
 class ClothStrip {
-public:
+  public:
     static constexpr int MAX_COLUMNS = 8;
     static constexpr int MAX_ROWS = 10;
     static constexpr float MAX_STEP = 1.0f / 30;  // longer steps are split so the cloth stays stable
@@ -49,16 +52,24 @@ public:
     /// Times the simulation went unstable and was put back at rest (a non-finite or runaway point).
     int RecoveryCount() const { return recoveries; }
 
-private:
+  private:
     void SubStep(float dt);
+    Vector2 RestPosition(int row, int column) const;
     void Satisfy();
     bool Healthy() const;
 
     ClothSettings settings;
     int cols = 4, rows = 5;
-    float restX = 0.15f, restY = 0.18f;
+    float RestX(int row) const {
+        return restX * (1 + flare * static_cast<float>(row) / static_cast<float>(rows));
+    }
+    /// Rest length from point (column, row − 1) to (column, row): outer columns lean out with the flare.
+    float RestY(int row, int column) const;
+
+    float restX = 0.15f, restY = 0.18f, flare = 0.4f;
     std::array<std::array<Vector2, MAX_COLUMNS + 1>, MAX_ROWS + 1> pos{}, prev{};
     std::array<Vector2, MAX_COLUMNS + 1> pins{};
+    bool pinsSet = false;
     float clock = 0;
     int recoveries = 0;
 };

@@ -44,8 +44,11 @@ Color Gradient::Evaluate(float t) const {
     t = mathf::Clamp01(t);
     Rgb rgb{1, 1, 1};
     if (colorCount > 0)
-        rgb = Sample(colorKeys, colorCount, t, [](const ColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; });
-    float a = alphaCount > 0 ? Sample(alphaKeys, alphaCount, t, [](const AlphaKey& k) { return k.alpha; }) : 1.0f;
+        rgb = Sample(colorKeys, colorCount, t, [](const ColorKey& k) {
+            return Rgb{k.color.r, k.color.g, k.color.b};
+        });
+    float a =
+        alphaCount > 0 ? Sample(alphaKeys, alphaCount, t, [](const AlphaKey& k) { return k.alpha; }) : 1.0f;
     return {rgb.r, rgb.g, rgb.b, a};
 }
 

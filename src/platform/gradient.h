@@ -9,7 +9,7 @@
 namespace platform {
 
 class Gradient {
-public:
+  public:
     static constexpr int MAX_KEYS = 4;
 
     struct ColorKey {
@@ -31,7 +31,7 @@ public:
     /// The colour at `t` (clamped to [0, 1]).
     Color Evaluate(float t) const;
 
-private:
+  private:
     std::array<ColorKey, MAX_KEYS> colorKeys{};
     std::array<AlphaKey, MAX_KEYS> alphaKeys{};
     int colorCount = 0;

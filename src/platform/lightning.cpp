@@ -17,7 +17,8 @@ void LightningBolt::Fire(Vector2 from, Vector2 to) {
 }
 
 void LightningBolt::SetPoints(Vector2 from, Vector2 to) {
-    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return;
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
+        return;
     start = from;
     end = to;
 }

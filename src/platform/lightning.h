@@ -10,18 +10,18 @@ namespace platform {
 
 struct LightningSettings {
     Color lineColor = Color::Hex(0x8FD0FF);  // the glow; the core is a whitened copy
-    float width = 0.09f;                      // core width, world units
-    float glowWidth = 0.32f;                  // width of the soft outer stroke
-    float jag = 0.14f;                        // largest sideways offset, as a fraction of the bolt's length
-    float flickerInterval = 0.04f;            // seconds between redraws of the jags
-    float flickerTime = 0.22f;                // seconds of full brightness
-    float fadeTime = 0.18f;                   // seconds of fading after that
-    int branches = 2;                         // short forks off the main line
+    float width = 0.09f;                     // core width, world units
+    float glowWidth = 0.32f;                 // width of the soft outer stroke
+    float jag = 0.14f;                       // largest sideways offset, as a fraction of the bolt's length
+    float flickerInterval = 0.04f;           // seconds between redraws of the jags
+    float flickerTime = 0.22f;               // seconds of full brightness
+    float fadeTime = 0.18f;                  // seconds of fading after that
+    int branches = 2;                        // short forks off the main line
 };
 
 class LightningBolt {
-public:
-    static constexpr int SEGMENTS = 14;      // main line pieces
+  public:
+    static constexpr int SEGMENTS = 14;  // main line pieces
     static constexpr int MAX_BRANCHES = 3;
     static constexpr int BRANCH_SEGMENTS = 4;
 
@@ -47,7 +47,7 @@ public:
     Vector2 GetStart() const { return start; }
     Vector2 GetEnd() const { return end; }
 
-private:
+  private:
     void Regenerate();
 
     LightningSettings settings;

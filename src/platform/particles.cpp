@@ -23,11 +23,19 @@ void ParticleSystem::Play() {
         if (settings.bursts[i].time <= 0) Emit(settings.bursts[i].count, settings.bursts[i].speedScale);
 }
 
-void ParticleSystem::Stop() { emitting = false; }
+void ParticleSystem::Stop() {
+    emitting = false;
+}
 
-void ParticleSystem::Clear() { particles.clear(); }
+void ParticleSystem::Clear() {
+    particles.clear();
+}
 
 void ParticleSystem::Emit(int count, float speedScale) {
+    EmitAged(count, speedScale, 0, 0);
+}
+
+void ParticleSystem::EmitAged(int count, float speedScale, float newestAge, float oldestAge) {
     for (int i = 0; i < count; ++i) {
         if (static_cast<int>(particles.size()) >= settings.capacity) {
             dropped += count - i;
@@ -38,11 +46,12 @@ void ParticleSystem::Emit(int count, float speedScale) {
             }
             return;
         }
-        Spawn(speedScale);
+        float u = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
+        Spawn(speedScale, mathf::LerpUnclamped(oldestAge, newestAge, u));
     }
 }
 
-void ParticleSystem::Spawn(float speedScale) {
+void ParticleSystem::Spawn(float speedScale, float age) {
     Particle p;
     float angle = rotation + Random::Range(settings.angleMin, settings.angleMax);
     float speed = Random::Range(settings.speedMin, settings.speedMax) * speedScale;
@@ -53,42 +62,24 @@ void ParticleSystem::Spawn(float speedScale) {
                       (settings.spawnRadius * std::sqrt(Random::Value()));
     p.lifetime = std::max(Random::Range(settings.lifetimeMin, settings.lifetimeMax), 1e-3f);
     p.size = Random::Range(settings.sizeMin, settings.sizeMax);
+    if (settings.brightnessMin < 1) p.brightness = Random::Range(settings.brightnessMin, 1.0f);
+    if (age > 0) {
+        p.velocity += settings.gravity * age;
+        p.position += p.velocity * age;
+        p.age = age;
+    }
     particles.push_back(p);
 }
 
 void ParticleSystem::Step(float dt) {
     if (!(dt > 0)) return;  // also refuses NaN
-    if (emitting) {
-        float from = cycleTime, to = cycleTime + dt;
-        for (int i = 0; i < settings.burstCount; ++i) {
-            const auto& b = settings.bursts[i];
-            if (b.time > from && b.time <= to) Emit(b.count, b.speedScale);
-        }
-        float activeTime = std::min(to, settings.duration) - from;
-        if (settings.rate > 0 && activeTime > 0) {
-            rateCarry += settings.rate * activeTime;
-            int n = static_cast<int>(rateCarry);
-            rateCarry -= static_cast<float>(n);
-            Emit(n);
-        }
-        cycleTime = to;
-        if (cycleTime >= settings.duration) {
-            if (settings.loop && settings.duration > 0) {
-                cycleTime = std::fmod(cycleTime, settings.duration);
-                for (int i = 0; i < settings.burstCount; ++i)
-                    if (settings.bursts[i].time <= cycleTime) Emit(settings.bursts[i].count, settings.bursts[i].speedScale);
-            } else {
-                emitting = false;
-            }
-        }
-    }
     float keep = std::max(0.0f, 1.0f - settings.drag * dt);
     for (auto& p : particles) {
         p.velocity = (p.velocity + settings.gravity * dt) * keep;
         p.position += p.velocity * dt;
         p.age += dt;
     }
-    // Remove the dead by swapping in the last: order does not matter for additive-looking effects.
+    // Remove the dead by swapping in the last: draw order does not matter for these effects.
     for (size_t i = 0; i < particles.size();) {
         if (particles[i].age >= particles[i].lifetime) {
             particles[i] = particles.back();
@@ -97,6 +88,30 @@ void ParticleSystem::Step(float dt) {
             ++i;
         }
     }
+    if (!emitting) return;
+    float from = cycleTime, to = cycleTime + dt;
+    for (int i = 0; i < settings.burstCount; ++i) {
+        const auto& b = settings.bursts[i];
+        if (b.time > from && b.time <= to) EmitAged(b.count, b.speedScale, to - b.time, to - b.time);
+    }
+    float activeEnd = std::min(to, settings.duration);
+    if (settings.rate > 0 && activeEnd > from) {
+        rateCarry += settings.rate * (activeEnd - from);
+        int n = static_cast<int>(rateCarry);
+        rateCarry -= static_cast<float>(n);
+        EmitAged(n, 1, to - activeEnd, to - from);
+    }
+    cycleTime = to;
+    if (cycleTime < settings.duration) return;
+    if (settings.loop && settings.duration > 0) {
+        cycleTime = std::fmod(cycleTime, settings.duration);
+        for (int i = 0; i < settings.burstCount; ++i) {
+            const auto& b = settings.bursts[i];
+            if (b.time <= cycleTime) EmitAged(b.count, b.speedScale, cycleTime - b.time, cycleTime - b.time);
+        }
+    } else {
+        emitting = false;
+    }
 }
 
 void ParticleSystem::BuildMesh(Mesh& mesh) const {
@@ -104,6 +119,7 @@ void ParticleSystem::BuildMesh(Mesh& mesh) const {
         float t = p.age / p.lifetime;
         Color c = settings.startColor;
         if (settings.colorOverLifetimeEnabled) c = c * settings.colorOverLifetime.Evaluate(t);
+        c = {c.r * p.brightness, c.g * p.brightness, c.b * p.brightness, c.a};
         float size = p.size * mathf::LerpUnclamped(1.0f, settings.sizeEnd, t);
         if (size <= 0 || c.a <= 0) continue;
         float h = size * 0.5f;
@@ -119,9 +135,10 @@ void ParticleSystem::BuildMesh(Mesh& mesh) const {
             case ParticleShape::Disc: {
                 // A hexagon reads as round at particle sizes and costs six triangles.
                 mesh.vertices.push_back({p.position, c, {0.5f, 0.5f}});
-                static constexpr float CS[6][2] = {{1, 0},     {0.5f, 0.866f},  {-0.5f, 0.866f},
-                                                   {-1, 0},    {-0.5f, -0.866f}, {0.5f, -0.866f}};
-                for (const auto& d : CS) mesh.vertices.push_back({p.position + Vector2{d[0], d[1]} * h, c, {}});
+                static constexpr float CS[6][2] = {{1, 0},  {0.5f, 0.866f},   {-0.5f, 0.866f},
+                                                   {-1, 0}, {-0.5f, -0.866f}, {0.5f, -0.866f}};
+                for (const auto& d : CS)
+                    mesh.vertices.push_back({p.position + Vector2{d[0], d[1]} * h, c, {}});
                 for (int i = 0; i < 6; ++i)
                     mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % 6});
                 break;
@@ -149,9 +166,9 @@ namespace particle_presets {
 ParticleSettings Blood(Color color) {
     ParticleSettings s;
     s.name = "blood";
-    s.capacity = 48;
+    s.capacity = 64;
     s.duration = 0.45f;
-    s.rate = 26;  // the drips
+    s.rate = 26;                  // the drips
     s.bursts[0] = {0, 16, 3.2f};  // the spurt
     s.burstCount = 1;
     s.lifetimeMin = 0.45f;
@@ -163,10 +180,11 @@ ParticleSettings Blood(Color color) {
     s.spawnRadius = 0.04f;
     s.gravity = {0, -14};
     s.drag = 0.6f;
-    s.sizeMin = 0.05f;
-    s.sizeMax = 0.11f;
+    s.sizeMin = 0.06f;
+    s.sizeMax = 0.13f;
     s.sizeEnd = 0.55f;
     s.startColor = color;
+    s.brightnessMin = 0.6f;
     s.colorOverLifetimeEnabled = true;
     s.colorOverLifetime = Gradient({{Color::White(), 0}}, {{1, 0}, {1, 0.7f}, {0, 1}});
     s.shape = ParticleShape::Disc;

@@ -17,9 +17,9 @@ enum class ParticleShape { Square, Disc, Streak };
 struct ParticleSettings {
     static constexpr int MAX_BURSTS = 4;
     struct Burst {
-        float time = 0;         // seconds into the cycle
-        int count = 0;          // particles emitted at that moment
-        float speedScale = 1;   // multiplies the start speed of this burst's particles
+        float time = 0;        // seconds into the cycle
+        int count = 0;         // particles emitted at that moment
+        float speedScale = 1;  // multiplies the start speed of this burst's particles
     };
 
     std::string name = "particles";  // names the effect in log messages
@@ -38,6 +38,7 @@ struct ParticleSettings {
     float sizeMin = 0.1f, sizeMax = 0.1f;    // world units
     float sizeEnd = 1;                       // size multiplier at the end of life (linear from 1)
     Color startColor = Color::White();
+    float brightnessMin = 1;  // each particle's colour is scaled by a draw from [brightnessMin, 1]
     bool colorOverLifetimeEnabled = false;
     Gradient colorOverLifetime;  // multiplies the start colour
     ParticleShape shape = ParticleShape::Square;
@@ -45,7 +46,7 @@ struct ParticleSettings {
 };
 
 class ParticleSystem {
-public:
+  public:
     /// Reserves storage for `settings.capacity` particles (at least 1).
     explicit ParticleSystem(ParticleSettings settings);
 
@@ -57,7 +58,8 @@ public:
     void Clear();
     /// Emits `count` particles now, whether playing or not (fewer if the capacity is reached).
     void Emit(int count, float speedScale = 1);
-    /// Advances by `dt` seconds (negative treated as 0): emission, then motion, then ageing.
+    /// Advances by `dt` seconds (negative or NaN does nothing): the living move and age, then what was
+    /// emitted during the step appears, already aged by the part of the step after its moment of emission.
     void Step(float dt);
     /// Appends the alive particles to `mesh` (does not clear it).
     void BuildMesh(Mesh& mesh) const;
@@ -85,12 +87,13 @@ public:
 
     struct Particle {
         Vector2 position, velocity;
-        float age = 0, lifetime = 1, size = 0.1f;
+        float age = 0, lifetime = 1, size = 0.1f, brightness = 1;
     };
     const std::vector<Particle>& Particles() const { return particles; }
 
-private:
-    void Spawn(float speedScale);
+  private:
+    void EmitAged(int count, float speedScale, float newestAge, float oldestAge);
+    void Spawn(float speedScale, float age);
 
     ParticleSettings settings;
     std::vector<Particle> particles;

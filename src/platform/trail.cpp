@@ -81,9 +81,9 @@ namespace trail_presets {
 TrailSettings ArrowNormal() {
     TrailSettings s;
     s.time = 0.18f;
-    s.widthStart = 0.07f;
+    s.widthStart = 0.08f;
     s.widthEnd = 0.01f;
-    s.color = Gradient({{Color::White(), 0}, {Color::Hex(0xCFE3F2), 1}}, {{0.7f, 0}, {0, 1}});
+    s.color = Gradient({{Color::White(), 0}, {Color::Hex(0xB8CCDD), 1}}, {{0.85f, 0}, {0, 1}});
     return s;
 }
 
@@ -114,7 +114,9 @@ TrailSettings FrostFire() {
     s.widthStart = 0.17f;
     s.widthEnd = 0.03f;
     s.jitter = 0.02f;
-    s.color = Gradient({{Color::Hex(0xFFF4C8), 0}, {Color::Hex(0xFF7A2A), 0.3f}, {Color::Hex(0x6FD6FF), 0.65f},
+    s.color = Gradient({{Color::Hex(0xFFF4C8), 0},
+                        {Color::Hex(0xFF7A2A), 0.3f},
+                        {Color::Hex(0x6FD6FF), 0.65f},
                         {Color::Hex(0x2F5FD8), 1}},
                        {{1, 0}, {0.75f, 0.6f}, {0, 1}});
     return s;

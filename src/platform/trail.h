@@ -18,7 +18,7 @@ struct TrailSettings {
 };
 
 class Trail {
-public:
+  public:
     static constexpr int CAPACITY = 48;  // recorded positions; the oldest is dropped when full
 
     Trail() = default;
@@ -44,7 +44,7 @@ public:
     bool IsVisible() const { return count + (emitting && count > 0 ? 1 : 0) >= 2; }
     int PointCount() const { return count; }
 
-private:
+  private:
     struct Point {
         Vector2 position;
         float age = 0;

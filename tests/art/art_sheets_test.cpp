@@ -75,6 +75,25 @@ TEST(ArtSheets, WritesItemSheet) {
     EXPECT_TRUE(canvas.Save(dir + "/item_art_sheet.png"));
 }
 
+// A few pictures at a size where details can be judged.
+TEST(ArtSheets, WritesCloseUps) {
+    std::string dir = OutDir();
+    if (dir.empty()) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the art sheets";
+    std::filesystem::create_directories(dir);
+    const char* picks[][2] = {
+        {"bow", "bow_10_c"},   {"bow", "bow_50_r2"}, {"bow", "bow_80_e1"},      {"bow", "maw"},
+        {"cloak", "cloak_60"}, {"hat", "hat_100"},   {"armband", "armband_80"}, {"hat", "spartan"}};
+    constexpr int SIZE = 320;
+    MeshCanvas canvas(4 * SIZE, 2 * SIZE, SHEET_BG);
+    ASSERT_TRUE(canvas.Ok());
+    Mesh mesh;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(ItemArt::DrawPicture(picks[i][0], picks[i][1], mesh));
+        canvas.Draw(mesh, {-0.55f, -0.55f}, {0.55f, 0.55f}, (i % 4) * SIZE, (i / 4) * SIZE, SIZE, SIZE);
+    }
+    EXPECT_TRUE(canvas.Save(dir + "/item_art_closeups.png"));
+}
+
 TEST(ArtSheets, WritesEffectFrames) {
     std::string dir = OutDir();
     if (dir.empty()) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the art sheets";
@@ -140,7 +159,7 @@ TEST(ArtSheets, WritesEffectFrames) {
             draw(mesh, c, 4, 1.2f);
         }
     }
-    // Rows 5-6: two cloaks, one hanging still, one on a wearer running right then stopping.
+    // Rows 5-6: two cloaks, one hanging in the wind, one on a wearer who runs right and stops.
     for (int k = 0; k < 2; ++k) {
         ClothSettings cs;
         Color fabric, trim;
@@ -148,17 +167,16 @@ TEST(ArtSheets, WritesEffectFrames) {
         cs.color = fabric;
         cs.trimColor = trim;
         ClothStrip cloth(cs);
-        cloth.SetTopEdge({-0.3f, 0.5f}, {0.3f, 0.5f});
+        float x0 = k == 1 ? -0.45f : 0.0f;
+        cloth.SetTopEdge({x0 - 0.3f, 0.5f}, {x0 + 0.3f, 0.5f});
         cloth.Reset();
-        float t = 0, x = 0;
+        float t = 0;
         for (int c = 0; c < COLS; ++c) {
             float at = times[c] * 3;
             while (t < at) {
-                float speed = (k == 1 && t < 1.2f) ? 2.5f : 0.0f;
-                x += speed * dt;
-                float wrapped = std::fmod(x, 1.0f) - 0.5f;
-                cloth.SetTopEdge({wrapped - 0.3f, 0.5f}, {wrapped + 0.3f, 0.5f});
-                if (speed > 0 && std::fmod(x, 1.0f) < speed * dt) cloth.Reset();
+                // The second wearer runs right at 2.5 units a second, then stops short.
+                float x = k == 1 ? std::min(-0.45f + 2.5f * t, 0.45f) : 0.0f;
+                cloth.SetTopEdge({x - 0.3f, 0.5f}, {x + 0.3f, 0.5f});
                 cloth.Step(dt);
                 t += dt;
             }

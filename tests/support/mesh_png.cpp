@@ -7,7 +7,9 @@
 #include <vector>
 
 namespace {
-Uint8 Byte(float v) { return static_cast<Uint8>(platform::mathf::Clamp01(v) * 255.0f + 0.5f); }
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(platform::mathf::Clamp01(v) * 255.0f + 0.5f);
+}
 }  // namespace
 
 MeshCanvas::MeshCanvas(int width, int height, platform::Color bg) {
@@ -32,8 +34,8 @@ void MeshCanvas::Fill(int x, int y, int w, int h, platform::Color c) {
     SDL_RenderFillRect(renderer, &r);
 }
 
-void MeshCanvas::Draw(const platform::Mesh& mesh, platform::Vector2 lo, platform::Vector2 hi, int x, int y, int w,
-                      int h) {
+void MeshCanvas::Draw(const platform::Mesh& mesh, platform::Vector2 lo, platform::Vector2 hi, int x, int y,
+                      int w, int h) {
     if (!renderer || mesh.vertices.empty()) return;
     std::vector<SDL_Vertex> verts;
     verts.reserve(mesh.vertices.size());
