@@ -8,37 +8,13 @@
 #include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "platform/cloth_strip.h"
 #include "platform/lightning.h"
 #include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/trail.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counting replacement of the global allocator for this binary.
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -100,14 +76,14 @@ void BM_EffectsFrame(benchmark::State& state) {
     Stage stage;
     const float dt = 1.0f / 60;
     for (int i = 0; i < 600; ++i) stage.Frame(dt);  // warm: every buffer at its working size
-    long before = g_allocations.load();
+    long before = static_cast<long>(bench::AllocationCount());
     long frames = 0;
     for (auto _ : state) {
         stage.Frame(dt);
         benchmark::DoNotOptimize(stage.mesh.vertices.data());
         ++frames;
     }
-    long allocations = g_allocations.load() - before;
+    long allocations = static_cast<long>(bench::AllocationCount()) - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
     state.counters["vertices"] = static_cast<double>(stage.mesh.vertices.size());
 }
@@ -115,4 +91,3 @@ BENCHMARK(BM_EffectsFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->Repor
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/renderer.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -25,12 +26,14 @@ Engine::Engine() {
     renderers.reserve(1024);
     destroyQueue.reserve(256);
     ui = std::make_unique<UiSystem>();
+    physics = std::make_unique<PhysicsWorld>();
 }
 
 Engine::~Engine() {
     scenes.UnloadAll();
     tweens.KillAll(false);
     ui.reset();
+    physics.reset();
     for (auto& r : routines)
         if (!r.dead && r.handle) r.handle.destroy();
     current = nullptr;
@@ -89,6 +92,7 @@ void Engine::RunFixedSteps() {
             Behaviour* b = behaviours[i];
             if (b && b->started && b->isActiveAndEnabled()) b->FixedUpdate();
         }
+        physics->Step();
         if (onPhysicsStep) onPhysicsStep();
     }
     if (steps == MAX_FIXED_STEPS_PER_FRAME) fixedAccumulator = 0;

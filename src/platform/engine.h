@@ -17,6 +17,7 @@
 namespace platform {
 
 class Graphics;
+class PhysicsWorld;
 class Renderer;
 class UiSystem;
 
@@ -38,7 +39,9 @@ public:
     SceneManager scenes;
     TweenManager tweens;
     std::unique_ptr<UiSystem> ui;
-    /// Called once per physics step after the FixedUpdate hooks (the physics world steps here).
+    /// The 2D physics world; it steps once per physics step, after the FixedUpdate hooks.
+    std::unique_ptr<PhysicsWorld> physics;
+    /// Called once per physics step after the world has stepped.
     std::function<void()> onPhysicsStep;
 
     // Registration, used by components.

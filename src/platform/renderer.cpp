@@ -18,8 +18,9 @@ uint64_t nextSerial = 1;
 // ---- sorting layers -------------------------------------------------------------------------------------
 
 const std::vector<std::string>& SortingLayers::Names() {
-    static const std::vector<std::string> names = {"Background", "Scenery", "Default", "Ground", "Characters",
-                                                   "Arrows", "Effects", "Foreground", "Overlay"};
+    static const std::vector<std::string> names = {"Background", "Scenery",        "Default",    "Ground",
+                                                   "Characters", "Blood",          "Player",     "Arrows",
+                                                   "Effects",    "DeathEffectRed", "Foreground", "Overlay"};
     return names;
 }
 
@@ -80,23 +81,35 @@ Color Renderer::Shade(Color c) const {
     return t;
 }
 
-void ShapeRenderer::Draw(RenderContext& ctx) {
-    const Transform& tr = transform();
-    Vector3 pos = tr.position();
-    Vector3 scale = tr.lossyScale();
-    if (flipX) scale.x = -scale.x;
-    float rot = tr.rotation();
-    float c = std::cos(rot * DEG2RAD), s = std::sin(rot * DEG2RAD);
+void Renderer::EmitMesh(RenderContext& ctx, const Mesh& mesh, bool local, bool flipX) const {
+    if (mesh.indices.empty()) return;
     int32_t base = ctx.list.Begin(DrawList::NO_TEXTURE);
-    for (const auto& v : mesh.vertices) {
-        float x = v.position.x * scale.x, y = v.position.y * scale.y;
-        Vector2 w{pos.x + x * c - y * s, pos.y + x * s + y * c};
-        ctx.list.vertices.push_back({ctx.ToScreen(w), Shade(v.color), v.uv});
+    if (local) {
+        const Transform& tr = transform();
+        Vector3 pos = tr.position();
+        Vector3 scale = tr.lossyScale();
+        if (flipX) scale.x = -scale.x;
+        float rot = tr.rotation();
+        float c = std::cos(rot * DEG2RAD), s = std::sin(rot * DEG2RAD);
+        for (const auto& v : mesh.vertices) {
+            float x = v.position.x * scale.x, y = v.position.y * scale.y;
+            ctx.list.vertices.push_back(
+                {ctx.ToScreen({pos.x + x * c - y * s, pos.y + x * s + y * c}), Shade(v.color), v.uv});
+        }
+    } else {
+        for (const auto& v : mesh.vertices) ctx.list.vertices.push_back({ctx.ToScreen(v.position), Shade(v.color), v.uv});
     }
-    bool mirrored = scale.x * scale.y < 0;
-    (void)mirrored;  // SDL draws both windings
-    for (auto i : mesh.indices) ctx.list.indices.push_back(base + i);
+    for (auto i : mesh.indices) ctx.list.indices.push_back(base + i);  // SDL draws both windings
     ctx.list.Close();
+}
+
+void ShapeRenderer::Draw(RenderContext& ctx) { EmitMesh(ctx, mesh, true, flipX); }
+
+void SourceRenderer::Draw(RenderContext& ctx) {
+    if (!source) return;
+    scratch.Clear();
+    source->BuildMesh(scratch);
+    EmitMesh(ctx, scratch, localSpace, false);
 }
 
 void LineRenderer::Draw(RenderContext& ctx) {

@@ -77,6 +77,8 @@ protected:
     void OnDetached() override;
     /// The colour a vertex of colour `c` is drawn with, after the tint and the material.
     Color Shade(Color c) const;
+    /// Appends `mesh`, placed by this object's transform when `local` (mirrored in x with `flipX`).
+    void EmitMesh(RenderContext& ctx, const Mesh& mesh, bool local, bool flipX) const;
 
 private:
     int layerIndex = SortingLayers::IndexOf("Default");
@@ -89,6 +91,26 @@ public:
     Mesh mesh;
     bool flipX = false;
     void Draw(RenderContext& ctx) override;
+};
+
+/// Anything that can write its current look as triangles (skeletons, particles, trails, bolts, cloth).
+class MeshSource {
+public:
+    virtual ~MeshSource() = default;
+    /// Appends the current look to `out` (world space, or the object's local space for local sources).
+    virtual void BuildMesh(Mesh& out) const = 0;
+};
+
+/// Draws a MeshSource, building its mesh only when a frame is drawn. `localSpace` meshes are moved,
+/// turned and scaled by the object's transform; world-space ones are drawn as they are.
+class SourceRenderer : public Renderer {
+public:
+    const MeshSource* source = nullptr;
+    bool localSpace = false;
+    void Draw(RenderContext& ctx) override;
+
+private:
+    Mesh scratch;
 };
 
 /// A polyline with a width and a colour ramp from its first to its last point.

@@ -1,0 +1,38 @@
+#pragma once
+// Puts together the body of a character from its rig: the animated skeleton, one hit-able Part per
+// ragdoll piece (a collider following its bone), blood effects, the ground shadow and the ragdoll.
+#include <string>
+
+#include "combat/character.h"
+#include "platform/scene.h"
+
+struct CharacterBodySpec {
+    std::string rig;                 // resource path, e.g. "Rigs/Archer"
+    std::string partLayer;           // physics layer of the hit parts ("Player", "Enemy")
+    std::string ragdollLayer = "Ragdoll";
+    float breakPower = 1;            // how hard a killing arrow tears a limb off
+    platform::Color bloodColor = platform::Color::Hex(0xB0101A);
+    platform::Vector3 floatingTextOffset{0, 0.9f, 0};
+    bool withShadow = true;
+};
+
+/// Adds a SkeletonAnimation for `spec.rig` to `obj`; null (and logged) when the rig cannot be loaded.
+platform::SkeletonAnimation* AddCharacterSkeleton(platform::GameObject* obj, const CharacterBodySpec& spec);
+
+/// Builds the parts, blood, shadow and ragdoll of `character`, whose skeleton is already set.
+void BuildCharacterBody(Character& character, const CharacterBodySpec& spec);
+
+/// The whole character: skeleton, then the character component T (with `configure` run on it before its
+/// Awake), then its body. Null when the rig is missing.
+template <typename T, typename F>
+T* CreateCharacter(platform::GameObject* obj, const CharacterBodySpec& spec, F&& configure) {
+    platform::SkeletonAnimation* anim = AddCharacterSkeleton(obj, spec);
+    if (!anim) return nullptr;
+    T* character = obj->AddComponentWith<T>([&](T& c) {
+        c.skeletonAnimation = anim;
+        c.floatingTextOffset = spec.floatingTextOffset;
+        configure(c);
+    });
+    BuildCharacterBody(*character, spec);
+    return character;
+}
