@@ -1,26 +1,134 @@
 #pragma once
-// The player's archer in a run.
-#include "platform/behaviour.h"
+// The player's archer: a Character at the left of the stage that draws and releases the bow from the
+// touch input, spends and regenerates stamina, dodges, is revived once per run, runs between stages,
+// and holds the run's relics and their bonus formulas.
+#include <array>
+#include <vector>
 
-class PlayerManager : public platform::Behaviour {
+#include "combat/character.h"
+#include "progression/relic.h"
+
+class Bow;
+class PhantomSword;
+class ResourceBars;
+
+class PlayerManager : public Character {
 public:
     enum class State { Idle = 0, Drawing = 1, Running = 2 };
+    static constexpr int RELIC_COUNT = 29;
+
+    // Relic tuning.
+    static constexpr float ENRAGE_HP_PERCENTAGE = 0.2f;
+    static constexpr float ADRENALINE_RUSH_BONUS = 0.3f;
+    static constexpr float HEIGHTENED_SENSES_BONUS = 0.1f;
+    static constexpr float SEE_RED_BONUS = 0.25f;
+    static constexpr float STEADY_AIM_BONUS = 0.15f;
+    static constexpr float SHARP_EYE_BONUS = 0.075f;
+    static constexpr float GIANT_BONUS = 0.2f;
+    static constexpr float MARATHON_BONUS = 0.1f;
+    static constexpr float ACROBAT_BONUS = 0.1f;
+    static constexpr float CRITICAL_DAMAGE_BOOST_BONUS = 0.3f;
+    static constexpr float HEADSHOT_DAMAGE_BOOST_BONUS = 0.2f;
+    static constexpr float DAMAGE_BOOST_BONUS = 0.1f;
+    static constexpr float WEAKEN_PERCENTAGE = 0.7f;
+    static constexpr float FIRE_ARROW_DOT_MULTIPLIER = 0.15f;
+    static constexpr float FROST_ARROW_SLOW_PERCENTAGE = 0.7f;
+    static constexpr float REDUCE_DAMAGE_TAKEN_PERCENTAGE = 0.9f;
+    static constexpr float INSTANT_KILL_PERCENTAGE = 0.05f;
+    static constexpr float COMBO_DAMAGE_STACK_PERCENTAGE = 0.05f;
+    static constexpr float powerShotMaxDrawTime = 1.0f;
+    static constexpr float powerShotMaxBonusDamage = 0.5f;
 
     static inline PlayerManager* instance = nullptr;
     bool isReady = false;
-    double currentHp = 100;
-    double maxHp = 100;
-    bool isDead = false;
-    State currentState = State::Idle;
 
-    /// Called by the scene switch once the stage scene is loaded: recomputes what depends on equipment.
+    Bow* bow = nullptr;
+    int bowPivotBone = -1, drawHandBone = -1;
+    platform::GameObject* drawPositionObject = nullptr;
+    platform::Renderer* tempDrawObject = nullptr;
+    platform::Renderer* secondaryDrawArm = nullptr;
+    platform::Vector3 drawHandStartingPos{-0.17504f, -0.00132f, 0};
+    platform::Transform* armbandTransform = nullptr;
+    platform::Vector3 armbandLocalPos{0.093f, 0.001f, 0};
+    float armbandLocalZRotation = 91;
+    bool drawArmVisible = false;
+    /// The point enemies aim at.
+    platform::Transform* centerPoint = nullptr;
+    double currentStamina = 100;
+    State currentState = State::Idle;
+    float speed = 0;
+    bool isReviving = false;
+    bool isInvulnerable = false;
+    bool isInvul = false;
+    platform::GameObject* invulEffect = nullptr;
+    float invulShieldDelayBetweenProcs = 16, invulShieldDuration = 4;
+    float lastGotHitTime = -1000;
+    /// How many of each relic the player holds in this run, indexed by Relic.
+    std::array<int, RELIC_COUNT> relicList{};
+    /// Relics that may still be offered.
+    std::vector<Relic> availableRelicList;
+    ResourceBars* resourceBar = nullptr;
+    float powerShotDrawStartTime = 0;
+    platform::GameObject* powerShotEffectObject = nullptr;
+    platform::GameObject* damageBoostEffect = nullptr;
+    platform::ParticleEffect* laserEffect = nullptr;
+    platform::GameObject* lightningImpactEffect = nullptr;
+    platform::GameObject* lightningDropEffect = nullptr;
+    platform::TweenHandle shakeTween;
+    PhantomSword* phantomBlade = nullptr;
+
+    void ChangeState(State newState);
+    void Shoot();
+    float GetPower() const;
+    float GetDegree() const;
+    bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType, bool canBeDodged,
+                platform::Color fadeColor) override;
+    void GotHit(double damage, DamageType damageType, bool canBeDodged, platform::Color fadeColor) override;
+    /// True when the hit is dodged.
+    bool RollDodgeChance();
+    void Heal(double amount);
+    void Die() override;
+    void Revive();
+    /// Called by the scene switch once the stage scene is loaded: the bow recomputes its preview.
     void OnSceneLoaded();
-    void ChangeState(State newState) { currentState = newState; }
+    void ActivateDeathEffect();
+    void DeactivateDeathEffect();
+    void ActivateLaserEffect();
+    void DeactivateLaserEffect();
+    void ProcDamageBonus();
+    void ShowPowerShotEffect();
+
+    /// 0 at full health, rising linearly to 1 at 20 % health.
+    float CalculateEnrageMultiplier() const;
+    double CalculateSeeRedDamageBonus(double x) const;
+    double CalculateSteadyAimDamageBonus(double x) const;
+    double CalculateDamageBoostBonus(double x) const;
+    double CalculateSharpEyeBonus() const;
+    double CalculateCriticalDamageBoostBonus(double x) const;
+    double CalculateHeadshotDamageBoostBonus(double x) const;
+    double CalculateAdrenalineRushBonusRegen(double x) const;
+    double CalculateMarathonerBonus(double x) const;
+    double CalculateHeightenedSensesDodgeChance(double d) const;
+    double CalculateAcrobatBonus(double d) const;
+    static int GetRealLevel(int val) { return 2 * val; }
+
+    // Relics of the run.
+    /// Whether the relic's effect is active now.
+    bool HasRelic(Relic relic) const;
+    int GetRelicCount(Relic relic) const { return relicList[static_cast<size_t>(relic)]; }
+    /// Takes one pick of the relic (its immediate effect, the record, the grid).
+    void ActivateRelic(Relic relic);
+    void ActivateInvulShield();
+    void DeactivateInvulShield();
+    void FinishInvulnerable();
+
+    void EquipCloak();
+    void EquipHat();
+    void EquipArmband();
 
 protected:
-    void Awake() override { instance = this; }
-    void Start() override { isReady = true; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 };

@@ -1,21 +1,97 @@
 #pragma once
-// Owns every pooled object of a stage; users take and return them and never create or destroy them.
+// Owns every pooled object of a stage: arrows, effects, damage texts and enemies. Users take one with the
+// kind's take operation and hand it back with its return operation; an empty pool makes a new instance
+// from the kind's template, so pools grow on demand and never shrink. Only arrows are made in advance.
+#include <vector>
+
 #include "platform/behaviour.h"
 #include "presentation/object_pool.h"
 
+class Arrow;
+class Character;
 class FloatingDamageText;
+class Enemy;
+class Warrior;
+class Berserker;
+class Giant;
+class Monk;
+class Spartan;
+class Defender;
+class Zombie;
+class Witch;
+namespace platform {
+class LightningEffect;
+class ParticleEffect;
+}  // namespace platform
 
 class PoolManager : public platform::Behaviour {
 public:
+    static constexpr int initialArrowCount = 5;
     static inline PoolManager* instance = nullptr;
     bool isReady = false;
+    /// The player's arrows out of the pool (nocked or flying); shields test their tips.
+    std::vector<Arrow*> activePlayerArrows;
 
+    ObjectPool<Arrow> arrowPool;
+    ObjectPool<platform::ParticleEffect> explosionEffectPool;
+    ObjectPool<platform::LightningEffect> lightningBoltPool;
+    ObjectPool<platform::LightningEffect> chainLightningPool;
     ObjectPool<FloatingDamageText> floatingDamageTextPool;
+    ObjectPool<Warrior> hammerPool;
+    ObjectPool<Berserker> berserkerPool;
+    ObjectPool<Giant> giantPool;
+    ObjectPool<Monk> monkPool;
+    ObjectPool<Spartan> spartanPool;
+    ObjectPool<Defender> defenderPool;
+    ObjectPool<Zombie> zombiePool;
+    ObjectPool<Witch> witchPool;
 
-    /// A damage text at `position`, active; the caller sets its number and calls Initialize.
+    // Arrows and their effects.
+    Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation, platform::Transform* parent);
+    Arrow* CreateArrow(platform::Vector3 position, float rotation, platform::Transform* parent);
+    void DestroyArrow(Arrow* arrow);
+    platform::ParticleEffect* GetExplosionEffect(platform::Vector3 position);
+    platform::ParticleEffect* CreateExplosionEffect(platform::Vector3 position);
+    void DestroyExplosionEffect(platform::ParticleEffect* effect);
+    /// Fires a bolt between two points; the pool takes it back 1 s later.
+    platform::LightningEffect* ProcLightningBolt(platform::Vector3 startPos, platform::Vector3 endPos);
+    platform::LightningEffect* CreateLightningBolt();
+    void DestroyLightningBolt(platform::LightningEffect* bolt);
+    /// Fires a chain bolt and hands it to the caller, which moves its ends while the chain runs.
+    platform::LightningEffect* ProcChainLightning(platform::Vector3 startPos, platform::Vector3 endPos);
+    platform::LightningEffect* CreateChainLightning();
+    void DestroyChainLightning(platform::LightningEffect* bolt);
+
+    // Damage numbers.
     FloatingDamageText* GetFloatingDamageText(platform::Vector3 position, float rotation);
     FloatingDamageText* CreateFloatingDamageText(platform::Vector3 position, float rotation);
     void DestroyFloatingDamageText(FloatingDamageText* text);
+
+    // Enemies: take with (position, rotation, isElite); the enemy's restart runs before it is activated.
+    Warrior* GetWarrior(platform::Vector3 position, float rotation, bool isElite);
+    Warrior* CreateHammer(platform::Vector3 position, float rotation);
+    void DestroyHammer(Warrior* enemy);
+    Berserker* GetBerserker(platform::Vector3 position, float rotation, bool isElite);
+    Berserker* CreateBerserker(platform::Vector3 position, float rotation);
+    void DestroyBerserker(Berserker* enemy);
+    Giant* GetGiant(platform::Vector3 position, float rotation, bool isElite);
+    Giant* CreateGiant(platform::Vector3 position, float rotation);
+    void DestroyGiant(Giant* enemy);
+    Monk* GetMonk(platform::Vector3 position, float rotation, bool isElite);
+    Monk* CreateMonk(platform::Vector3 position, float rotation);
+    void DestroyMonk(Monk* enemy);
+    Spartan* GetSpartan(platform::Vector3 position, float rotation, bool isElite);
+    Spartan* CreateSpartan(platform::Vector3 position, float rotation);
+    void DestroySpartan(Spartan* enemy);
+    Defender* GetDefender(platform::Vector3 position, float rotation, bool isElite);
+    Defender* CreateDefender(platform::Vector3 position, float rotation);
+    void DestroyDefender(Defender* enemy);
+    Zombie* GetZombie(platform::Vector3 position, float rotation, bool isElite);
+    Zombie* CreateZombie(platform::Vector3 position, float rotation);
+    void DestroyZombie(Zombie* enemy);
+    Witch* GetWitch(platform::Vector3 position, float rotation, bool isElite);
+    Witch* CreateWitch(platform::Vector3 position, float rotation);
+    void DestroyWitch(Witch* enemy);
 
 protected:
     void Awake() override;

@@ -1,0 +1,71 @@
+#pragma once
+// The common base of every hostile character: strength scaling to chapter, stage and gear, the hit range
+// gate, the status effects the player's relics put on enemies, death bookkeeping and the death-effect look.
+#include <string>
+
+#include "combat/character.h"
+#include "enemies/enemy_type.h"
+
+class PhantomBladeCollider;
+
+class Enemy : public Character {
+public:
+    static constexpr int MAX_VULNERABLE_STACK_COUNT = 5;
+    static constexpr double DOT_MAX_DAMAGE_MULTIPLIER = 0.3;
+
+    float damage = 1;
+    double finalDamage = 0;
+    double finalMaxHp = 0;
+    std::string startingAnimation = "Walk";
+    bool isElite = false;
+    bool isUnavoidable = false;
+    bool isFlying = false;
+    bool isZombie = false;
+    platform::Vector2 startingVelocity{-1, 0};
+    platform::Vector2 velocity{};
+    EnemyType type = EnemyType::WARRIOR;
+    platform::GameObject* burnEffect = nullptr;
+    platform::GameObject* silenceEffect = nullptr;
+    bool isWeakened = false;
+    bool isBurning = false;
+    bool isSlowed = false;
+    bool isSilenced = false;
+    double dotDamage = 0;
+    int vulnerableStackCount = 0;
+    float silenceStartTime = 0;
+    PhantomBladeCollider* pbc = nullptr;
+    platform::Transform* rootTransform = nullptr;
+
+    static inline platform::Vector3 screenLeftTopPoint{}, screenRightTopPoint{}, screenRightBottomPoint{},
+        screenLeftBottomPoint{};
+    static inline bool isEdgePointsCalculated = false;
+
+    void CalculateDamageAndHp();
+    bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType,
+                bool canBeDodged, platform::Color fadeColor) override;
+    void GotHit(double damage, DamageType damageType, bool canBeDodged, platform::Color fadeColor) override;
+    void Die() override;
+    void Restart() override;
+    void SendToPool() override;
+    void Weaken();
+    void Burn(double damage);
+    void StartDot();
+    virtual void Slow();
+    void GetVulnerable(int stack);
+    virtual void Silence();
+    virtual void UnSilence();
+    void ActivateDeathEffect();
+    void DeactivateDeathEffect();
+    bool IsSlowed() const override { return isSlowed; }
+    void Initialize(float /*difficultyLevel*/) {}
+
+    static void CalculateEdgePoints();
+    static platform::Vector3 GetScreenLeftTopPoint() { return screenLeftTopPoint; }
+    static platform::Vector3 GetScreenRightTopPoint() { return screenRightTopPoint; }
+    static platform::Vector3 GetScreenLeftBottomPoint() { return screenLeftBottomPoint; }
+    static platform::Vector3 GetScreenRightBottomPoint() { return screenRightBottomPoint; }
+
+protected:
+    void Start() override;
+    void Update() override;
+};
