@@ -23,9 +23,32 @@ struct Tween {
     int shakeStepIndex = -1;
     float shakeOffset[3]{};
     const GameObject* link = nullptr;
-    std::function<void(const float*)> set;
-    std::function<void(float*)> get;
+    // The caller's own getter and setter, kept as given (no re-wrapping, so small lambdas never allocate).
+    std::function<float()> getF;
+    std::function<void(float)> setF;
+    std::function<Vector3()> getV;
+    std::function<void(Vector3)> setV;
+    std::function<Color()> getC;
+    std::function<void(Color)> setC;
     std::function<void()> onUpdate, onComplete;
+
+    void Read(float* out) const {
+        if (getF) out[0] = getF();
+        if (getV) {
+            Vector3 v = getV();
+            out[0] = v.x, out[1] = v.y, out[2] = v.z;
+        }
+        if (getC) {
+            Color c = getC();
+            out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+        }
+    }
+    void Write(const float* v) const {
+        if (setF) setF(v[0]);
+        if (setV) setV({v[0], v[1], v[2]});
+        if (setC) setC({v[0], v[1], v[2], v[3]});
+    }
+    bool HasGetter() const { return getF || getV || getC; }
 
     void Apply(float fraction) {
         if (isShake) {
@@ -43,7 +66,7 @@ struct Tween {
             if (backwards) e = EaseValue(ease, 1.0f - fraction);
             for (int i = 0; i < dims; ++i) value[i] = start[i] + (end[i] - start[i]) * e;
         }
-        if (set) set(value);
+        Write(value);
     }
 };
 
@@ -146,8 +169,8 @@ void TweenHandle::Kill(bool complete) {
     Tween* t = Live();
     if (!t) return;
     if (complete) {
-        if (!t->started && t->get) {
-            t->get(t->start);
+        if (!t->started) {
+            t->Read(t->start);
             t->started = true;
         }
         if (t->loops > 0) t->loopsDone = t->loops - 1;
@@ -168,8 +191,7 @@ TweenManager::TweenManager() {
 }
 TweenManager::~TweenManager() = default;
 
-TweenHandle TweenManager::Create(int dims, std::function<void(const float*)> set, std::function<void(float*)> get,
-                                 const float* end, float duration) {
+Tween* TweenManager::Allocate(int dims, const float* end, float duration) {
     Tween* t;
     if (!freeList.empty()) {
         t = freeList.back();
@@ -185,16 +207,37 @@ TweenHandle TweenManager::Create(int dims, std::function<void(const float*)> set
     t->dims = dims;
     t->duration = std::max(0.0f, duration);
     for (int i = 0; i < dims; ++i) t->end[i] = end[i];
-    t->set = std::move(set);
-    t->get = std::move(get);
     running.push_back(t);
+    return t;
+}
+
+TweenHandle TweenManager::Create(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+    Tween* t = Allocate(1, &end, duration);
+    t->getF = std::move(get);
+    t->setF = std::move(set);
     return {t, t->serial};
 }
 
-TweenHandle TweenManager::CreateShake(std::function<void(const float*)> set, std::function<void(float*)> get,
+TweenHandle TweenManager::Create(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                                 float duration) {
+    const float e[3] = {end.x, end.y, end.z};
+    Tween* t = Allocate(3, e, duration);
+    t->getV = std::move(get);
+    t->setV = std::move(set);
+    return {t, t->serial};
+}
+
+TweenHandle TweenManager::Create(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+    const float e[4] = {end.r, end.g, end.b, end.a};
+    Tween* t = Allocate(4, e, duration);
+    t->getC = std::move(get);
+    t->setC = std::move(set);
+    return {t, t->serial};
+}
+
+TweenHandle TweenManager::CreateShake(std::function<Vector3()> get, std::function<void(Vector3)> set,
                                       Vector3 strength, float duration, int vibrato) {
-    const float s[3] = {strength.x, strength.y, strength.z};
-    TweenHandle h = Create(3, std::move(set), std::move(get), s, duration);
+    TweenHandle h = Create(std::move(get), std::move(set), strength, duration);
     Tween* t = running.back();  // the one just made
     t->isShake = true;
     t->vibrato = std::max(1, vibrato);
@@ -216,7 +259,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
             t->delay = 0;
         }
         if (!t->started) {
-            if (t->get) t->get(t->start);
+            t->Read(t->start);
             t->started = true;
         }
         t->elapsed += dt;
@@ -259,8 +302,12 @@ void TweenManager::Recycle() {
         if (t->active) {
             running[w++] = t;
         } else {
-            t->set = nullptr;
-            t->get = nullptr;
+            t->getF = nullptr;
+            t->setF = nullptr;
+            t->getV = nullptr;
+            t->setV = nullptr;
+            t->getC = nullptr;
+            t->setC = nullptr;
             t->onUpdate = nullptr;
             t->onComplete = nullptr;
             freeList.push_back(t);
@@ -302,47 +349,26 @@ int TweenManager::ActiveCount() const {
 // ---- typed helpers --------------------------------------------------------------------------------------
 
 TweenHandle Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-    return Engine::Current().tweens.Create(
-        1, [set = std::move(set)](const float* v) { set(v[0]); }, [get = std::move(get)](float* v) { v[0] = get(); },
-        &end, duration);
+    return Engine::Current().tweens.Create(std::move(get), std::move(set), end, duration);
 }
 
 TweenHandle Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
-    const float e[3] = {end.x, end.y, end.z};
-    return Engine::Current().tweens.Create(
-        3, [set = std::move(set)](const float* v) { set({v[0], v[1], v[2]}); },
-        [get = std::move(get)](float* v) {
-            Vector3 g = get();
-            v[0] = g.x, v[1] = g.y, v[2] = g.z;
-        },
-        e, duration);
+    return Engine::Current().tweens.Create(std::move(get), std::move(set), end, duration);
 }
 
 TweenHandle Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
-    const float e[4] = {end.r, end.g, end.b, end.a};
-    return Engine::Current().tweens.Create(
-        4, [set = std::move(set)](const float* v) { set({v[0], v[1], v[2], v[3]}); },
-        [get = std::move(get)](float* v) {
-            Color c = get();
-            v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
-        },
-        e, duration);
+    return Engine::Current().tweens.Create(std::move(get), std::move(set), end, duration);
 }
 
 TweenHandle Tweens::Shake(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration,
                           Vector3 strength, int vibrato) {
-    return Engine::Current().tweens.CreateShake(
-        [set = std::move(set)](const float* v) { set({v[0], v[1], v[2]}); },
-        [get = std::move(get)](float* v) {
-            Vector3 g = get();
-            v[0] = g.x, v[1] = g.y, v[2] = g.z;
-        },
-        strength, duration, vibrato);
+    return Engine::Current().tweens.CreateShake(std::move(get), std::move(set), strength, duration, vibrato);
 }
 
 TweenHandle Tweens::DelayedCall(float delay, std::function<void()> fn) {
-    const float zero = 0;
-    return Engine::Current().tweens.Create(1, nullptr, nullptr, &zero, delay).SetEase(Ease::Linear).OnComplete(std::move(fn));
+    return Engine::Current().tweens.Create(std::function<float()>(), std::function<void(float)>(), 0.0f, delay)
+        .SetEase(Ease::Linear)
+        .OnComplete(std::move(fn));
 }
 
 int Tweens::KillAll(bool complete) { return Engine::Current().tweens.KillAll(complete); }

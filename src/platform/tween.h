@@ -62,10 +62,11 @@ class TweenManager {
 public:
     TweenManager();
     ~TweenManager();
-    TweenHandle Create(int dims, std::function<void(const float*)> set, std::function<void(float*)> get,
-                       const float* end, float duration);
-    TweenHandle CreateShake(std::function<void(const float*)> set, std::function<void(float*)> get,
-                            Vector3 strength, float duration, int vibrato);
+    TweenHandle Create(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+    TweenHandle Create(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
+    TweenHandle Create(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+    TweenHandle CreateShake(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 strength,
+                            float duration, int vibrato);
     /// Advances every tween by its clock; called once per frame by the engine.
     void Step(float scaledDelta, float unscaledDelta);
     int KillAll(bool complete);
@@ -77,6 +78,7 @@ private:
     std::vector<Tween*> running;  // in creation order
     std::vector<Tween*> freeList;
     bool stepping = false;
+    Tween* Allocate(int dims, const float* end, float duration);
     void Finish(Tween* t);
     void Recycle();
 };
