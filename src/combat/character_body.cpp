@@ -49,7 +49,7 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& spec) {
     if (spec.withShadow) {
         GameObject* shadowObj = GameObject::Create("Shadow", obj->transform.parent());
         auto* shadow = shadowObj->AddComponent<ShapeRenderer>();
-        shapes::Ellipse(shadow->mesh, {}, 1.0f, 1.0f, 0, Color::White(), 24);
+        shapes::Ellipse(shadow->mesh, {}, 1.6f, 0.35f, 0, Color::White(), 24);  // a flat pool, sized by the feet
         shadow->color = Color(0, 0, 0, 0.4f);
         shadow->SetSortingLayer("Ground");
         shadow->sortingOrder = 5;
