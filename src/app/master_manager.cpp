@@ -29,6 +29,10 @@ bool StageReady() {
            PlayerManager::instance->isReady && PoolManager::instance && PoolManager::instance->isReady;
 }
 
+// Waits, checking once per frame, until a scene operation is done (at once when there was none).
+WaitUntil Done(std::shared_ptr<AsyncOperation> op) {
+    return WaitUntil{[op] { return !op || op->isDone; }};
+}
 }  // namespace
 
 void MasterManager::Awake() {
@@ -86,15 +90,10 @@ Routine MasterManager::LoadUIScene(int menuId) {
     SetSwitching(true);
     Time::timeScale = 1;
     auto& scenes = Engine::Current().scenes;
-    if (auto op = scenes.UnloadSceneAsync(UI_SCENE))
-        while (!op->isDone) co_await NextFrame{};
-    if (auto op = scenes.UnloadSceneAsync(GAME_SCENE))
-        while (!op->isDone) co_await NextFrame{};
-    auto load = scenes.LoadSceneAsync(UI_SCENE, LoadSceneMode::Additive);
-    if (load) {
-        while (!load->isDone) co_await NextFrame{};
-        scenes.SetActiveScene(scenes.GetSceneByName(UI_SCENE));
-    }
+    co_await Done(scenes.UnloadSceneAsync(UI_SCENE));
+    co_await Done(scenes.UnloadSceneAsync(GAME_SCENE));
+    co_await Done(scenes.LoadSceneAsync(UI_SCENE, LoadSceneMode::Additive));
+    scenes.SetActiveScene(scenes.GetSceneByName(UI_SCENE));
     if (UIManager::instance) {
         if (menuId == 2) UIManager::instance->OnTalentsButtonPressed();
         else if (menuId == 1) UIManager::instance->OnItemsButtonPressed();
@@ -110,15 +109,10 @@ Routine MasterManager::LoadUIScene(int menuId) {
 Routine MasterManager::LoadGameScene() {
     SetSwitching(true);
     auto& scenes = Engine::Current().scenes;
-    if (auto op = scenes.UnloadSceneAsync(GAME_SCENE))
-        while (!op->isDone) co_await NextFrame{};
-    if (auto op = scenes.UnloadSceneAsync(UI_SCENE))
-        while (!op->isDone) co_await NextFrame{};
-    auto load = scenes.LoadSceneAsync(GAME_SCENE, LoadSceneMode::Additive);
-    if (load) {
-        while (!load->isDone) co_await NextFrame{};
-        scenes.SetActiveScene(scenes.GetSceneByName(GAME_SCENE));
-    }
+    co_await Done(scenes.UnloadSceneAsync(GAME_SCENE));
+    co_await Done(scenes.UnloadSceneAsync(UI_SCENE));
+    co_await Done(scenes.LoadSceneAsync(GAME_SCENE, LoadSceneMode::Additive));
+    scenes.SetActiveScene(scenes.GetSceneByName(GAME_SCENE));
     if (PlayerManager::instance) PlayerManager::instance->OnSceneLoaded();
     Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
     if (cam) cam->transform().localPosition = {0, 4, -10};
