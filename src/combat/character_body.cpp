@@ -47,7 +47,8 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& spec) {
     character.bloodParticle = AddBlood(&obj->transform, "Blood", spec.bloodColor);
 
     if (spec.withShadow) {
-        GameObject* shadowObj = GameObject::Create("Shadow", obj->transform.parent());
+        // A child, so it hides with the body; it is placed in world terms each frame.
+        GameObject* shadowObj = GameObject::Create("Shadow", &obj->transform);
         auto* shadow = shadowObj->AddComponent<ShapeRenderer>();
         shapes::Ellipse(shadow->mesh, {}, 1.6f, 0.35f, 0, Color::White(), 24);  // a flat pool, sized by the feet
         shadow->color = Color(0, 0, 0, 0.4f);
