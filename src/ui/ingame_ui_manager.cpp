@@ -1,0 +1,294 @@
+#include "ui/ingame_ui_manager.h"
+
+#include <string>
+
+#include "app/game_manager.h"
+#include "combat/player_manager.h"
+#include "items/loot_manager.h"
+#include "platform/time.h"
+#include "progression/relic_catalogue.h"
+#include "progression/relic_data.h"
+#include "progression/relic_run.h"
+#include "services/remote_config_manager.h"
+#include "ui/language_manager.h"
+#include "ui/palette.h"
+#include "ui/ui_factory.h"
+
+using namespace platform;
+
+void InGameUIRelicData::ShowRelicInfo() {
+    if (!relicData || !IngameUIManager::instance) return;
+    RectTransform* rt = GetComponent<RectTransform>();
+    Vector2 at = rt ? rt->WorldRect().center() : Vector2{};
+    IngameUIManager::instance->ShowRelicInfo(*relicData, at);
+}
+
+void IngameUIManager::Awake() {
+    instance = this;
+}
+
+void IngameUIManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void IngameUIManager::Start() {
+    RelicRefreshButtonPingPong();
+    // A run resumed in a new stage scene gets its relics back once the grid exists to show them.
+    if (PlayerManager::instance) StartPlayerRelics(*PlayerManager::instance);
+}
+
+// ---- relic selection ------------------------------------------------------------------------------------
+
+void IngameUIManager::StartRelicSelection() {
+    ActivateRelicSelection();
+    if (PlayerManager::instance)
+        UpdateRelicSelectionUI(DrawRelicOffer(PlayerManager::instance->availableRelicList));
+    refreshTime = 0;
+}
+
+void IngameUIManager::ActivateRelicSelection() {
+    CanvasGroup* cg = relicSelectionCanvasGroup;
+    if (cg) {
+        cg->interactable = false;
+        relicSelectionTween.Kill();
+        cg->alpha = 0;
+        cg->gameObject->SetActive(true);
+        relicSelectionTween =
+            Tweens::To([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 1.0f, 1.0f)
+                .SetLink(gameObject)
+                .OnComplete([cg] { cg->interactable = true; });
+    }
+    ActivateRelicRefreshButton();
+}
+
+void IngameUIManager::DeactivateRelicSelection() {
+    CanvasGroup* cg = relicSelectionCanvasGroup;
+    relicSelectionTween.Kill();
+    if (!cg) return;
+    cg->interactable = false;
+    relicSelectionTween = Tweens::To([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 0.0f, 1.0f)
+                              .SetLink(gameObject)
+                              .OnComplete([cg] { cg->gameObject->SetActive(false); });
+}
+
+void IngameUIManager::UpdateRelicSelectionUI(const std::vector<Relic>& list) {
+    offeredRelics = list;
+    PlayerManager* player = PlayerManager::instance;
+    for (size_t i = 0; i < 3 && i < list.size(); ++i) {
+        const RelicData& data = RelicData::Load(list[i]);
+        bool held = player && player->GetRelicCount(list[i]) != 0;
+        if (relicTitleTexts[i])
+            relicTitleTexts[i]->text = LanguageManager::ToUpper(LanguageManager::Localize(data.titleKey));
+        if (relicDescriptionTexts[i])
+            relicDescriptionTexts[i]->text =
+                LanguageManager::Localize(held ? data.descriptionKey + "2" : data.descriptionKey);
+        if (relicImages[i]) {
+            relicImages[i]->shape = ImageShape::Mesh;
+            relicImages[i]->sprite = data.relicSprite;
+        }
+    }
+}
+
+void IngameUIManager::OnRelicSelectButtonPressed(int i) {
+    if (offeredRelics.size() != 3 || i < 0 || i > 2) return;
+    Relic relic = offeredRelics[static_cast<size_t>(i)];
+    // The offer is spent: a second tap while the panel fades out must not take another relic.
+    offeredRelics.clear();
+    if (PlayerManager::instance) PlayerManager::instance->ActivateRelic(relic);
+    LootManager::SendAnalyticsEvent("c_level_end_" + std::string(RelicName(relic)));
+    DeactivateRelicSelection();
+    if (GameManager::instance) GameManager::instance->StartNewStage();
+}
+
+void IngameUIManager::RelicRefreshButton() {
+    // The ad manager's ShowRewardedAd(4) runs here once ads exist; its reward calls RelicRefresh. Without
+    // it no rewarded ad is ever ready, so the redraw does nothing.
+}
+
+void IngameUIManager::RelicRefresh() {
+    if (PlayerManager::instance)
+        UpdateRelicSelectionUI(DrawRelicOffer(PlayerManager::instance->availableRelicList));
+    refreshTime += 1;
+    if (refreshTime >= static_cast<float>(RemoteConfigManager::relicRefreshCount))
+        DeactivateRelicRefreshButton();
+}
+
+void IngameUIManager::ActivateRelicRefreshButton() {
+    if (relicRefreshButton) relicRefreshButton->SetActive(true);
+}
+
+void IngameUIManager::DeactivateRelicRefreshButton() {
+    if (relicRefreshButton) relicRefreshButton->SetActive(false);
+}
+
+void IngameUIManager::RelicRefreshButtonPingPong() {
+    if (!relicRefreshButton || relicRefreshButtonTween.IsActive()) return;
+    Transform* t = &relicRefreshButton->transform;
+    // 1 s each way at one and a half times normal speed.
+    relicRefreshButtonTween = Tweens::To([t] { return t->localScale.x; },
+                                         [t](float s) {
+                                             t->localScale = {s, s, 1};
+                                         },
+                                         0.8f, 1.0f / 1.5f)
+                                  .SetLoops(-1, LoopType::Yoyo)
+                                  .SetUpdate(true)
+                                  .SetLink(gameObject);
+}
+
+// ---- relic grid -----------------------------------------------------------------------------------------
+
+void IngameUIManager::AddRelicToGrid(Relic relic) {
+    if (!grid) return;
+    const RelicData& data = RelicData::Load(relic);
+    int index = gridEntryCount++;
+    int col = index % gridColumns, row = index / gridColumns;
+    Vector2 pos{col * (gridCellSize.x + gridSpacing.x), -row * (gridCellSize.y + gridSpacing.y)};
+    GameObject* obj =
+        GameObject::Create(std::string("Relic_") + std::string(RelicName(relic)), &grid->transform());
+    auto* rt = obj->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = gridCellSize;
+    auto* image = obj->AddComponent<Image>();
+    image->shape = ImageShape::Mesh;
+    image->sprite = data.relicSprite;
+    GameObject* label = GameObject::Create("Count", &obj->transform);
+    auto* lrt = label->AddComponent<RectTransform>();
+    lrt->anchorMin = lrt->anchorMax = lrt->pivot = {1, 0};
+    lrt->anchoredPosition = {6, -6};
+    lrt->sizeDelta = {44, 44};
+    auto* count = label->AddComponent<Text>();
+    count->fontSize = 34;
+    count->bold = true;
+    count->outline = true;
+    count->color = Color::Hex(0xF2A93B);
+    label->SetActive(false);
+    auto* entry = obj->AddComponentWith<InGameUIRelicData>([&](InGameUIRelicData& e) {
+        e.relicData = &data;
+        e.text = count;
+        e.image = image;
+    });
+    obj->AddComponent<Button>()->onClick = [entry] { entry->ShowRelicInfo(); };
+    gridRelicDict[relic] = count;
+}
+
+void IngameUIManager::IncrementTheNumberOffRelicInUI(Relic relic, int count) {
+    auto it = gridRelicDict.find(relic);
+    if (it == gridRelicDict.end() || !it->second) return;
+    it->second->gameObject->SetActive(true);
+    it->second->text = std::to_string(count);
+}
+
+void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
+    if (relicInfo) relicInfo->SetActive(true);
+    if (relicSelectionGlow) {
+        relicSelectionGlow->gameObject->SetActive(true);
+        if (auto* rt = relicSelectionGlow->GetComponent<RectTransform>()) {
+            // The glow lives on the canvas root, so canvas coordinates are its anchored position.
+            rt->anchorMin = rt->anchorMax = {0, 0};
+            rt->anchoredPosition = position;
+        }
+    }
+    if (relicInfoText) relicInfoText->text = LanguageManager::Localize(data.descriptionKey);
+    if (!relicInfoGlowStarted && relicSelectionGlow) {
+        relicInfoGlowStarted = true;
+        Image* glow = relicSelectionGlow;
+        relicSelectionGlowTween =
+            Tweens::To([glow] { return glow->color.a; }, [glow](float a) { glow->color.a = a; }, 0.2f, 1.0f)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetUpdate(true)
+                .SetLink(gameObject);
+    }
+}
+
+void IngameUIManager::HideRelicInfo() {
+    if (relicInfo) relicInfo->SetActive(false);
+    if (relicSelectionGlow) relicSelectionGlow->gameObject->SetActive(false);
+}
+
+// ---- pause ----------------------------------------------------------------------------------------------
+
+void IngameUIManager::OnPauseButtonPressed() {
+    Time::timeScale = 0;
+    isGamePuased = true;
+}
+
+void IngameUIManager::OnContuniueButtonPressed() {
+    Time::timeScale = 1;
+    isGamePuased = false;
+}
+
+// ---- layout ---------------------------------------------------------------------------------------------
+
+IngameUIManager* BuildIngameUI(Scene& scene) {
+    GameObject* canvas = ui::CreateCanvas(scene, "IngameUICanvas", 12);
+    Transform* root = &canvas->transform;
+    IngameUIManager* m = canvas->AddComponent<IngameUIManager>();
+
+    // The pause corner: a tap-blocking area around the button, so a tap that misses it never draws.
+    Image* corner =
+        ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {220, 200}}, Color(0, 0, 0, 0));
+    m->pauseButton = corner->gameObject;
+    Button* pause = ui::CreateButton(
+        &corner->transform(), "PauseButton", "II", {{0.5f, 0.5f}, {}, {120, 120}}, palette::SECONDARY,
+        [m] { m->OnPauseButtonPressed(); }, 52);
+    (void)pause;
+
+    // Relic grid: under the health and stamina bars, growing to the right and down.
+    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {60, -150}, {1300, 240}});
+    auto* gridRt = gridObj->GetComponent<RectTransform>();
+    gridRt->pivot = {0, 1};
+    m->grid = gridRt;
+    m->gridCellSize = {84, 84};
+    m->gridSpacing = {10, 10};
+    m->gridColumns = 12;
+
+    // The description of a tapped grid entry; tapping the panel closes it.
+    Image* glow =
+        ui::CreatePanel(root, "RelicSelectionGlow", {{0, 0}, {}, {104, 104}}, Color::Hex(0xFFE3A3, 0.8f), 18);
+    glow->raycastTarget = false;
+    glow->gameObject->SetActive(false);
+    m->relicSelectionGlow = glow;
+    Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {760, -420}, {1300, 170}}, palette::PANEL, 24);
+    info->gameObject->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    m->relicInfoText = ui::CreateLabel(&info->transform(), "RelicInfoText", "",
+                                       {{0.5f, 0.5f}, {}, {1220, 150}}, 40, palette::PAPER);
+    info->gameObject->AddComponent<Button>()->onClick = [m] { m->HideRelicInfo(); };
+    info->gameObject->SetActive(false);
+    m->relicInfo = info->gameObject;
+
+    // The relic choice: a dimmed screen with three cards and the redraw button.
+    GameObject* sel = ui::CreateStretched(root, "RelicSelection");
+    auto* cg = sel->AddComponent<CanvasGroup>();
+    ui::CreateStretched(&sel->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.72f);
+    Text* heading = ui::CreateLabel(&sel->transform, "Title", "", {{0.5f, 1}, {0, -140}, {1600, 120}}, 80,
+                                    palette::PAPER);
+    heading->bold = true;
+    heading->outline = true;
+    ui::SetKey(heading, "relicSelectionTitle", true);
+    for (int i = 0; i < 3; ++i) {
+        float x = (static_cast<float>(i) - 1) * 560;
+        Button* card = ui::CreateButton(&sel->transform, "RelicCard" + std::to_string(i), "",
+                                        {{0.5f, 0.5f}, {x, -20}, {500, 620}}, palette::PAPER,
+                                        [m, i] { m->OnRelicSelectButtonPressed(i); });
+        Transform* ct = &card->transform();
+        auto* image = ui::CreateRect(ct, "Icon", {{0.5f, 1}, {0, -150}, {220, 220}})->AddComponent<Image>();
+        image->shape = ImageShape::Mesh;
+        image->raycastTarget = false;
+        Text* title = ui::CreateLabel(ct, "Title", "", {{0.5f, 0.5f}, {0, -20}, {460, 90}}, 44, palette::INK);
+        title->bold = true;
+        Text* desc =
+            ui::CreateLabel(ct, "Description", "", {{0.5f, 0}, {0, 130}, {440, 200}}, 34, palette::INK);
+        m->relicImages[static_cast<size_t>(i)] = image;
+        m->relicTitleTexts[static_cast<size_t>(i)] = title;
+        m->relicDescriptionTexts[static_cast<size_t>(i)] = desc;
+    }
+    Button* refresh =
+        ui::CreateButton(&sel->transform, "RelicRefreshButton", "", {{0.5f, 0}, {0, 140}, {440, 120}},
+                         palette::ACCENT, [m] { m->RelicRefreshButton(); });
+    ui::SetKey(ui::ButtonLabel(refresh), "relicRefresh", true);
+    m->relicRefreshButton = refresh->gameObject;
+    m->relicSelectionCanvasGroup = cg;
+    sel->SetActive(false);
+    return m;
+}
