@@ -11,6 +11,7 @@
 #include "services/remote_config_manager.h"
 #include "app/master_manager.h"
 #include "ui/game_over_manager.h"
+#include "ui/ingame_ui_manager.h"
 #include "ui/language_manager.h"
 
 using namespace platform;
@@ -137,8 +138,8 @@ void GameManager::OnStageCompleted() {
     NextStage next = ChooseNextStage(s, isStageLimitedto10, noHealthLost);
     stage = next.stage;
     if (next.relicSelection) {
-        if (onRelicSelection) onRelicSelection();
-        else StartNewStage();
+        if (IngameUIManager::instance) IngameUIManager::instance->StartRelicSelection();
+        else StartNewStage();  // no in-stage interface (bare test scenes): straight on
     } else {
         Invoke("StartNewStage", 0.5f, [this] { StartNewStage(); });
     }

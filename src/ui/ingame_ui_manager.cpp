@@ -3,12 +3,14 @@
 #include <string>
 
 #include "app/game_manager.h"
+#include "app/master_manager.h"
 #include "combat/player_manager.h"
 #include "items/loot_manager.h"
 #include "platform/time.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
 #include "progression/relic_run.h"
+#include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/language_manager.h"
 #include "ui/palette.h"
@@ -209,11 +211,25 @@ void IngameUIManager::HideRelicInfo() {
 // ---- pause ----------------------------------------------------------------------------------------------
 
 void IngameUIManager::OnPauseButtonPressed() {
+    if (settingsPopup) settingsPopup->SetActive(true);
     Time::timeScale = 0;
     isGamePuased = true;
 }
 
 void IngameUIManager::OnContuniueButtonPressed() {
+    if (settingsPopup) settingsPopup->SetActive(false);
+    Time::timeScale = 1;
+    isGamePuased = false;
+}
+
+void IngameUIManager::OnMenuButtonPressed() {
+    if (SaveLoadManager::instance) {
+        PlayerData& record = SaveLoadManager::instance->playerData;
+        if (PlayerManager::instance) record.currentHp = PlayerManager::instance->currentHp;
+        if (GameManager::instance) record.currentStage = GameManager::instance->stage;
+        SaveLoadManager::instance->SavePlayerData();
+    }
+    if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
     Time::timeScale = 1;
     isGamePuased = false;
 }
@@ -290,5 +306,25 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     m->relicRefreshButton = refresh->gameObject;
     m->relicSelectionCanvasGroup = cg;
     sel->SetActive(false);
+
+    // The pause popup: the stage is frozen behind it.
+    GameObject* popup = ui::CreateStretched(root, "PausePopup");
+    ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.6f);
+    Image* box =
+        ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 560}}, palette::PANEL, 32);
+    Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -90}, {700, 110}}, 72,
+                                   palette::PAPER);
+    paused->bold = true;
+    ui::SetKey(paused, "paused", true);
+    Button* cont =
+        ui::CreateButton(&box->transform(), "ContinueButton", "", {{0.5f, 0.5f}, {0, -10}, {480, 120}},
+                         palette::ACCENT, [m] { m->OnContuniueButtonPressed(); });
+    ui::SetKey(ui::ButtonLabel(cont), "continue", true);
+    Button* menu =
+        ui::CreateButton(&box->transform(), "PopupMenuButton", "", {{0.5f, 0.5f}, {0, -170}, {480, 120}},
+                         palette::SECONDARY, [m] { m->OnMenuButtonPressed(); });
+    ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
+    popup->SetActive(false);
+    m->settingsPopup = popup;
     return m;
 }

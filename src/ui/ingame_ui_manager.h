@@ -56,6 +56,8 @@ class IngameUIManager : public platform::Behaviour {
 
     /// The pause button's corner: taps there never start a draw.
     platform::GameObject* pauseButton = nullptr;
+    /// The pause popup.
+    platform::GameObject* settingsPopup = nullptr;
 
     /// Opens a selection: fades the panel in and fills it with a fresh draw of three relics.
     void StartRelicSelection();
@@ -84,6 +86,8 @@ class IngameUIManager : public platform::Behaviour {
     void OnPauseButtonPressed();
     /// Continue: time scale 1, draws allowed again.
     void OnContuniueButtonPressed();
+    /// Back to menu: stores the health and stage so the run resumes there, saves, loads the menu.
+    void OnMenuButtonPressed();
 
   protected:
     void Awake() override;
