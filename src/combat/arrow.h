@@ -16,6 +16,15 @@
 class Character;
 class Enemy;
 class Part;
+class Arrow;
+
+/// Something an arrow can strike besides bodies and the ground (fireballs, missiles, orbs, bombs): the
+/// component on the struck object that reacts to the arrow.
+class ArrowStrikeable {
+  public:
+    virtual ~ArrowStrikeable() = default;
+    virtual void OnStruckByArrow(Arrow& arrow) = 0;
+};
 
 class Arrow : public platform::Behaviour {
   public:
@@ -79,6 +88,10 @@ class Arrow : public platform::Behaviour {
     /// The gravity this arrow flies with (0 for the player's arrows with the antigravity relic).
     float FlightGravity() const;
     bool IsPlayerArrow() const;
+    /// World position of the tip.
+    platform::Vector2 TipPosition() const;
+    /// Back to the pool (or simply switched off when there is none).
+    void ReturnToPool();
 
     // Relic effects (arrow_effects.cpp).
     /// Explodes with `arrowStats.explosionDamage` when the level's chance comes up; at most once per arrow.
@@ -104,9 +117,17 @@ class Arrow : public platform::Behaviour {
     void TestCollisions();
     void Bounce(platform::Vector2 hitPoint);
     void BodyHit(platform::Vector2 hitPoint, platform::Transform* hitTransform, Part* part);
+    void CutLimbLoose(Part* part);
+    void AttachToBody(platform::Body* body);
+    void FollowStuckBody();
     void HideElementVisuals();
     void StopTrail();
     std::vector<platform::RaycastHit> hits;  // reused every frame
+    // A ragdoll limb has no transform: a stuck arrow follows its body by hand.
+    platform::Body* stuckBody = nullptr;
+    Part* stuckPart = nullptr;
+    platform::Vector2 stuckLocalPoint{};
+    float stuckLocalRotation = 0;
 };
 
 /// The arrow template: the arrow object with its sprites, tip, trail and element visuals, at `position`

@@ -77,5 +77,8 @@ class Bow : public platform::Behaviour {
     bool stopped = false;
 };
 
+/// The two string halves of the player's bow under `bowObject` (tied to the picture's tips later).
+std::array<platform::LineRenderer*, 2> CreateBowStrings(platform::Transform* bowObject);
+
 /// A bow for an enemy `owner` under `parent`: strings and a plain picture `sr`, no preview.
 Bow* CreateEnemyBow(platform::Transform* parent, Character* owner);

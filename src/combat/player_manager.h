@@ -13,7 +13,7 @@ class PhantomSword;
 class ResourceBars;
 
 class PlayerManager : public Character {
-public:
+  public:
     enum class State { Idle = 0, Drawing = 1, Running = 2 };
     static constexpr int RELIC_COUNT = 29;
 
@@ -76,13 +76,18 @@ public:
     platform::GameObject* lightningDropEffect = nullptr;
     platform::TweenHandle shakeTween;
     PhantomSword* phantomBlade = nullptr;
+    /// Hat and armband pictures.
+    platform::Renderer* hat = nullptr;
+    platform::Renderer* armband = nullptr;
+    /// Keeps the bow on its bone; disabled at death.
+    platform::Behaviour* bowBoneFollower = nullptr;
 
     void ChangeState(State newState);
     void Shoot();
     float GetPower() const;
     float GetDegree() const;
-    bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType, bool canBeDodged,
-                platform::Color fadeColor) override;
+    bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType,
+                bool canBeDodged, platform::Color fadeColor) override;
     void GotHit(double damage, DamageType damageType, bool canBeDodged, platform::Color fadeColor) override;
     /// True when the hit is dodged.
     bool RollDodgeChance();
@@ -126,9 +131,17 @@ public:
     void EquipHat();
     void EquipArmband();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+  private:
+    void UpdateDrawing();
+    void ShowDeepDrawArm(bool show);
+    /// The hit changes nothing: reviving, dead, between stages, invulnerable, or dodged.
+    bool IgnoresHit(bool canBeDodged);
+    void AfterHit();
+    void ExplodePlayerRagdoll();
 };
