@@ -6,6 +6,8 @@
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
+#include "enemies/enemy_templates.h"
+#include "enemies/witch.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/shapes.h"
@@ -118,8 +120,11 @@ void BuildGameScene(Scene& scene) {
     BuildGroundCollider(scene);
     // Pools before the player (its bow takes arrows) and both before the spawn director, whose warm-up
     // takes one of every unlocked kind.
-    scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
+    PoolManager* pools = scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
+    RegisterEnemyTemplates(*pools);
     BuildPlayer(scene);
+    // The hidden witch the stage loop kills behind the loading mask; it then joins the witch pool.
+    if (GameManager::instance) GameManager::instance->lagSpikeProccer = BuildWitch({3, 2.5f, 0}, 0);
     GameObject* spawner = scene.CreateObject("SpawnManager");
     spawner->AddComponent<SpawnManager>();
     SFRagdoll::holder = &spawner->transform;

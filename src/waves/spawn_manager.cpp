@@ -4,6 +4,7 @@
 
 #include "app/game_manager.h"
 #include "combat/player_manager.h"
+#include "combat/ragdoll.h"
 #include "enemies/enemy.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -75,6 +76,8 @@ void SpawnManager::Start() {
 
 void SpawnManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // Ragdolls hang under this object; a later scene must not find a dangling holder.
+    if (SFRagdoll::holder == &transform()) SFRagdoll::holder = nullptr;
 }
 
 void SpawnManager::WarmUp() {
@@ -197,8 +200,9 @@ Enemy* SpawnManager::Spawn(EnemyType type, bool isElite, bool ignoreBlock) {
     Vector3 position = PlayerManager::instance ? PlayerManager::instance->transform().position() : Vector3{};
     position.x += 12.5f;
     bool boss = (CurrentStage() == 20 && isElite) || type == EnemyType::WARLOCK;
-    Enemy* enemy = boss ? TakeEnemyFromPool(EnemyType::WARLOCK, position, true)
-                        : TakeEnemyFromPool(type, position, isElite);
+    Enemy* enemy = boss ? TakeEnemyFromPool(EnemyType::WARLOCK, position, true) : nullptr;
+    // Without a boss to take, the asked-for kind stands in so the chapter can still be won.
+    if (!enemy && type != EnemyType::WARLOCK) enemy = TakeEnemyFromPool(type, position, isElite);
     if (!enemy) return nullptr;
     if (enemy->isElite) isEliteAlive = true;
     if (enemy->isFlying)
@@ -215,7 +219,9 @@ Enemy* SpawnManager::Spawn(EnemyType type, bool isElite, bool ignoreBlock) {
 }
 
 void SpawnManager::OnEnemyDead(Enemy* enemy) {
-    if (!enemy) return;
+    // Only listed enemies count: the hidden warm-up witch, or a death reported twice, must not spend the
+    // budget or count an elite.
+    if (!enemy || std::find(enemyList.begin(), enemyList.end(), enemy) == enemyList.end()) return;
     if (!enemy->isZombie) {
         if (enemy->isElite) {
             isEliteAlive = false;
