@@ -51,6 +51,7 @@ void Arrow::Start() {
 
 void Arrow::Restart() {
     proccedChainLightning = proccedExplosion = false;
+    chain = {};
     HideElementVisuals();
     SetVisible(sr, false);
     SetVisible(spearSr, false);
@@ -165,6 +166,7 @@ Vector2 Arrow::TipPosition() const {
 
 void Arrow::Update() {
     if (!isInitialized || isDestroyed) return;
+    StepChain();
     Vector3 here = transform().position();
     float playerX = PlayerManager::instance ? PlayerManager::instance->transform().position().x : here.x;
     if (here.x > playerX + OUT_OF_RANGE_RIGHT || here.y > OUT_OF_RANGE_HEIGHT) {
@@ -299,7 +301,8 @@ void Arrow::Bounce(Vector2 hitPoint) {
 
 void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
     Character* target = part->owner;
-    if (!target) return;
+    // A body that has already fallen is no target: the arrow flies on past it.
+    if (!target || target->isDead) return;
     auto* enemy = dynamic_cast<Enemy*>(target);
     PlayerManager* player = PlayerManager::instance;
     if (target->isPlayer) {

@@ -102,8 +102,10 @@ class Arrow : public platform::Behaviour {
     std::vector<Enemy*> GetEnemiesInRadius(double radius) const;
     /// Starts a chain lightning from `part`'s enemy when the relic's chance comes up; at most once.
     void RollChainLightning(Part* part, double damage);
-    /// The stepwise chain: up to six jumps of 0.2 s to the nearest enemy within 7 of the arrow.
-    platform::Routine ProcChainLightning(Part* part, double damage);
+    /// Starts the stepwise chain from `part`'s enemy: up to six jumps of 0.2 s each to the nearest enemy
+    /// within 7 of the arrow. It is stepped by the arrow's frame, also after the arrow has stuck.
+    void ProcChainLightning(Part* part, double damage);
+    bool IsChainRunning() const { return chain.active; }
     /// On-hit effects of the player's relics on a living enemy struck at `part`, in their fixed order
     /// (weaken, burn, slow, chain lightning, silence); `damage` is the hit's.
     void ApplyStatusEffects(Enemy* enemy, Part* part, double damage);
@@ -120,6 +122,8 @@ class Arrow : public platform::Behaviour {
     void CutLimbLoose(Part* part);
     void AttachToBody(platform::Body* body);
     void FollowStuckBody();
+    void ChainJump();
+    void StepChain();
     void HideElementVisuals();
     void StopTrail();
     std::vector<platform::RaycastHit> hits;  // reused every frame
@@ -128,6 +132,16 @@ class Arrow : public platform::Behaviour {
     Part* stuckPart = nullptr;
     platform::Vector2 stuckLocalPoint{};
     float stuckLocalRotation = 0;
+    struct ChainState {
+        bool active = false;
+        std::vector<Enemy*> available;
+        Character* previous = nullptr;
+        Enemy* target = nullptr;
+        platform::LightningEffect* bolt = nullptr;
+        int jumps = 0;
+        double damage = 0;
+        float hopEnd = 0;
+    } chain;
 };
 
 /// The arrow template: the arrow object with its sprites, tip, trail and element visuals, at `position`

@@ -69,56 +69,71 @@ void Arrow::RollChainLightning(Part* part, double damage) {
         static_cast<float>(player->GetRelicCount(Relic::CHAIN_LIGHTNING)) * CHAIN_LIGHTNING_PROC_CHANCE;
     if (!(Random::Value() < chance)) return;
     proccedChainLightning = true;
-    StartCoroutine(ProcChainLightning(part, damage));
+    ProcChainLightning(part, damage);
 }
 
-Routine Arrow::ProcChainLightning(Part* part, double damage) {
-    if (!part || !part->owner || !SpawnManager::instance || !PoolManager::instance) co_return;
-    Character* first = part->owner;
-    std::vector<Enemy*> available;
+void Arrow::ProcChainLightning(Part* part, double damage) {
+    if (!part || !part->owner || !SpawnManager::instance || !PoolManager::instance) return;
+    chain = {};
+    chain.active = true;
+    chain.damage = damage;
+    chain.previous = part->owner;
     for (Enemy* e : SpawnManager::instance->enemyList)
-        if (e && e != first) available.push_back(e);
-    Character* previous = first;
-    int jumps = 0;
-    while (true) {
-        // The chain measures from the arrow, not from the enemy it last struck.
-        Vector2 from = Vector2(transform().position());
-        float playerX = PlayerManager::instance ? PlayerManager::instance->transform().position().x : 0;
-        Enemy* target = nullptr;
-        float best = 0;
-        for (Enemy* e : available) {
-            Vector3 at = e->transform().position();
-            float d = Vector2::Distance(Vector2(at), from);
-            if (d >= CHAIN_RANGE || at.x - playerX >= CHAIN_RIGHT_LIMIT) continue;
-            if (!target || d < best) target = e, best = d;
-        }
-        if (!target || target->isDead) co_return;
-        jumps += 1;
-        available.erase(std::find(available.begin(), available.end(), target));
-        LightningEffect* bolt = PoolManager::instance->ProcChainLightning(
-            previous->transform().position() + BOLT_LIFT, target->transform().position() + BOLT_LIFT);
-        Color boltColor = bolt->bolt.GetLineColor();
-        target->GotHit(damage * CHAIN_LIGHTNING_DAMAGE_MULTIPLIER / jumps, DamageType::NORMAL, false,
-                       boltColor);
-        if (target->isDead) {
-            target->color = boltColor;
-            for (Renderer* r : target->coloredSprites)
-                if (r) r->color = boltColor;
-            target->DefaultRagdollDeath();
-        }
-        float until = static_cast<float>(Time::time) + CHAIN_HOP_SECONDS;
-        Character* hopFrom = previous;
-        while (static_cast<float>(Time::time) < until) {
-            if (hopFrom && target && hopFrom->gameObject && target->gameObject)
-                bolt->bolt.SetPoints(Vector2(hopFrom->transform().position() + BOLT_LIFT),
-                                     Vector2(target->transform().position() + BOLT_LIFT));
-            co_await NextFrame{};
-        }
-        // The bolt fades out on its own; the pool takes it back once it has.
+        if (e && e != part->owner) chain.available.push_back(e);
+    ChainJump();
+}
+
+// One jump: the nearest candidate to the arrow (not to the last enemy struck) takes its share.
+void Arrow::ChainJump() {
+    Vector2 from = Vector2(transform().position());
+    float playerX = PlayerManager::instance ? PlayerManager::instance->transform().position().x : 0;
+    Enemy* target = nullptr;
+    float best = 0;
+    for (Enemy* e : chain.available) {
+        Vector3 at = e->transform().position();
+        float d = Vector2::Distance(Vector2(at), from);
+        if (d >= CHAIN_RANGE || at.x - playerX >= CHAIN_RIGHT_LIMIT) continue;
+        if (!target || d < best) target = e, best = d;
+    }
+    if (!target || target->isDead || !PoolManager::instance) {
+        chain.active = false;
+        return;
+    }
+    chain.jumps += 1;
+    chain.target = target;
+    std::erase(chain.available, target);
+    chain.bolt = PoolManager::instance->ProcChainLightning(chain.previous->transform().position() + BOLT_LIFT,
+                                                           target->transform().position() + BOLT_LIFT);
+    Color boltColor = chain.bolt->bolt.GetLineColor();
+    target->GotHit(chain.damage * CHAIN_LIGHTNING_DAMAGE_MULTIPLIER / chain.jumps, DamageType::NORMAL, false,
+                   boltColor);
+    if (target->isDead) {
+        target->color = boltColor;
+        for (Renderer* r : target->coloredSprites)
+            if (r) r->color = boltColor;
+        target->DefaultRagdollDeath();
+    }
+    chain.hopEnd = static_cast<float>(Time::time) + CHAIN_HOP_SECONDS;
+}
+
+void Arrow::StepChain() {
+    if (!chain.active) return;
+    if (static_cast<float>(Time::time) < chain.hopEnd) {
+        if (chain.previous && chain.target && chain.bolt)
+            chain.bolt->bolt.SetPoints(Vector2(chain.previous->transform().position() + BOLT_LIFT),
+                                       Vector2(chain.target->transform().position() + BOLT_LIFT));
+        return;
+    }
+    // The bolt fades out on its own; the pool takes it back once it has.
+    if (LightningEffect* bolt = chain.bolt; bolt && PoolManager::instance)
         PoolManager::instance->Invoke("DestroyChainLightning", CHAIN_BOLT_FADE_SECONDS, [bolt] {
             if (PoolManager::instance) PoolManager::instance->DestroyChainLightning(bolt);
         });
-        if (jumps >= CHAIN_MAX_JUMPS) co_return;
-        previous = target;
+    chain.bolt = nullptr;
+    if (chain.jumps >= CHAIN_MAX_JUMPS) {
+        chain.active = false;
+        return;
     }
+    chain.previous = chain.target;
+    ChainJump();
 }

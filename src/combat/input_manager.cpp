@@ -5,6 +5,7 @@
 #include "app/game_manager.h"
 #include "app/math_helper.h"
 #include "platform/input.h"
+#include "ui/ingame_ui_manager.h"
 
 using namespace platform;
 
@@ -38,6 +39,7 @@ bool InputManager::CheckMousePositionForPauseButtonHovering() {
 
 bool InputManager::CanStartDrag() const {
     if (CheckMousePositionForPauseButtonHovering()) return false;
+    if (IngameUIManager::instance && IngameUIManager::instance->isGamePuased) return false;
     GameManager* gm = GameManager::instance;
     if (gm && gm->inStageTransition) return false;
     // Once the tutorial exists, its phase 1 blocks new draws here as well.

@@ -63,7 +63,7 @@ PlayerManager* BuildPlayer(Scene& scene) {
     PlayerManager* player =
         CreateCharacter<PlayerManager>(obj, {"Rigs/Archer", "Player"}, [&](PlayerManager& p) {
             SkeletonAnimation* anim = p.skeletonAnimation;
-        p.color = Color::White();  // the archer shows the rig's own colours, unlike the dark foes
+            p.color = Color::White();  // the archer shows the rig's own colours, unlike the dark foes
             Skeleton& sk = anim->skeleton;
             p.bowPivotBone = sk.FindBone("bowPivot");
             p.drawHandBone = sk.FindBone("drawHand");
