@@ -4,6 +4,7 @@
 
 #include "app/game_manager.h"
 #include "combat/bow.h"
+#include "combat/bow_visual.h"
 #include "combat/input_manager.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
@@ -267,7 +268,31 @@ void PlayerManager::Die() {
     if (skeletonAnimation && skeletonAnimation->renderer) skeletonAnimation->renderer->enabled = false;
     if (bowBoneFollower) bowBoneFollower->SetEnabled(false);
     if (bow) bow->Die();
+    if (bow) CarryOnLimb(&bow->transform(), "foreArmF");
+    if (hat) CarryOnLimb(hat->transform().parent(), "head");
+    if (armband) CarryOnLimb(armband->transform().parent(), "upperArmF");
     // The death sound plays here once the sound manager exists.
+}
+
+void PlayerManager::CarryOnLimb(Transform* item, const char* bone) {
+    if (!item || !ragdoll || !skeletonAnimation) return;
+    int b = skeletonAnimation->skeleton.FindBone(bone);
+    for (size_t i = 0; i < ragdoll->animatedBones.size() && i < ragdoll->ragdollBones.size(); ++i) {
+        if (ragdoll->animatedBones[i] != b) continue;
+        Body* limb = ragdoll->ragdollBones[i];
+        if (Behaviour* follower = item->gameObject()->GetComponent<Behaviour>()) follower->SetEnabled(false);
+        carriedByRagdoll.push_back({item, limb, limb->GetLocalPoint(Vector2(item->position())),
+                                    item->rotation() - limb->GetRotation()});
+        return;
+    }
+}
+
+void PlayerManager::LateUpdate() {
+    for (const Carried& c : carriedByRagdoll) {
+        Vector2 p = c.limb->GetWorldPoint(c.localPoint);
+        c.item->SetPosition({p.x, p.y, 0});
+        c.item->SetRotation(c.limb->GetRotation() + c.localRotation);
+    }
 }
 
 void PlayerManager::ExplodePlayerRagdoll() {
@@ -305,6 +330,13 @@ void PlayerManager::Revive() {
 
 void PlayerManager::ActivateDeathEffect() {
     if (ragdoll) ragdoll->ActivateDeathEffect();
+    if (bow && bow->bowVisual && bow->bowVisual->sr) {
+        bow->bowVisual->sr->material = Material::RedDeath;
+        bow->bowVisual->sr->SetSortingLayer("DeathEffectRed");
+    }
+    if (bow)
+        for (LineRenderer* s : bow->strings)
+            if (s) s->enabled = false;
     for (Renderer* r : {static_cast<Renderer*>(hat), static_cast<Renderer*>(armband)})
         if (r) {
             r->material = Material::RedDeath;
@@ -318,6 +350,13 @@ void PlayerManager::ActivateDeathEffect() {
 
 void PlayerManager::DeactivateDeathEffect() {
     if (ragdoll) ragdoll->DeactivateDeathEffect();
+    if (bow && bow->bowVisual && bow->bowVisual->sr) {
+        bow->bowVisual->sr->material = Material::Normal;
+        bow->bowVisual->sr->SetSortingLayer("Player");
+    }
+    if (bow)
+        for (LineRenderer* s : bow->strings)
+            if (s) s->enabled = true;
     for (Renderer* r : {static_cast<Renderer*>(hat), static_cast<Renderer*>(armband)})
         if (r) {
             r->material = Material::Normal;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/character.h"
+#include "platform/physics.h"
 #include "progression/relic.h"
 
 class Bow;
@@ -135,9 +136,19 @@ class PlayerManager : public Character {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:
+    /// Carried pictures ride on ragdoll limbs after death (limbs are bodies, not transforms).
+    struct Carried {
+        platform::Transform* item;
+        platform::Body* limb;
+        platform::Vector2 localPoint;
+        float localRotation;
+    };
+    std::vector<Carried> carriedByRagdoll;
+    void CarryOnLimb(platform::Transform* item, const char* bone);
     void UpdateDrawing();
     void ShowDeepDrawArm(bool show);
     /// The hit changes nothing: reviving, dead, between stages, invulnerable, or dodged.

@@ -84,6 +84,25 @@ TEST_F(PlayerTest, MultiArrowSpreadsThreeArrowsAroundTheAim) {
         EXPECT_NEAR(a->arrowStats.damage, 10 * 140.0 / 3 / 100, 1e-9);
 }
 
+TEST_F(PlayerTest, APowerShotNeedsADrawOfOneSecondOverTheRelicCount) {
+    Boot();
+    struct Case {
+        int relics;
+        float drawSeconds;
+        double damage;
+    } cases[] = {{1, 0.8f, 10}, {1, 1.05f, 15}, {2, 0.4f, 10}, {2, 0.55f, 15}};
+    for (const Case& c : cases) {
+        player->relicList[static_cast<size_t>(Relic::POWER_SHOT)] = c.relics;
+        player->currentStamina = 100;
+        Press({600, 300});
+        Move({560, 300});
+        RunFor(c.drawSeconds);
+        Release({560, 300});
+        EXPECT_DOUBLE_EQ(PoolManager::instance->activePlayerArrows.back()->arrowStats.damage, c.damage)
+            << c.relics << " relics, " << c.drawSeconds << " s";
+    }
+}
+
 TEST_F(PlayerTest, EnrageAndDodgeFormulas) {
     Boot();
     struct Case {
@@ -138,6 +157,10 @@ TEST_F(PlayerTest, ADeathWithoutARevivingAdvertFallsIntoTheExplodedRagdoll) {
     int launched = 0;
     for (Body* b : player->ragdoll->ragdollBones) launched += b->GetVelocity().Magnitude() > 1.5f;
     EXPECT_GE(launched, 5);
+    // The bow goes with the bow arm's limb.
+    Vector3 before = player->bow->transform().position();
+    RunFor(0.5f);
+    EXPECT_GT(Vector3::Distance(before, player->bow->transform().position()), 0.05f);
 }
 
 TEST_F(PlayerTest, TheStaminaBarPreviewsTheShotsCostWhileATouchIsHeld) {
