@@ -30,10 +30,11 @@ class BoneFollower : public Behaviour {
     SkeletonAnimation* skeleton = nullptr;
     int bone = -1;
     float rotationOffset = 0;
+    bool followRotation = true;
     void Follow() {
         if (!skeleton || bone < 0) return;
         transform().SetPosition(skeleton->BoneWorldPosition(bone));
-        transform().SetRotation(skeleton->BoneWorldRotation(bone) + rotationOffset);
+        transform().SetRotation(followRotation ? skeleton->BoneWorldRotation(bone) + rotationOffset : 0);
     }
 
   protected:
@@ -119,39 +120,46 @@ ShapeRenderer* AddHeldShape(Character& owner, GameObject* obj, int sortingOffset
     return r;
 }
 
-GameObject* FollowBone(Character& owner, const char* name, const char* bone, float rotationOffset = 0) {
+GameObject* FollowBone(Character& owner, const char* name, const char* bone, float rotationOffset = 0,
+                       bool upright = false) {
     GameObject* obj = GameObject::Create(name, &owner.gameObject->transform);
     SkeletonAnimation* anim = owner.skeletonAnimation;
     obj->AddComponentWith<BoneFollower>([&](BoneFollower& f) {
         f.skeleton = anim;
         f.bone = anim->skeleton.FindBone(bone);
         f.rotationOffset = rotationOffset;
+        f.followRotation = !upright;
     });
     return obj;
 }
 
 // A shield on the back hand: the solid collider arrows strike (tag "Shield") and the two ends of its
-// front edge for the sweep, `halfHeight` above and below the hand along the shield.
-Shield* AddShield(Character& owner, float halfHeight, float halfThickness, float frontOffset) {
-    GameObject* obj = FollowBone(owner, "Shield", "handB", 0);
+// front edge for the sweep, given in the follower's frame (the hand's, or upright when `upright`).
+Shield* AddShield(Character& owner, bool upright, Vector2 top, Vector2 bottom, float thickness) {
+    GameObject* obj = FollowBone(owner, "Shield", "handB", 0, upright);
     obj->tag = "Shield";
     obj->layer = std::max(0, Engine::Current().physics->Layers().NameToLayer("Enemy"));
     int layer = obj->layer;
+    Vector2 along = bottom - top;
+    float length = along.Magnitude();
+    float angle = std::atan2(along.y, along.x) * 57.29578f;
+    // The box lies behind the front edge, towards the bearer (+x of the edge's left normal flipped).
+    Vector2 inward = Vector2{along.y, -along.x} * (-0.5f * thickness / std::max(length, 1e-4f));
+    Vector2 center = (top + bottom) * 0.5f + inward;
     auto* collider = obj->AddComponentWith<Collider2D>([&](Collider2D& c) {
         c.bodyDef.type = BodyType::Kinematic;
-        ShapeDef shape = ShapeDef::Box({halfThickness * 2, halfHeight * 2}, {frontOffset, 0});
+        ShapeDef shape = ShapeDef::Box({length, thickness}, center, angle);
         shape.layer = layer;
         c.shapes = {shape};
     });
-    // The bone's frame is turned with the arm; the edge is kept upright in the follower's frame.
-    GameObject* top = GameObject::Create("ShieldTop", &obj->transform);
-    top->transform.localPosition = {frontOffset - halfThickness, halfHeight, 0};
-    GameObject* bottom = GameObject::Create("ShieldBottom", &obj->transform);
-    bottom->transform.localPosition = {frontOffset - halfThickness, -halfHeight, 0};
-    return obj->AddComponentWith<Shield>([&](Shield& s) {
-        s.topTransform = &top->transform;
-        s.bottomTransform = &bottom->transform;
-        s.collider = collider;
+    GameObject* topObj = GameObject::Create("ShieldTop", &obj->transform);
+    topObj->transform.localPosition = {top.x, top.y, 0};
+    GameObject* bottomObj = GameObject::Create("ShieldBottom", &obj->transform);
+    bottomObj->transform.localPosition = {bottom.x, bottom.y, 0};
+    return obj->AddComponentWith<Shield>([&](Shield& sh) {
+        sh.topTransform = &topObj->transform;
+        sh.bottomTransform = &bottomObj->transform;
+        sh.collider = collider;
     });
 }
 
@@ -204,14 +212,15 @@ Spartan* BuildSpartan(Vector3 position, float rotation) {
         e.startingAnimation = "Walk";
     });
     if (!s) return nullptr;
-    s->shield = AddShield(*s, 0.3f, 0.05f, 0.0f);
-    // Carried at the side while walking (edge on), turned to the front while attacking.
-    GameObject* side = FollowBone(*s, "ShieldSide", "handB", 0);
-    shapes::Ellipse(AddHeldShape(*s, side, 3)->mesh, {0, 0}, 0.07f, 0.3f, 0, Color::Hex(0xE0E0E0), 24);
-    GameObject* front = FollowBone(*s, "ShieldFront", "handB", 0);
-    ShapeRenderer* face = AddHeldShape(*s, front, 3);
-    shapes::Circle(face->mesh, {0, 0}, 0.3f, Color::Hex(0xD8D8D8), 32);
-    shapes::Circle(face->mesh, {0, 0}, 0.08f, Color::White(), 16);
+    // The raised shield is the round one carried at the side, seen face on; its front edge is its left rim.
+    s->shield = AddShield(*s, true, {-0.3f, 0.42f}, {-0.3f, -0.22f}, 0.2f);
+    GameObject* side = FollowBone(*s, "ShieldSide", "handB", 0, true);
+    ShapeRenderer* disc = AddHeldShape(*s, side, 3);
+    shapes::Circle(disc->mesh, {0, 0.1f}, 0.33f, Color::Hex(0xD8D8D8), 36);
+    // Turned to face the player while it attacks: seen edge on, before the body.
+    GameObject* front = FollowBone(*s, "ShieldFront", "handB", 0, true);
+    ShapeRenderer* rim = AddHeldShape(*s, front, 3);
+    shapes::Ellipse(rim->mesh, {-0.12f, 0.15f}, 0.07f, 0.34f, 0, Color::Hex(0xE0E0E0), 24);
     front->SetActive(false);
     s->shieldSide = side;
     s->shieldFront = front;
@@ -225,7 +234,9 @@ Defender* BuildDefender(Vector3 position, float rotation) {
             e.startingAnimation = "DefenderWalk";
         });
     if (!d) return nullptr;
-    d->shield = AddShield(*d, 0.42f, 0.05f, -0.05f);
+    // The rig's tower shield: its front edge in the hand's frame (the rig is scaled by 1.08).
+    d->shield =
+        AddShield(*d, false, Vector2{-0.281f, -0.313f} * 1.08f, Vector2{0.411f, 0.087f} * 1.08f, 0.2f);
     return d;
 }
 
