@@ -16,6 +16,7 @@
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
+#include "ui/game_over_manager.h"
 #include "ui/resource_bars.h"
 
 using namespace platform;
@@ -217,8 +218,10 @@ void PlayerManager::AfterHit() {
     shakeTween.Kill();
     Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
     if (!cam) return;
-    Transform* t = cam->transform().parent() ? cam->transform().parent() : &cam->transform();
-    t->localPosition = {0, 2, -10};
+    // The shake settles the view at its resting height; a camera without a holder keeps the x it has run to.
+    Transform* holder = cam->transform().parent();
+    Transform* t = holder ? holder : &cam->transform();
+    t->localPosition = {holder ? 0.0f : t->localPosition.x, 2, -10};
     shakeTween = Tweens::Shake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; },
                                0.5f, {0.15f, 0.15f, 0}, 10)
                      .SetLink(gameObject);
@@ -259,7 +262,7 @@ void PlayerManager::Heal(double amount) {
 void PlayerManager::Die() {
     // With a rewarded advert available and the run's revive unused, the revive offer opens here instead;
     // until the ad service exists no advert is ever available, so a death is final.
-    // The results screen's red death effect starts here once it exists.
+    if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
     if (tempDrawObject) tempDrawObject->gameObject->SetActive(false);
     if (secondaryDrawArm) secondaryDrawArm->gameObject->SetActive(false);
     isDead = true;

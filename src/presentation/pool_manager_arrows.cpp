@@ -1,4 +1,6 @@
 // The arrow, explosion and chain-lightning pools of the stage.
+#include <unordered_map>
+
 #include "app/game_manager.h"
 #include "combat/arrow.h"
 #include "combat/character.h"
@@ -21,6 +23,8 @@ ParticleSettings ExplosionLook() {
 }
 
 constexpr float EXPLOSION_SECONDS = 1.5f;
+// How often each explosion effect has been taken, so that a late timed return never takes back a reuse.
+std::unordered_map<const ParticleEffect*, int> explosionTakes;
 
 Vector3 CameraPosition() {
     GameManager* gm = GameManager::instance;
@@ -84,13 +88,20 @@ ParticleEffect* PoolManager::GetExplosionEffect(Vector3 position) {
     effect->gameObject->SetActive(true);
     effect->system.Clear();
     effect->Play();
-    // Nobody hands explosions back; the pool takes each back once its sparks are gone.
-    Invoke("DestroyExplosionEffect", EXPLOSION_SECONDS, [this, effect] { DestroyExplosionEffect(effect); });
+    // Nobody hands explosions back; the pool takes each back once its sparks are gone, unless it has been
+    // handed back and taken again meanwhile.
+    int taken = ++explosionTakes[effect];
+    Invoke("DestroyExplosionEffect", EXPLOSION_SECONDS, [this, effect, taken] {
+        if (explosionTakes[effect] == taken && effect->gameObject->activeSelf())
+            DestroyExplosionEffect(effect);
+    });
     return effect;
 }
 
 void PoolManager::DestroyExplosionEffect(ParticleEffect* effect) {
-    if (effect) explosionEffectPool.Return(effect, &transform());
+    // An effect already back in the pool is not queued twice.
+    if (!effect || !effect->gameObject->activeSelf()) return;
+    explosionEffectPool.Return(effect, &transform());
 }
 
 // ---- chain lightning ------------------------------------------------------------------------------------
@@ -121,5 +132,7 @@ LightningEffect* PoolManager::ProcChainLightning(Vector3 startPos, Vector3 endPo
 }
 
 void PoolManager::DestroyChainLightning(LightningEffect* bolt) {
-    if (bolt) chainLightningPool.Return(bolt, &transform());
+    // A bolt already back in the pool is not queued twice.
+    if (!bolt || !bolt->gameObject->activeSelf()) return;
+    chainLightningPool.Return(bolt, &transform());
 }
