@@ -2,16 +2,19 @@
 #include "app/game_manager.h"
 #include "app/master_manager.h"
 #include "app/random_manager.h"
+#include "app/scenery_follow.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
 #include "enemies/enemy_templates.h"
 #include "enemies/witch.h"
+#include "items/inventory_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/shapes.h"
 #include "presentation/pool_manager.h"
+#include "save/save_load_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/palette.h"
@@ -81,7 +84,7 @@ void BuildGroundCollider(Scene& scene) {
     obj->transform.localPosition = {5, -2, 0};
     obj->AddComponentWith<Collider2D>([&](Collider2D& c) {
         c.bodyDef.type = BodyType::Static;
-        ShapeDef shape = ShapeDef::Box({120, 4});
+        ShapeDef shape = ShapeDef::Box({6000, 4});  // wide enough for a whole run of running on
         shape.layer = obj->layer;
         shape.friction = 0.8f;
         c.shapes = {shape};
@@ -96,11 +99,12 @@ void BuildGameScene(Scene& scene) {
     auto* cam = camObj->AddComponent<Camera>();
     camObj->transform.localPosition = {0, 4, -10};
     GameObject* background = BuildScenery(scene);
+    background->AddComponentWith<SceneryFollow>([&](SceneryFollow& f) { f.target = &camObj->transform; });
 
     GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
     StageTitle title = BuildStageTitle(&hud->transform);
     auto* menu = ui::CreateButton(
-        &hud->transform, "MenuButton", "", {{0, 1}, {170, -90}, {280, 110}}, palette::SECONDARY,
+        &hud->transform, "MenuButton", "", {{1, 1}, {-420, -100}, {280, 110}}, palette::SECONDARY,
         [] {
             if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
         },
@@ -120,6 +124,9 @@ void BuildGameScene(Scene& scene) {
     BuildGroundCollider(scene);
     // Pools before the player (its bow takes arrows) and both before the spawn director, whose warm-up
     // takes one of every unlocked kind.
+    // The player's values are derived from the equipment; the items screen that normally refreshes them may
+    // not have opened in this session, so the stage derives them itself before the archer reads them.
+    if (SaveLoadManager::instance) InventoryManager::CalculateEquippedStats(nullptr, true);
     PoolManager* pools = scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
     RegisterEnemyTemplates(*pools);
     BuildPlayer(scene);

@@ -284,23 +284,28 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     ui::SetKey(heading, "relicSelectionTitle", true);
     for (int i = 0; i < 3; ++i) {
         float x = (static_cast<float>(i) - 1) * 560;
-        Button* card = ui::CreateButton(&sel->transform, "RelicCard" + std::to_string(i), "",
-                                        {{0.5f, 0.5f}, {x, -20}, {500, 620}}, palette::PAPER,
-                                        [m, i] { m->OnRelicSelectButtonPressed(i); });
-        Transform* ct = &card->transform();
-        auto* image = ui::CreateRect(ct, "Icon", {{0.5f, 1}, {0, -150}, {220, 220}})->AddComponent<Image>();
+        GameObject* cardObj = ui::CreateRect(&sel->transform, "RelicCard" + std::to_string(i),
+                                             {{0.5f, 0.5f}, {x, 20}, {500, 600}});
+        Transform* ct = &cardObj->transform;
+        ui::CreatePanel(ct, "Shadow", {{0.5f, 0.5f}, {0, -10}, {500, 600}}, palette::SHADOW, 36)
+            ->raycastTarget = false;
+        ui::CreatePanel(ct, "Face", {{0.5f, 0.5f}, {}, {500, 600}}, palette::PAPER, 36);
+        ui::CreatePanel(ct, "Band", {{0.5f, 1}, {0, -24}, {452, 270}}, Color::Hex(0xE6D9BF), 28)
+            ->raycastTarget = false;
+        cardObj->AddComponent<Button>()->onClick = [m, i] { m->OnRelicSelectButtonPressed(i); };
+        auto* image = ui::CreateRect(ct, "Icon", {{0.5f, 1}, {0, -48}, {220, 220}})->AddComponent<Image>();
         image->shape = ImageShape::Mesh;
         image->raycastTarget = false;
-        Text* title = ui::CreateLabel(ct, "Title", "", {{0.5f, 0.5f}, {0, -20}, {460, 90}}, 44, palette::INK);
+        Text* title = ui::CreateLabel(ct, "Title", "", {{0.5f, 1}, {0, -318}, {470, 100}}, 42, palette::INK);
         title->bold = true;
         Text* desc =
-            ui::CreateLabel(ct, "Description", "", {{0.5f, 0}, {0, 130}, {440, 200}}, 34, palette::INK);
+            ui::CreateLabel(ct, "Description", "", {{0.5f, 1}, {0, -410}, {440, 170}}, 32, palette::INK);
         m->relicImages[static_cast<size_t>(i)] = image;
         m->relicTitleTexts[static_cast<size_t>(i)] = title;
         m->relicDescriptionTexts[static_cast<size_t>(i)] = desc;
     }
     Button* refresh =
-        ui::CreateButton(&sel->transform, "RelicRefreshButton", "", {{0.5f, 0}, {0, 140}, {440, 120}},
+        ui::CreateButton(&sel->transform, "RelicRefreshButton", "", {{0.5f, 0}, {0, 90}, {440, 110}},
                          palette::ACCENT, [m] { m->RelicRefreshButton(); });
     ui::SetKey(ui::ButtonLabel(refresh), "relicRefresh", true);
     m->relicRefreshButton = refresh->gameObject;
