@@ -92,6 +92,12 @@ PlayerManager* BuildPlayer(Scene& scene) {
                 b.accuracyDotTemplate = DotTemplate(&obj->transform);
             });
 
+            GameObject* torsoObj = GameObject::Create("TorsoFollower", &obj->transform);
+            Follow(torsoObj, anim, "torso");
+            GameObject* slot = GameObject::Create("CloakSlot", &torsoObj->transform);
+            slot->transform.localPosition = {0.4f, 0.07f, 0};  // the shoulders, a little behind
+            p.cloakSlot = &slot->transform;
+
             // Hat and armband pictures ride on their bones; the player fills them from the equipment.
             GameObject* hatObj = GameObject::Create("HatFollower", &obj->transform);
             Follow(hatObj, anim, "head");

@@ -5,6 +5,7 @@
 #include "app/game_manager.h"
 #include "combat/bow.h"
 #include "combat/bow_visual.h"
+#include "combat/cloak.h"
 #include "combat/input_manager.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
@@ -273,6 +274,7 @@ void PlayerManager::Die() {
     if (bow) bow->Die();
     if (bow) CarryOnLimb(&bow->transform(), "foreArmF");
     if (hat) CarryOnLimb(hat->transform().parent(), "head");
+    if (cloakSlot) CarryOnLimb(cloakSlot->parent(), "torso");
     if (armband) CarryOnLimb(armband->transform().parent(), "upperArmF");
     // The death sound plays here once the sound manager exists.
 }
@@ -411,8 +413,12 @@ void ShowEquipment(SkeletonAnimation* anim, Renderer* picture, int slotIndex, co
 }  // namespace
 
 void PlayerManager::EquipCloak() {
-    // The cloth cape of the equipped cloak hangs from the cloak slot once the cloak exists; until then the
-    // rig's own cape is worn.
+    if (!SaveLoadManager::instance || !cloakSlot) return;
+    const ItemPtr& item = SaveLoadManager::instance->playerItemData.equippedItems[1];
+    if (!item) return;
+    cloak = CreateCloak(item->itemSpriteName);
+    cloak->Equip(cloakSlot);
+    if (skeletonAnimation) skeletonAnimation->skeleton.SetAttachment("cloak", "");
 }
 void PlayerManager::EquipHat() {
     ShowEquipment(skeletonAnimation, hat, 2, "hat", "ItemGraphics/Hats/");

@@ -10,6 +10,7 @@
 #include "progression/relic.h"
 
 class Bow;
+class Cloak;
 class PhantomSword;
 class ResourceBars;
 
@@ -77,6 +78,9 @@ class PlayerManager : public Character {
     platform::GameObject* lightningDropEffect = nullptr;
     platform::TweenHandle shakeTween;
     PhantomSword* phantomBlade = nullptr;
+    /// Where the cloak hangs, and the equipped cloak (null without one).
+    platform::Transform* cloakSlot = nullptr;
+    Cloak* cloak = nullptr;
     /// Hat and armband pictures.
     platform::Renderer* hat = nullptr;
     platform::Renderer* armband = nullptr;

@@ -35,6 +35,8 @@ struct PlayerFixture : ::testing::Test {
     platform::GameObject* ground = nullptr;
     std::vector<std::pair<platform::Vector3, double>> targetSpecs;
     std::vector<Target*> targets;
+    /// Runs in the stage builder just before the archer is built (equipment, records).
+    std::function<void()> beforePlayer;
 
     void SetUp() override {
         platform::Input::Reset();
@@ -71,6 +73,7 @@ struct PlayerFixture : ::testing::Test {
                 box.layer = 3;  // "Obstacle"
                 c.shapes = {box};
             });
+            if (beforePlayer) beforePlayer();
             player = BuildPlayer(s);
             for (auto& [at, hp] : targetSpecs) {
                 platform::GameObject* obj = s.CreateObject("Target");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "items/item.h"
 #include "platform/host.h"
 #include "platform/shapes.h"
 #include "player_fixture.h"
@@ -15,6 +16,16 @@ struct PlayerLookTest : PlayerFixture {};
 TEST_F(PlayerLookTest, DrawInProgressScreenshot) {
     const char* out = std::getenv("QUIVER_ART_OUT");
     if (!out) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the screenshot";
+    // Worn equipment, set before the archer is built.
+    beforePlayer = [] {
+        auto& slots = SaveLoadManager::instance->playerItemData.equippedItems;
+        const char* names[] = {"bow_50_e1", "cloak_60", "hat_40", "armband_50"};
+        for (int i = 0; i < 4; ++i) {
+            slots[static_cast<size_t>(i)] = std::make_shared<Item>();
+            slots[static_cast<size_t>(i)]->itemType = static_cast<ItemType>(i);
+            slots[static_cast<size_t>(i)]->itemSpriteName = names[i];
+        }
+    };
     Boot({{{2.5f, 0, 0}, 100}});
     GameObject* camObj = GameObject::Create("Camera");
     auto* cam = camObj->AddComponent<Camera>();
