@@ -102,16 +102,18 @@ TEST(SpawnTable, TheAuthoredTableKeepsEveryStagePlayable) {
     Engine engine;
     SpawnData data = SpawnData::Load();
     ASSERT_FALSE(data.enemySpawnData.empty());
-    bool plainFrom11 = false, eliteBy13 = false;
+    // The lists follow the record's last cleared stage, and stage 3 (the first with an elite) may follow a
+    // cleared stage 1: an elite kind must be there from 1.1 already.
+    bool plainFrom11 = false, eliteFrom11 = false;
     for (const EnemySpawnData& r : data.enemySpawnData) {
         EXPECT_GT(r.FirstSpawnPoint(), 100);
         if (!r.IsElite() && !r.IsBoss() && r.FirstSpawnPoint() <= 101 && !r.template_.isFlying &&
             !r.template_.isUnavoidable)
             plainFrom11 = true;
-        if (r.IsElite() && r.FirstSpawnPoint() <= 103) eliteBy13 = true;
+        if (r.IsElite() && r.FirstSpawnPoint() <= 101) eliteFrom11 = true;
     }
     EXPECT_TRUE(plainFrom11);
-    EXPECT_TRUE(eliteBy13);
+    EXPECT_TRUE(eliteFrom11);
 }
 
 TEST(SpawnTable, BadRowsAreSkippedAndTheRestLoads) {
@@ -251,7 +253,7 @@ TEST_F(SpawnStage, KindsUnlockFromTheRecordedStage) {
     EXPECT_EQ(Kinds(spawner->availableTrash).count(EnemyType::ZOMBIE), 1u);
     monkAt(1, 1);
     EXPECT_EQ(Kinds(spawner->availableTrash), std::set<EnemyType>{EnemyType::WARRIOR});
-    EXPECT_TRUE(spawner->availableElite.empty());
+    EXPECT_EQ(Kinds(spawner->availableElite), std::set<EnemyType>{EnemyType::WARRIOR});
 }
 
 TEST_F(SpawnStage, AFlyingKindIsKeptOutOfOrdinaryPicksForTheLockSpacing) {
