@@ -42,6 +42,7 @@ void Arrow::Awake() {
     ignoreObjectList.clear();
     ignoreEnemyList.clear();
     hits.reserve(16);
+    usedHits.reserve(16);
 }
 
 void Arrow::Start() {
@@ -197,7 +198,8 @@ void Arrow::TestCollisions() {
     Vector2 dir = diff / length;
     if (!ignoreObjectList.empty() || arrowStats.pierceCount > 0) {
         world->RaycastAll(previousTipPos, dir, length, layerMask, hits);
-        std::vector<bool> used(hits.size(), false);
+        usedHits.assign(hits.size(), 0);
+        auto& used = usedHits;
         while (arrowStats.pierceCount >= 0 && !isHit) {
             int best = -1;
             float bestDist = 0;
@@ -210,7 +212,7 @@ void Arrow::TestCollisions() {
                 if (best < 0 || d < bestDist) best = static_cast<int>(i), bestDist = d;
             }
             if (best < 0) break;
-            used[static_cast<size_t>(best)] = true;
+            used[static_cast<size_t>(best)] = 1;
             bool last = arrowStats.pierceCount == 0;
             GameObject* obj = Collider2D::ObjectOf(hits[static_cast<size_t>(best)]);
             HitObject(hits[static_cast<size_t>(best)].point, &obj->transform);

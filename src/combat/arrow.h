@@ -127,6 +127,7 @@ class Arrow : public platform::Behaviour {
     void HideElementVisuals();
     void StopTrail();
     std::vector<platform::RaycastHit> hits;  // reused every frame
+    std::vector<char> usedHits;
     // A ragdoll limb has no transform: a stuck arrow follows its body by hand.
     platform::Body* stuckBody = nullptr;
     Part* stuckPart = nullptr;
