@@ -8,6 +8,7 @@
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
 #include "enemies/enemy_templates.h"
+#include "enemies/phantom_sword.h"
 #include "enemies/witch.h"
 #include "items/inventory_manager.h"
 #include "platform/collider.h"
@@ -129,7 +130,9 @@ void BuildGameScene(Scene& scene) {
     if (SaveLoadManager::instance) InventoryManager::CalculateEquippedStats(nullptr, true);
     PoolManager* pools = scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
     RegisterEnemyTemplates(*pools);
-    BuildPlayer(scene);
+    PlayerManager* player = BuildPlayer(scene);
+    // The crown relic's blade stands ready, hidden, beside the archer.
+    if (player && !player->phantomBlade) player->phantomBlade = CreatePhantomSword(player->gameObject);
     // The hidden witch the stage loop kills behind the loading mask; it then joins the witch pool.
     if (GameManager::instance) GameManager::instance->lagSpikeProccer = BuildWitch({3, 2.5f, 0}, 0);
     GameObject* spawner = scene.CreateObject("SpawnManager");

@@ -4,6 +4,7 @@
 
 #include "combat/bow.h"
 #include "combat/player_manager.h"
+#include "enemies/phantom_sword.h"
 #include "platform/time.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_run.h"
@@ -60,6 +61,13 @@ void PlayerManager::ActivateRelic(Relic relic) {
         }
         case Relic::INVUL_SHIELD:
             DeactivateInvulShield();
+            break;
+        case Relic::STEADY_AIM:
+            ProcDamageBonus();
+            break;
+        case Relic::ARTHURS_CROWN:
+            // The blade reads the crown count as its slash speed.
+            if (phantomBlade) phantomBlade->gameObject->SetActive(true);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #include "progression/relic_run.h"
 
 #include "combat/player_manager.h"
+#include "enemies/phantom_sword.h"
 #include "platform/random.h"
 #include "save/save_load_manager.h"
 
@@ -13,6 +14,8 @@ void StartPlayerRelics(PlayerManager& player) {
     std::vector<Relic> picks = stored;
     stored.clear();
     for (Relic r : picks) player.ActivateRelic(r);
+    if (player.phantomBlade && !player.HasRelic(Relic::ARTHURS_CROWN))
+        player.phantomBlade->gameObject->SetActive(false);
 }
 
 std::vector<Relic> DrawRelicOffer(const std::vector<Relic>& pool) {

@@ -277,8 +277,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     GameObject* sel = ui::CreateStretched(root, "RelicSelection");
     auto* cg = sel->AddComponent<CanvasGroup>();
     ui::CreateStretched(&sel->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.72f);
-    Text* heading = ui::CreateLabel(&sel->transform, "Title", "", {{0.5f, 1}, {0, -140}, {1600, 120}}, 80,
-                                    palette::PAPER);
+    Text* heading =
+        ui::CreateLabel(&sel->transform, "Title", "", {{0.5f, 1}, {0, -50}, {1600, 120}}, 80, palette::PAPER);
     heading->bold = true;
     heading->outline = true;
     ui::SetKey(heading, "relicSelectionTitle", true);

@@ -6,6 +6,7 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
+#include "enemies/phantom_sword.h"
 #include "items/player_stats.h"
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -253,4 +254,12 @@ TEST_F(RelicStage, TappingAGridEntryShowsTheFirstPickDescription) {
     EXPECT_EQ(ui->relicInfoText->text, LanguageManager::Localize("relicDesc_PIERCE"));
     ui->HideRelicInfo();
     EXPECT_FALSE(ui->relicInfo->activeSelf());
+}
+
+TEST_F(RelicStage, TheCrownShowsThePhantomBlade) {
+    Boot();
+    if (!player->phantomBlade) player->phantomBlade = CreatePhantomSword(player->gameObject);
+    EXPECT_FALSE(player->phantomBlade->gameObject->activeSelf());
+    player->ActivateRelic(Relic::ARTHURS_CROWN);
+    EXPECT_TRUE(player->phantomBlade->gameObject->activeSelf());
 }
