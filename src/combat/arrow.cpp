@@ -484,13 +484,16 @@ void Arrow::StopTrail() {
 namespace {
 const Color SHAFT = Color::Hex(0xC9A46A), HEAD = Color::Hex(0xB8C2CC), FLETCH = Color::Hex(0xE9E2D0);
 
-// The arrow lies along +x with its point at x = 0.45 (the tip).
+// The arrow lies along +x with its point at x = 0.25 (the tip), a little ahead of the object's origin,
+// so that sticking or bouncing at a hit point barely moves it.
+constexpr float TIP_X = 0.25f;
+
 void DrawArrow(Mesh& m) {
-    shapes::Line(m, {-0.42f, 0}, {0.36f, 0}, 0.035f, SHAFT);
-    std::vector<Vector2> head{{0.34f, -0.05f}, {0.47f, 0}, {0.34f, 0.05f}};
+    shapes::Line(m, {-0.38f, 0}, {TIP_X - 0.1f, 0}, 0.035f, SHAFT);
+    std::vector<Vector2> head{{TIP_X - 0.12f, -0.05f}, {TIP_X, 0}, {TIP_X - 0.12f, 0.05f}};
     shapes::Polygon(m, head, HEAD);
-    std::vector<Vector2> top{{-0.44f, 0.015f}, {-0.3f, 0.015f}, {-0.36f, 0.07f}, {-0.48f, 0.07f}};
-    std::vector<Vector2> bottom{{-0.44f, -0.015f}, {-0.3f, -0.015f}, {-0.36f, -0.07f}, {-0.48f, -0.07f}};
+    std::vector<Vector2> top{{-0.4f, 0.015f}, {-0.27f, 0.015f}, {-0.32f, 0.065f}, {-0.44f, 0.065f}};
+    std::vector<Vector2> bottom{{-0.4f, -0.015f}, {-0.27f, -0.015f}, {-0.32f, -0.065f}, {-0.44f, -0.065f}};
     shapes::Polygon(m, top, FLETCH);
     shapes::Polygon(m, bottom, FLETCH);
 }
@@ -502,8 +505,8 @@ void DrawBloodTip(Mesh& m, float from, float to) {
 }
 
 void DrawSpear(Mesh& m) {
-    shapes::Line(m, {-0.9f, 0}, {0.3f, 0}, 0.045f, Color::Hex(0x7A5230));
-    std::vector<Vector2> head{{0.26f, -0.07f}, {0.47f, 0}, {0.26f, 0.07f}, {0.3f, 0}};
+    shapes::Line(m, {-1.1f, 0}, {TIP_X - 0.15f, 0}, 0.045f, Color::Hex(0x7A5230));
+    std::vector<Vector2> head{{TIP_X - 0.2f, -0.07f}, {TIP_X, 0}, {TIP_X - 0.2f, 0.07f}, {TIP_X - 0.16f, 0}};
     shapes::Polygon(m, head, HEAD);
 }
 
@@ -545,9 +548,9 @@ Arrow* CreateArrowObject(Vector3 position, float rotation, Transform* parent) {
     obj->transform.SetRotation(rotation);
     Transform* t = &obj->transform;
     GameObject* tipObj = GameObject::Create("Tip", t);
-    tipObj->transform.localPosition = {0.45f, 0, 0};
+    tipObj->transform.localPosition = {TIP_X, 0, 0};
     GameObject* trailObj = GameObject::Create("Trail", t);
-    trailObj->transform.localPosition = {-0.2f, 0, 0};
+    trailObj->transform.localPosition = {-0.3f, 0, 0};
     auto* trail = trailObj->AddComponent<TrailEffect>(trail_presets::ArrowNormal());
     trail->renderer->SetSortingLayer("Default");
     trail->renderer->sortingOrder = -3;
@@ -557,11 +560,11 @@ Arrow* CreateArrowObject(Vector3 position, float rotation, Transform* parent) {
         a.trail = trail;
         a.sr = AddSprite(t, "Sprite", DrawArrow, "Default");
         a.bloodSr = AddSprite(
-            t, "Blood", [](Mesh& m) { DrawBloodTip(m, 0.2f, 0.46f); }, "Default");
+            t, "Blood", [](Mesh& m) { DrawBloodTip(m, 0.0f, TIP_X + 0.01f); }, "Default");
         a.longArrow = AddSprite(t, "LongArrow", DrawArrow, "Player");
         a.spearSr = AddSprite(t, "Spear", DrawSpear, "Default");
         a.spearBloodSr = AddSprite(
-            t, "SpearBlood", [](Mesh& m) { DrawBloodTip(m, 0.1f, 0.46f); }, "Default");
+            t, "SpearBlood", [](Mesh& m) { DrawBloodTip(m, -0.1f, TIP_X + 0.01f); }, "Default");
         a.fireEffect = AddElement(t, "Fire", Color::Hex(0xFF7A1A));
         a.frostEffect = AddElement(t, "Frost", Color::Hex(0x7FE3FF));
         a.frostFireEffect = AddElement(t, "FrostFire", Color::Hex(0xC77DFF));

@@ -185,6 +185,34 @@ TEST_F(PlayerTest, TheStaminaBarPreviewsTheShotsCostWhileATouchIsHeld) {
     }
 }
 
+TEST_F(PlayerTest, ThePreviewDotsLieOnTheArrowsFlightWithAndWithoutABounce) {
+    Boot();
+    for (bool bounce : {false, true}) {
+        player->relicList[static_cast<size_t>(Relic::BOUNCE)] = bounce ? 1 : 0;
+        player->currentStamina = 100;
+        Press({700, 300});
+        Move({650, 320});
+        Move({620, 330});  // a pull left and up: a shot slightly downwards, so that it bounces early
+        Step();
+        const auto& dots = player->bow->accuracyDots.at(0);
+        std::vector<Vector2> shown;
+        for (ShapeRenderer* d : dots) shown.push_back(Vector2(d->transform().position()));
+        Release({620, 330});
+        Arrow* a = PoolManager::instance->activePlayerArrows.back();
+        // Step in the dots' own time steps and compare the arrow with each dot.
+        // Up to the first ground contact: the preview reckons the contact from the arrow's centre, the
+        // flight from its tip, so the two part a little after a bounce.
+        for (size_t j = 1; j < shown.size(); ++j) {
+            Step(Bow::DOT_TIME_STEP);
+            if (a->isHit || a->arrowStats.bounceCount == 0) break;
+            EXPECT_LT(Vector2::Distance(Vector2(a->transform().position()), shown[j]), 0.02f)
+                << (bounce ? "bounce" : "plain") << " dot " << j;
+        }
+        RunFor(0.5f);
+        EXPECT_EQ(a->arrowStats.bounceCount, 0) << (bounce ? "bounced" : "never could");
+    }
+}
+
 TEST(BowPreview, ColourFollowsTheShotsLeft) {
     struct Case {
         double stamina;
