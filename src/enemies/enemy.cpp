@@ -148,6 +148,8 @@ void Enemy::Die() {
 
 void Enemy::Restart() {
     Character::Restart();
+    // A burn tick still pending from the last life must not join a new burn of this one.
+    CancelInvoke("StartDot");
     if (pbc && pbc->owner) pbc->gameObject->SetActive(true);
     if (burnEffect) burnEffect->SetActive(false);
     if (silenceEffect) silenceEffect->SetActive(false);

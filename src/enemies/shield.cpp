@@ -15,6 +15,11 @@ Vector2 Flat(Vector3 v) {
 }
 }  // namespace
 
+void Shield::Start() {
+    if (topTransform) previousTopPos = Flat(topTransform->position());
+    if (bottomTransform) previousBottomPos = Flat(bottomTransform->position());
+}
+
 void Shield::Activate() {
     isActive = true;
     if (collider) collider->SetEnabled(true);

@@ -24,5 +24,7 @@ class Shield : public platform::Behaviour {
     void Sweep();
 
   protected:
+    /// Starts the sweep from where the edge is, not from the world origin.
+    void Start() override;
     void Update() override { Sweep(); }
 };

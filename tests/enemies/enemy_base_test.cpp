@@ -83,6 +83,20 @@ TEST_F(EnemyBaseTest, BurnTicksFeedUpToTheCapAndStopWithDeath) {
     RunFor(2.1f);
     EXPECT_EQ(warrior->currentHp, hp);
     EXPECT_FALSE(warrior->IsInvoking("StartDot"));
+
+    // Reused while a tick of its last life is pending, then set burning again: one tick a second.
+    warrior->Restart();
+    warrior->currentHp = 100;
+    warrior->Burn(10);
+    RunFor(0.5f);
+    warrior->GotHit(1000, DamageType::EXPLOSION, false, Color(0, 0, 0, 0));
+    warrior->Restart();
+    warrior->currentHp = 100;
+    warrior->Burn(10);
+    RunFor(0.6f);
+    EXPECT_EQ(warrior->currentHp, 100);
+    RunFor(0.45f);
+    EXPECT_NEAR(warrior->currentHp, 98.5, 1e-6);
 }
 
 TEST_F(EnemyBaseTest, VulnerableStacksRaiseEveryHitAndShowTheirOrbsUpToFive) {
