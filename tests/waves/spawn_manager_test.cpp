@@ -292,3 +292,26 @@ TEST_F(SpawnStage, TheOpeningWarmUpLeavesAPooledInstanceOfEveryUnlockedKind) {
     EXPECT_GE(pools->berserkerPool.Count(), 3u);
     EXPECT_GE(pools->spartanPool.Count(), 3u);
 }
+
+TEST_F(SpawnStage, StageTwentyBringsOneBossAndNothingElseThenWinsOnceTheFieldIsClear) {
+    chapter = 2;
+    stage = 19;
+    Boot();
+    AtStage(20);
+    EXPECT_EQ(spawner->eliteCount, 1);  // no extra elite on the boss stage, even in chapter 2
+    EXPECT_EQ(spawner->totalHp, 0);
+    spawner->nextSpawnTime = 0;
+    RunFor(3);
+    // No boss kind exists yet, so an elite of the table stands in; ordinary enemies never come.
+    ASSERT_EQ(spawner->enemyList.size(), 1u);
+    Enemy* boss = spawner->enemyList.front();
+    EXPECT_TRUE(boss->isElite);
+    Enemy* summoned = spawner->Spawn(EnemyType::WARRIOR, false, true);  // a forced request
+    ASSERT_NE(summoned, nullptr);
+    boss->Die();
+    Step();
+    EXPECT_FALSE(GameManager::instance->isFinished);  // the summoned one still stands
+    summoned->Die();
+    Step();
+    EXPECT_TRUE(GameManager::instance->isFinished);
+}
