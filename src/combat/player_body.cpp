@@ -28,6 +28,18 @@ class BoneFollower : public Behaviour {
     void LateUpdate() override { Follow(); }
 };
 
+// A flash that switches itself off a moment after it is shown.
+class ShortFlash : public Behaviour {
+  public:
+    float seconds = 0.6f;
+
+  protected:
+    void OnEnable() override {
+        CancelInvoke("Hide");
+        Invoke("Hide", seconds, [this] { gameObject->SetActive(false); });
+    }
+};
+
 BoneFollower* Follow(GameObject* obj, SkeletonAnimation* anim, const char* bone) {
     return obj->AddComponentWith<BoneFollower>([&](BoneFollower& f) {
         f.anim = anim;
@@ -43,6 +55,16 @@ ShapeRenderer* EquipmentPicture(Transform* parent, const char* name, Vector2 at,
     r->sortingOrder = 2;
     r->enabled = false;
     return r;
+}
+
+GameObject* Glow(Transform* parent, const char* name, Vector2 at, float radius, Color fill, Color rim) {
+    auto* r = GameObject::Create(name, parent)->AddComponent<ShapeRenderer>();
+    shapes::Circle(r->mesh, {}, radius, fill, 40);
+    shapes::Ring(r->mesh, {}, radius * 0.94f, radius, rim);
+    r->transform().localPosition = Vector3(at);
+    r->SetSortingLayer("Effects");
+    r->gameObject->SetActive(false);
+    return r->gameObject;
 }
 
 ShapeRenderer* DotTemplate(Transform* parent) {
@@ -108,6 +130,15 @@ PlayerManager* BuildPlayer(Scene& scene) {
             p.armbandLocalPos = {0.13f, 0, 0};  // this rig's band sits straight across the upper arm
             p.armbandLocalZRotation = 0;
             p.armband = EquipmentPicture(&bandObj->transform, "Armband", {0.13f, 0}, 0.16f);
+
+            // Relic and revive visuals, hidden until their moment.
+            p.invulEffect = Glow(&obj->transform, "InvulEffect", {0, 0.85f}, 0.95f,
+                                 Color::Hex(0x9FE8FF, 0.28f), Color::Hex(0xCFF6FF, 0.7f));
+            p.powerShotEffectObject = Glow(&bowObj->transform, "PowerShotEffect", {0.05f, 0}, 0.16f,
+                                           Color::Hex(0xFFD56A, 0.45f), Color::Hex(0xFFF1B8, 0.9f));
+            p.damageBoostEffect = Glow(&obj->transform, "DamageBoostEffect", {0, 0.9f}, 0.55f,
+                                       Color::Hex(0xFF6B3D, 0.22f), Color::Hex(0xFF9A6B, 0.6f));
+            p.damageBoostEffect->AddComponent<ShortFlash>();
 
             GameObject* center = GameObject::Create("CenterPoint", &obj->transform);
             center->transform.localPosition = {0, 1.0f, 0};
