@@ -6,6 +6,7 @@
 #include "app/master_manager.h"
 #include "combat/player_manager.h"
 #include "items/loot_manager.h"
+#include "platform/shapes.h"
 #include "platform/time.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
@@ -246,9 +247,15 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
         ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {220, 200}}, Color(0, 0, 0, 0));
     m->pauseButton = corner->gameObject;
     Button* pause = ui::CreateButton(
-        &corner->transform(), "PauseButton", "II", {{0.5f, 0.5f}, {}, {120, 120}}, palette::SECONDARY,
+        &corner->transform(), "PauseButton", "", {{0.5f, 0.5f}, {}, {120, 120}}, palette::SECONDARY,
         [m] { m->OnPauseButtonPressed(); }, 52);
-    (void)pause;
+    // The pause sign: two bars, drawn rather than written, so it needs no translation.
+    auto* sign =
+        ui::CreateRect(&pause->transform(), "PauseSign", {{0.5f, 0.5f}, {}, {56, 56}})->AddComponent<Image>();
+    sign->shape = ImageShape::Mesh;
+    sign->raycastTarget = false;
+    shapes::RoundedRect(sign->sprite, {0.12f, 0.05f}, {0.4f, 0.95f}, 0.08f, palette::INK);
+    shapes::RoundedRect(sign->sprite, {0.6f, 0.05f}, {0.88f, 0.95f}, 0.08f, palette::INK);
 
     // Relic grid: under the health and stamina bars, growing to the right and down.
     GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {60, -150}, {1300, 240}});
