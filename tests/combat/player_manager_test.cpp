@@ -213,6 +213,46 @@ TEST_F(PlayerTest, ThePreviewDotsLieOnTheArrowsFlightWithAndWithoutABounce) {
     }
 }
 
+TEST_F(PlayerTest, AStagesEndShootsTheDrawnArrowFreeAndRunsOnWithTheCamera) {
+    Boot();
+    GameObject* camObj = GameObject::Create("Camera");
+    GameManager::instance->camera = camObj->AddComponent<Camera>();
+    camObj->transform.localPosition = {0, 2, -10};
+    player->currentStamina = 60;
+    Press({600, 300});
+    Move({560, 300});
+    ASSERT_EQ(player->currentState, PlayerManager::State::Drawing);
+    player->ChangeState(PlayerManager::State::Running);
+    EXPECT_EQ(PoolManager::instance->activePlayerArrows.back()->isInitialized, true);
+    EXPECT_DOUBLE_EQ(player->currentStamina, 60);
+    float x0 = player->transform().position().x;
+    RunFor(2.0f);
+    float moved = player->transform().position().x - x0;
+    EXPECT_GT(moved, 2.0f);  // up to 1.5 units a second after a short speed-up
+    EXPECT_LT(moved, 3.0f);
+    EXPECT_NEAR(camObj->transform.localPosition.x, moved, 1e-3);
+    player->ChangeState(PlayerManager::State::Idle);
+    EXPECT_EQ(player->currentState, PlayerManager::State::Idle);
+}
+
+TEST_F(PlayerTest, AReviveRestoresTheArcherBehindAShortInvulnerability) {
+    Boot();
+    player->currentHp = 5;
+    player->currentStamina = 10;
+    player->isReviving = true;
+    player->Revive();
+    EXPECT_FALSE(player->isReviving);
+    EXPECT_DOUBLE_EQ(player->currentHp, player->maxHp);
+    EXPECT_DOUBLE_EQ(player->currentStamina, 100);
+    EXPECT_TRUE(player->isInvulnerable);
+    ASSERT_NE(player->invulEffect, nullptr);
+    EXPECT_TRUE(player->invulEffect->activeSelf());
+    EXPECT_FALSE(player->GotHit(50, {}, 0, DamageType::NORMAL, false, Color::Clear()));
+    RunFor(3.1f);
+    EXPECT_FALSE(player->isInvulnerable);
+    EXPECT_FALSE(player->invulEffect->activeSelf());
+}
+
 TEST(BowPreview, ColourFollowsTheShotsLeft) {
     struct Case {
         double stamina;
