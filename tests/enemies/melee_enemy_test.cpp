@@ -183,3 +183,16 @@ TEST_F(MeleeTest, ZombiesShambleByStepsSlowerWhenFrozen) {
     EXPECT_NEAR(x0 - z->transform().position().x, 4 * 0.7f * 2 / 1.4f * Zombie::STEP_LENGTH,
                 Zombie::STEP_LENGTH + 1e-3);
 }
+
+TEST_F(MeleeTest, ASpartanStoppingBeforeTheLineLowersItsShieldThenRaisesItInTheSameStep) {
+    Spartan* s = Spawn(&PoolManager::GetSpartan, 10.5f);
+    Step();                // its set-up draws the stop distance
+    s->stopDistance = 11;  // already within it
+    s->isInScreen = false;
+    s->shield->Deactivate();
+    RunFor(0.04f);  // covers a physics step
+    EXPECT_EQ(s->currentState, Spartan::State::Attacking);
+    EXPECT_TRUE(s->isInScreen);
+    EXPECT_TRUE(s->shield->isActive);  // the raise comes second
+    EXPECT_TRUE(s->shieldFront->activeSelf());
+}
