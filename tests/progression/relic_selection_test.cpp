@@ -90,8 +90,9 @@ TEST(RelicCatalogue, EveryRelicHasDataWithKnownTextsAndAnIcon) {
         EXPECT_EQ(d.descriptionKey, "relicDesc_" + name);
         EXPECT_EQ(lm.englishDictionary.count(d.titleKey), 1u) << d.titleKey;
         EXPECT_EQ(lm.englishDictionary.count(d.descriptionKey), 1u) << d.descriptionKey;
-        if (RelicMaxPicks(d.relic) == 2)
+        if (RelicMaxPicks(d.relic) == 2) {
             EXPECT_EQ(lm.englishDictionary.count(d.descriptionKey + "2"), 1u) << name;
+        }
         EXPECT_GT(d.relicSprite.indices.size(), 30u) << name;
     }
     // Out of range: still something to show, never a crash.
