@@ -406,8 +406,12 @@ void Arrow::StuckAndFade(Vector2 hitPoint, Transform* hitTransform, bool isChild
         if (part->owner && part->owner->isDead && part->ragdollPartRb) {
             AttachToBody(part->ragdollPartRb);
         } else {
-            transform().SetParent(hitTransform, true);
+            // Followed by hand rather than parented: a body that later falls and is switched off must
+            // not take the arrow with it.
+            transform().SetParent(nullptr, true);
             stuckPart = part;
+            stuckLocalPoint = Vector2(hitTransform->InverseTransformPoint(transform().position()));
+            stuckLocalRotation = transform().rotation() - hitTransform->rotation();
             auto* enemy = dynamic_cast<Enemy*>(part->owner);
             if (enemy && enemy->type == EnemyType::WIZARD) {
                 Vector3 s = transform().localScale;
@@ -434,6 +438,12 @@ void Arrow::FollowStuckBody() {
     if (stuckPart && stuckPart->owner && stuckPart->owner->isDead && stuckPart->ragdollPartRb &&
         stuckPart->ragdollPartRb->IsSimulated())
         AttachToBody(stuckPart->ragdollPartRb);
+    if (stuckPart) {
+        Transform& t = stuckPart->transform();
+        transform().SetPosition(t.TransformPoint(Vector3(stuckLocalPoint)));
+        transform().SetRotation(t.rotation() + stuckLocalRotation);
+        return;
+    }
     if (!stuckBody) return;
     Vector2 p = stuckBody->GetWorldPoint(stuckLocalPoint);
     transform().SetPosition({p.x, p.y, 0});

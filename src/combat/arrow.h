@@ -90,6 +90,8 @@ class Arrow : public platform::Behaviour {
     bool IsPlayerArrow() const;
     /// World position of the tip.
     platform::Vector2 TipPosition() const;
+    /// The body part this arrow sticks in while its character lives, else null.
+    Part* StuckIn() const { return stuckPart; }
     /// Back to the pool (or simply switched off when there is none).
     void ReturnToPool();
 

@@ -97,7 +97,19 @@ TEST_F(ArrowTest, APiercingArrowStrikesBothInOneFrameNearerFirstAndSticksInTheSe
     EXPECT_DOUBLE_EQ(targets[1]->currentHp, 97.5);
     EXPECT_TRUE(a->isHit);
     EXPECT_EQ(a->arrowStats.pierceCount, -1);
-    EXPECT_EQ(a->transform().parent()->gameObject()->GetComponent<Part>()->owner, targets[1]);
+    ASSERT_NE(a->StuckIn(), nullptr);
+    EXPECT_EQ(a->StuckIn()->owner, targets[1]);
+    // It stays in the body as the body moves, and goes with the limb when the body falls later.
+    targets[1]->transform().localPosition.x += 0.5f;
+    Vector3 before = a->transform().position();
+    RunFor(0.1f);
+    EXPECT_NEAR(a->transform().position().x, before.x + 0.5f, 0.02f);
+    targets[1]->GotHit(1000, DamageType::NORMAL, false, Color::Clear());
+    targets[1]->gameObject->SetActive(false);  // an enemy's death hides its animated body
+    targets[1]->DefaultRagdollDeath();
+    RunFor(0.5f);
+    EXPECT_TRUE(a->gameObject->activeInHierarchy());
+    EXPECT_EQ(a->StuckIn(), nullptr);
 }
 
 TEST_F(ArrowTest, NothingBeyondTheHitRangeIsHarmedOrStruckTwice) {
