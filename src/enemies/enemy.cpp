@@ -220,7 +220,12 @@ void Enemy::Slow() {
     // The frost-hit sound plays here once the sound manager exists.
     isSlowed = true;
     SetColor(FROST_CYAN);
-    ApplyTint(FROST_CYAN);
+    // A flash already running (the frost arrow's own hit) would settle back into the old tint: let it
+    // settle into the frost instead.
+    if (colorTween.IsActive() && skeletonAnimation)
+        FadeColor(skeletonAnimation->tint);
+    else
+        ApplyTint(FROST_CYAN);
     if (skeletonAnimation) skeletonAnimation->SetTimeScale(0.7f);
     velocity = velocity * 0.7f;
 }

@@ -99,6 +99,21 @@ TEST_F(EnemyBaseTest, BurnTicksFeedUpToTheCapAndStopWithDeath) {
     EXPECT_NEAR(warrior->currentHp, 98.5, 1e-6);
 }
 
+TEST_F(EnemyBaseTest, AFrostHitSlowsWalkAndAnimationAndItsFlashSettlesIntoTheFrost) {
+    warrior->currentHp = 100;
+    Vector2 walking = warrior->velocity;
+    warrior->GotHit(5, warrior->transform().position(), 0, DamageType::NORMAL, true, Color(0, 0, 0, 0));
+    warrior->Slow();
+    warrior->Slow();
+    EXPECT_FLOAT_EQ(warrior->velocity.x, walking.x * 0.7f);
+    EXPECT_FLOAT_EQ(warrior->skeletonAnimation->timeScale(), 0.7f);
+    RunFor(0.9f);
+    EXPECT_EQ(warrior->skeletonAnimation->tint, Color(0, 1, 1, 1));
+    warrior->Restart();
+    EXPECT_EQ(warrior->skeletonAnimation->tint, Color(0, 0, 0, 1));
+    EXPECT_FLOAT_EQ(warrior->velocity.x, walking.x);
+}
+
 TEST_F(EnemyBaseTest, VulnerableStacksRaiseEveryHitAndShowTheirOrbsUpToFive) {
     warrior->currentHp = 100;
     warrior->GetVulnerable(3);
