@@ -347,10 +347,7 @@ void PlayerManager::ActivateDeathEffect() {
             r->material = Material::RedDeath;
             r->SetSortingLayer("DeathEffectRed");
         }
-    if (bloodParticle && bloodParticle->renderer) {
-        bloodParticle->renderer->material = Material::RedDeath;
-        bloodParticle->renderer->SetSortingLayer("DeathEffectRed");
-    }
+    SetBloodLook(Material::RedDeath, "DeathEffectRed");
 }
 
 void PlayerManager::DeactivateDeathEffect() {
@@ -367,10 +364,19 @@ void PlayerManager::DeactivateDeathEffect() {
             r->material = Material::Normal;
             r->SetSortingLayer("Player");
         }
-    if (bloodParticle && bloodParticle->renderer) {
-        bloodParticle->renderer->material = Material::Normal;
-        bloodParticle->renderer->SetSortingLayer("Blood");
-    }
+    SetBloodLook(Material::Normal, "Blood");
+}
+
+void PlayerManager::SetBloodLook(Material material, const char* layer) {
+    auto set = [&](ParticleEffect* blood) {
+        if (!blood || !blood->renderer) return;
+        blood->renderer->material = material;
+        blood->renderer->SetSortingLayer(layer);
+    };
+    set(bloodParticle);
+    for (Part* part : partList)
+        if (part)
+            for (ParticleEffect* blood : part->bloodParticles) set(blood);
 }
 
 void PlayerManager::ActivateLaserEffect() {

@@ -159,4 +159,6 @@ class PlayerManager : public Character {
     bool IgnoresHit(bool canBeDodged);
     void AfterHit();
     void ExplodePlayerRagdoll();
+    /// Every blood effect of the archer (its own and each limb's) in `material` on `layer`.
+    void SetBloodLook(platform::Material material, const char* layer);
 };

@@ -1,6 +1,7 @@
 // The archer: drawing and releasing from the touch, stamina, relic formulas and the hits it ignores.
 #include <gtest/gtest.h>
 
+#include "combat/bow_visual.h"
 #include "combat/ragdoll.h"
 #include "player_fixture.h"
 #include "ui/resource_bars.h"
@@ -161,6 +162,18 @@ TEST_F(PlayerTest, ADeathWithoutARevivingAdvertFallsIntoTheExplodedRagdoll) {
     Vector3 before = player->bow->transform().position();
     RunFor(0.5f);
     EXPECT_GT(Vector3::Distance(before, player->bow->transform().position()), 0.05f);
+    // The results screen's red look and back.
+    ShapeRenderer* picture = player->bow->bowVisual->sr;
+    player->ActivateDeathEffect();
+    EXPECT_EQ(picture->material, Material::RedDeath);
+    EXPECT_EQ(picture->sortingLayerName, "DeathEffectRed");
+    EXPECT_FALSE(player->bow->strings[0]->enabled);
+    EXPECT_EQ(player->partList[0]->bloodParticles[0]->renderer->sortingLayerName, "DeathEffectRed");
+    player->DeactivateDeathEffect();
+    EXPECT_EQ(picture->material, Material::Normal);
+    EXPECT_EQ(picture->sortingLayerName, "Player");
+    EXPECT_TRUE(player->bow->strings[0]->enabled);
+    EXPECT_EQ(player->partList[0]->bloodParticles[0]->renderer->sortingLayerName, "Blood");
 }
 
 TEST_F(PlayerTest, TheStaminaBarPreviewsTheShotsCostWhileATouchIsHeld) {
