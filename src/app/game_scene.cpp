@@ -107,7 +107,11 @@ void BuildGameScene(Scene& scene) {
     auto* menu = ui::CreateButton(
         &hud->transform, "MenuButton", "", {{1, 1}, {-420, -100}, {280, 110}}, palette::SECONDARY,
         [] {
-            if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
+            // Leaving keeps the run: the interface stores health and stage before the menu loads.
+            if (IngameUIManager::instance)
+                IngameUIManager::instance->OnMenuButtonPressed();
+            else if (MasterManager::instance)
+                MasterManager::instance->LoadMenu(0);
         },
         40);
     ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);

@@ -35,6 +35,11 @@ void IngameUIManager::OnDestroy() {
 }
 
 void IngameUIManager::Start() {
+    // The switches are authored in the on look.
+    if (SaveLoadManager* save = SaveLoadManager::instance) {
+        if (musicSwitchImage && !save->settingsData.isMusicOn) musicSwitchImage->sprite = switchOffSprite;
+        if (soundSwitchImage && !save->settingsData.isSoundOn) soundSwitchImage->sprite = switchOffSprite;
+    }
     RelicRefreshButtonPingPong();
     // A run resumed in a new stage scene gets its relics back once the grid exists to show them.
     if (PlayerManager::instance) StartPlayerRelics(*PlayerManager::instance);
@@ -235,6 +240,26 @@ void IngameUIManager::OnMenuButtonPressed() {
     isGamePuased = false;
 }
 
+void IngameUIManager::OnSoundSwitchButtonPressed() {
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (!save) return;
+    bool& on = save->settingsData.isSoundOn;
+    if (soundSwitchImage) soundSwitchImage->sprite = on ? switchOffSprite : switchOnSprite;
+    on = !on;
+    save->SaveSettingsData();
+}
+
+void IngameUIManager::OnMusicSwitchButtonPressed() {
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (!save) return;
+    bool& on = save->settingsData.isMusicOn;
+    if (musicSwitchImage) musicSwitchImage->sprite = on ? switchOffSprite : switchOnSprite;
+    // The stage music fades out or in here (StartFadeOutGameBgLoop / StartFadeInGameBgLoop) once sound
+    // exists.
+    on = !on;
+    save->SaveSettingsData();
+}
+
 // ---- layout ---------------------------------------------------------------------------------------------
 
 IngameUIManager* BuildIngameUI(Scene& scene) {
@@ -323,17 +348,39 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     GameObject* popup = ui::CreateStretched(root, "PausePopup");
     ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.6f);
     Image* box =
-        ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 560}}, palette::PANEL, 32);
-    Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -90}, {700, 110}}, 72,
+        ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 700}}, palette::PANEL, 32);
+    Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -40}, {700, 110}}, 72,
                                    palette::PAPER);
     paused->bold = true;
     ui::SetKey(paused, "paused", true);
+    // A switch: a track with its knob at the right (on) or the left (off).
+    auto drawSwitch = [](Mesh& mesh, bool on) {
+        shapes::RoundedRect(mesh, {0.02f, 0.22f}, {0.98f, 0.78f}, 0.28f,
+                            on ? palette::ACCENT : Color::Hex(0x5A6172));
+        shapes::Circle(mesh, {on ? 0.72f : 0.28f, 0.5f}, 0.22f, palette::PAPER, 32);
+    };
+    drawSwitch(m->switchOnSprite, true);
+    drawSwitch(m->switchOffSprite, false);
+    auto addSwitch = [&](const char* name, const char* key, float y, std::function<void()> onClick) {
+        Text* label =
+            ui::CreateLabel(&box->transform(), std::string(name) + "Label", "",
+                            {{0.5f, 0.5f}, {-120, y}, {300, 80}}, 44, palette::PAPER, TextAlign::Left);
+        ui::SetKey(label, key);
+        GameObject* sw = ui::CreateRect(&box->transform(), name, {{0.5f, 0.5f}, {150, y}, {150, 80}});
+        auto* image = sw->AddComponent<Image>();
+        image->shape = ImageShape::Mesh;
+        image->sprite = m->switchOnSprite;
+        sw->AddComponent<Button>()->onClick = std::move(onClick);
+        return image;
+    };
+    m->soundSwitchImage = addSwitch("SoundSwitch", "sound", 110, [m] { m->OnSoundSwitchButtonPressed(); });
+    m->musicSwitchImage = addSwitch("MusicSwitch", "music", 20, [m] { m->OnMusicSwitchButtonPressed(); });
     Button* cont =
-        ui::CreateButton(&box->transform(), "ContinueButton", "", {{0.5f, 0.5f}, {0, -10}, {480, 120}},
+        ui::CreateButton(&box->transform(), "ContinueButton", "", {{0.5f, 0.5f}, {0, -100}, {480, 110}},
                          palette::ACCENT, [m] { m->OnContuniueButtonPressed(); });
     ui::SetKey(ui::ButtonLabel(cont), "continue", true);
     Button* menu =
-        ui::CreateButton(&box->transform(), "PopupMenuButton", "", {{0.5f, 0.5f}, {0, -170}, {480, 120}},
+        ui::CreateButton(&box->transform(), "PopupMenuButton", "", {{0.5f, 0.5f}, {0, -230}, {480, 110}},
                          palette::SECONDARY, [m] { m->OnMenuButtonPressed(); });
     ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
     popup->SetActive(false);

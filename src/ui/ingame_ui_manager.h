@@ -58,6 +58,10 @@ class IngameUIManager : public platform::Behaviour {
     platform::GameObject* pauseButton = nullptr;
     /// The pause popup.
     platform::GameObject* settingsPopup = nullptr;
+    /// The two looks of a switch, and the popup's sound and music switches.
+    platform::Mesh switchOnSprite, switchOffSprite;
+    platform::Image* soundSwitchImage = nullptr;
+    platform::Image* musicSwitchImage = nullptr;
 
     /// Opens a selection: fades the panel in and fills it with a fresh draw of three relics.
     void StartRelicSelection();
@@ -88,6 +92,9 @@ class IngameUIManager : public platform::Behaviour {
     void OnContuniueButtonPressed();
     /// Back to menu: stores the health and stage so the run resumes there, saves, loads the menu.
     void OnMenuButtonPressed();
+    /// Flip the sound or music setting, show its look and save the settings.
+    void OnSoundSwitchButtonPressed();
+    void OnMusicSwitchButtonPressed();
 
   protected:
     void Awake() override;

@@ -117,6 +117,17 @@ TEST(RunStage, APauseFreezesTheStageAndItsCornerNeverStartsADraw) {
     EXPECT_TRUE(ui->isGamePuased);
     EXPECT_EQ(Time::timeScale, 0);
     EXPECT_EQ(PlayerManager::instance->currentState, PlayerManager::State::Idle);
+    // The sound switch flips the setting, its look, and the stored settings at once.
+    bool soundWas = SaveLoadManager::instance->settingsData.isSoundOn;
+    GameObject* sound = g->engine().scenes.GetSceneByName(GAME_SCENE)->Find("SoundSwitch");
+    ASSERT_NE(sound, nullptr);
+    g.TapOn(sound->GetComponent<Image>());
+    EXPECT_EQ(SaveLoadManager::instance->settingsData.isSoundOn, !soundWas);
+    EXPECT_EQ(ui->soundSwitchImage->sprite.vertices.size(),
+              (soundWas ? ui->switchOffSprite : ui->switchOnSprite).vertices.size());
+    auto stored = SaveLoadManager::instance->store->GetString(SaveLoadManager::SETTINGS_DATA_KEY);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored->find(std::string("\"isSoundOn\":") + (soundWas ? "false" : "true")), std::string::npos);
     GameObject* cont = g->engine().scenes.GetSceneByName(GAME_SCENE)->Find("ContinueButton");
     ASSERT_NE(cont, nullptr);
     g.TapOn(cont->GetComponent<Button>());
