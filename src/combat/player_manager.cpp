@@ -9,6 +9,7 @@
 #include "combat/input_manager.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
+#include "enemies/phantom_sword.h"
 #include "items/item.h"
 #include "items/item_art.h"
 #include "items/player_stats.h"
@@ -59,7 +60,7 @@ void PlayerManager::Start() {
         for (Relic r : held) ActivateRelic(r);
         if (record.currentHp != -1.0) currentHp = record.currentHp;
     }
-    // The phantom blade companion is switched off here without ARTHURS_CROWN once it exists.
+    if (phantomBlade && !HasRelic(Relic::ARTHURS_CROWN)) phantomBlade->gameObject->SetActive(false);
     if (skeletonAnimation) skeletonAnimation->state.SetAnimation("BowIdle", true);
     isReady = true;
 }
