@@ -7,7 +7,6 @@
 #include "enemies/phantom_sword.h"
 #include "platform/time.h"
 #include "progression/relic_catalogue.h"
-#include "progression/relic_run.h"
 #include "save/save_load_manager.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/resource_bars.h"

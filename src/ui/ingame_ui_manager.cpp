@@ -10,7 +10,7 @@
 #include "platform/time.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
-#include "progression/relic_run.h"
+#include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/language_manager.h"
@@ -41,8 +41,6 @@ void IngameUIManager::Start() {
         if (soundSwitchImage && !save->settingsData.isSoundOn) soundSwitchImage->sprite = switchOffSprite;
     }
     RelicRefreshButtonPingPong();
-    // A run resumed in a new stage scene gets its relics back once the grid exists to show them.
-    if (PlayerManager::instance) StartPlayerRelics(*PlayerManager::instance);
 }
 
 // ---- relic selection ------------------------------------------------------------------------------------

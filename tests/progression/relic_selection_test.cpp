@@ -14,7 +14,7 @@
 #include "presentation/pool_manager.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
-#include "progression/relic_run.h"
+#include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/ingame_ui_manager.h"
@@ -153,8 +153,6 @@ TEST_F(RelicStage, GiantGrowsMaximumAndCurrentHealthByAFifth) {
     };
     for (Case c : {Case{60, 100, 80, 120}, Case{100, 100, 120, 120}}) {
         player->relicList.fill(0);
-        player->availableRelicList.clear();
-        StartPlayerRelics(*player);
         player->maxHp = c.maxHp;
         player->currentHp = c.hp;
         player->ActivateRelic(Relic::GIANT);
