@@ -69,6 +69,14 @@ TEST_F(PlayerTest, MultiArrowSpreadsThreeArrowsAroundTheAim) {
     Boot();
     player->relicList[static_cast<size_t>(Relic::MULTI_ARROW)] = 2;
     player->bow->CalculateAccuracy(0);
+    ASSERT_EQ(player->bow->accuracyDots.size(), 3u);  // one preview per arrow
+    EXPECT_EQ(player->bow->accuracyDots[0].size(), 18u);
+    player->bow->CalculateAccuracy(2);  // the accuracy relic lengthens every preview
+    const auto& dots = player->bow->accuracyDots[2];
+    ASSERT_EQ(dots.size(), 31u);
+    float fade[] = {0.8f, 0.6f, 0.4f, 0.2f, 0};
+    for (int j = 0; j < 5; ++j) EXPECT_NEAR(dots[static_cast<size_t>(26 + j)]->color.a, fade[j], 1e-6) << j;
+    EXPECT_NEAR(dots[25]->color.a, 0.9f, 1e-6);  // the template's own alpha
     Press({600, 300});
     Move({536, 300});  // straight pull left: aim 0 degrees
     Step();
