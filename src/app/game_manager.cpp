@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/player_manager.h"
+#include "enemies/witch.h"
 #include "items/loot_manager.h"
 #include "platform/log.h"
 #include "platform/input.h"
@@ -11,6 +12,7 @@
 #include "services/remote_config_manager.h"
 #include "app/master_manager.h"
 #include "ui/game_over_manager.h"
+#include "ui/ingame_ui_manager.h"
 #include "ui/language_manager.h"
 
 using namespace platform;
@@ -41,11 +43,24 @@ void GameManager::Start() {
             if (backgrounds[i]) backgrounds[i]->SetActive(i == pick);
     }
     isStageLimitedto10 = RemoteConfigManager::is10Stage;
+    Enemy::CalculateEdgePoints();
+    if (Witch* w = lagSpikeProccer) {
+        w->gameObject->SetActive(true);
+        if (w->burnEffect) w->burnEffect->SetActive(true);
+        if (w->silenceEffect) w->silenceEffect->SetActive(true);
+        w->FakeEffect();
+    }
 }
 
 void GameManager::EndWarmUp() {
     for (auto* o : gObjectsToClose)
         if (o) o->SetActive(false);
+    if (Witch* w = lagSpikeProccer) {
+        w->currentHp = 0;
+        w->GotHit(10, Vector3{}, 0, DamageType::EXPLOSION, false, Color(0, 0, 0, 0));
+        w->LagSpikeProccerRagdollDeath();
+        lagSpikeProccer = nullptr;
+    }
     isReady = true;
 }
 
@@ -137,8 +152,8 @@ void GameManager::OnStageCompleted() {
     NextStage next = ChooseNextStage(s, isStageLimitedto10, noHealthLost);
     stage = next.stage;
     if (next.relicSelection) {
-        if (onRelicSelection) onRelicSelection();
-        else StartNewStage();
+        if (IngameUIManager::instance) IngameUIManager::instance->StartRelicSelection();
+        else StartNewStage();  // no in-stage interface (bare test scenes): straight on
     } else {
         Invoke("StartNewStage", 0.5f, [this] { StartNewStage(); });
     }

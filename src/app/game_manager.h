@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 
 class Item;
+class Witch;
 
 class GameManager : public platform::Behaviour {
 public:
@@ -41,11 +42,12 @@ public:
     std::vector<platform::GameObject*> backgrounds;
     std::vector<platform::GameObject*> gObjectsToClose;
 
+    /// A hidden witch killed behind the loading mask, so the first burn, silence, blood and ragdoll of the
+    /// run cost no visible frame.
+    Witch* lagSpikeProccer = nullptr;
+
     /// Stages started in this scene (tests and the title routine read it).
     int stagesStarted = 0;
-    /// Called when the relic choice should open between stages; the choice then calls StartNewStage.
-    /// Unset, the next stage starts at once.
-    std::function<void()> onRelicSelection;
 
     /// Records the health at the stage's start and shows the stage's title.
     void StartNewStage();

@@ -2,12 +2,25 @@
 #include "app/game_manager.h"
 #include "app/master_manager.h"
 #include "app/random_manager.h"
+#include "app/scenery_follow.h"
+#include "combat/custom_physics_manager.h"
+#include "combat/player_body.h"
 #include "combat/player_manager.h"
+#include "combat/ragdoll.h"
+#include "enemies/enemy_templates.h"
+#include "enemies/phantom_sword.h"
+#include "enemies/witch.h"
+#include "items/inventory_manager.h"
+#include "platform/collider.h"
+#include "platform/engine.h"
 #include "platform/shapes.h"
 #include "presentation/pool_manager.h"
+#include "save/save_load_manager.h"
 #include "ui/game_over_manager.h"
+#include "ui/ingame_ui_manager.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
+#include "waves/spawn_manager.h"
 
 using namespace platform;
 
@@ -28,7 +41,8 @@ GameObject* BuildScenery(Scene& scene) {
         std::vector<Vector2> pts{{-30, -2}};
         for (int i = 0; i <= 140; ++i) {
             float x = -30 + i * 0.5f;
-            pts.push_back({x, base + amp * std::sin(x * freq + phase) + amp * 0.4f * std::sin(x * freq * 2.7f)});
+            pts.push_back(
+                {x, base + amp * std::sin(x * freq + phase) + amp * 0.4f * std::sin(x * freq * 2.7f)});
         }
         pts.push_back({40, -2});
         shapes::Polygon(m, pts, c);
@@ -52,32 +66,54 @@ StageTitle BuildStageTitle(Transform* canvas) {
     auto* group = obj->AddComponent<CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
-    auto* chapter = ui::CreateLabel(&obj->transform, "ChapterName", "", {{0.5f, 0.5f}, {0, 60}, {1400, 110}}, 84,
-                                    palette::PAPER);
+    auto* chapter = ui::CreateLabel(&obj->transform, "ChapterName", "", {{0.5f, 0.5f}, {0, 60}, {1400, 110}},
+                                    84, palette::PAPER);
     chapter->bold = true;
     chapter->outline = true;
-    auto* stage = ui::CreateLabel(&obj->transform, "StageNumber", "", {{0.5f, 0.5f}, {0, -60}, {1400, 90}}, 60,
-                                  palette::ACCENT);
+    auto* stage = ui::CreateLabel(&obj->transform, "StageNumber", "", {{0.5f, 0.5f}, {0, -60}, {1400, 90}},
+                                  60, palette::ACCENT);
     stage->outline = true;
     obj->SetActive(false);
     return {group, chapter, stage};
 }
+
+// The floor arrows stick in and ragdolls land on: a static box whose top is y = 0.
+void BuildGroundCollider(Scene& scene) {
+    GameObject* obj = scene.CreateObject("GroundCollider");
+    obj->tag = "Obstacle";
+    obj->layer = Engine::Current().physics->Layers().NameToLayer("Obstacle");
+    obj->transform.localPosition = {5, -2, 0};
+    obj->AddComponentWith<Collider2D>([&](Collider2D& c) {
+        c.bodyDef.type = BodyType::Static;
+        ShapeDef shape = ShapeDef::Box({6000, 4});  // wide enough for a whole run of running on
+        shape.layer = obj->layer;
+        shape.friction = 0.8f;
+        c.shapes = {shape};
+    });
+}
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
+    // Layers first: every collider below takes its layer from the physics manager's table.
+    scene.CreateObject("CustomPhysicsManager")->AddComponent<CustomPhysicsManager>();
     GameObject* camObj = scene.CreateObject("Main Camera");
     auto* cam = camObj->AddComponent<Camera>();
     camObj->transform.localPosition = {0, 4, -10};
     GameObject* background = BuildScenery(scene);
+    background->AddComponentWith<SceneryFollow>([&](SceneryFollow& f) { f.target = &camObj->transform; });
 
     GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
     StageTitle title = BuildStageTitle(&hud->transform);
-    auto* menu = ui::CreateButton(&hud->transform, "MenuButton", "", {{0, 1}, {170, -90}, {280, 110}},
-                                  palette::SECONDARY,
-                                  [] {
-                                      if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
-                                  },
-                                  40);
+    auto* menu = ui::CreateButton(
+        &hud->transform, "MenuButton", "", {{1, 1}, {-420, -100}, {280, 110}}, palette::SECONDARY,
+        [] {
+            // Leaving keeps the run: the interface stores health and stage before the menu loads.
+            if (IngameUIManager::instance)
+                IngameUIManager::instance->OnMenuButtonPressed();
+            else if (MasterManager::instance)
+                MasterManager::instance->LoadMenu(0);
+        },
+        40);
     ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
     GameObject* overlay = ui::CreateCanvas(scene, "GameOverCanvas", 20);
     BuildGameOverPanel(&overlay->transform);
@@ -89,7 +125,22 @@ void BuildGameScene(Scene& scene) {
         g.stageNameText = title.stage;
         g.backgrounds = {background};
     });
-    scene.CreateObject("PlayerManager")->AddComponent<PlayerManager>();
-    scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
     scene.CreateObject("RandomManager")->AddComponent<RandomManager>();
+    BuildGroundCollider(scene);
+    // Pools before the player (its bow takes arrows) and both before the spawn director, whose warm-up
+    // takes one of every unlocked kind.
+    // The player's values are derived from the equipment; the items screen that normally refreshes them may
+    // not have opened in this session, so the stage derives them itself before the archer reads them.
+    if (SaveLoadManager::instance) InventoryManager::CalculateEquippedStats(nullptr, true);
+    PoolManager* pools = scene.CreateObject("PoolManager")->AddComponent<PoolManager>();
+    RegisterEnemyTemplates(*pools);
+    PlayerManager* player = BuildPlayer(scene);
+    // The crown relic's blade stands ready, hidden, beside the archer.
+    if (player && !player->phantomBlade) player->phantomBlade = CreatePhantomSword(player->gameObject);
+    // The hidden witch the stage loop kills behind the loading mask; it then joins the witch pool.
+    if (GameManager::instance) GameManager::instance->lagSpikeProccer = BuildWitch({3, 2.5f, 0}, 0);
+    GameObject* spawner = scene.CreateObject("SpawnManager");
+    spawner->AddComponent<SpawnManager>();
+    SFRagdoll::holder = &spawner->transform;
+    BuildIngameUI(scene);
 }

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "combat/character.h"
+#include "platform/physics.h"
 #include "progression/relic.h"
 
 class Bow;
+class Cloak;
 class PhantomSword;
 class ResourceBars;
 
 class PlayerManager : public Character {
-public:
+  public:
     enum class State { Idle = 0, Drawing = 1, Running = 2 };
     static constexpr int RELIC_COUNT = 29;
 
@@ -76,13 +78,21 @@ public:
     platform::GameObject* lightningDropEffect = nullptr;
     platform::TweenHandle shakeTween;
     PhantomSword* phantomBlade = nullptr;
+    /// Where the cloak hangs, and the equipped cloak (null without one).
+    platform::Transform* cloakSlot = nullptr;
+    Cloak* cloak = nullptr;
+    /// Hat and armband pictures.
+    platform::Renderer* hat = nullptr;
+    platform::Renderer* armband = nullptr;
+    /// Keeps the bow on its bone; disabled at death.
+    platform::Behaviour* bowBoneFollower = nullptr;
 
     void ChangeState(State newState);
     void Shoot();
     float GetPower() const;
     float GetDegree() const;
-    bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType, bool canBeDodged,
-                platform::Color fadeColor) override;
+    bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType,
+                bool canBeDodged, platform::Color fadeColor) override;
     void GotHit(double damage, DamageType damageType, bool canBeDodged, platform::Color fadeColor) override;
     /// True when the hit is dodged.
     bool RollDodgeChance();
@@ -126,9 +136,29 @@ public:
     void EquipHat();
     void EquipArmband();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
+
+  private:
+    /// Carried pictures ride on ragdoll limbs after death (limbs are bodies, not transforms).
+    struct Carried {
+        platform::Transform* item;
+        platform::Body* limb;
+        platform::Vector2 localPoint;
+        float localRotation;
+    };
+    std::vector<Carried> carriedByRagdoll;
+    void CarryOnLimb(platform::Transform* item, const char* bone);
+    void UpdateDrawing();
+    void ShowDeepDrawArm(bool show);
+    /// The hit changes nothing: reviving, dead, between stages, invulnerable, or dodged.
+    bool IgnoresHit(bool canBeDodged);
+    void AfterHit();
+    void ExplodePlayerRagdoll();
+    /// Every blood effect of the archer (its own and each limb's) in `material` on `layer`.
+    void SetBloodLook(platform::Material material, const char* layer);
 };

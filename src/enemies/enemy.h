@@ -9,7 +9,7 @@
 class PhantomBladeCollider;
 
 class Enemy : public Character {
-public:
+  public:
     static constexpr int MAX_VULNERABLE_STACK_COUNT = 5;
     static constexpr double DOT_MAX_DAMAGE_MULTIPLIER = 0.3;
 
@@ -65,7 +65,18 @@ public:
     static platform::Vector3 GetScreenLeftBottomPoint() { return screenLeftBottomPoint; }
     static platform::Vector3 GetScreenRightBottomPoint() { return screenRightBottomPoint; }
 
-protected:
+    /// A real draw in [min, max] from the enemy-decision stream (the global generator when there is none).
+    static float ActionRange(float min, float max);
+    /// The player's position (origin when there is no player).
+    static platform::Vector3 PlayerPosition();
+
+    /// True when this enemy stands more than ARROW_HIT_MIN_DISTANCE right of the player (immune to hits).
+    bool IsBeyondHitRange() const;
+
+  protected:
     void Start() override;
     void Update() override;
+
+  private:
+    double WithVulnerableBonus(double amount) const;
 };

@@ -3,9 +3,24 @@
 
 /// The enemy kinds (one class each).
 enum class EnemyType : int32_t {
-    WIZARD = 0, RANGER = 1, NINJA = 2, NECROMANCER = 3, ZOMBIE = 4, SPARTAN = 5, LEAPER = 6, WARRIOR = 7,
-    GIANT = 8, DEFENDER = 9, BERSERKER = 10, AMAZON = 11, MONK = 12, WITCH = 13, CLERIC = 14, KAMIKAZE = 15,
-    WARLOCK = 16, count = 17
+    WIZARD = 0,
+    RANGER = 1,
+    NINJA = 2,
+    NECROMANCER = 3,
+    ZOMBIE = 4,
+    SPARTAN = 5,
+    LEAPER = 6,
+    WARRIOR = 7,
+    GIANT = 8,
+    DEFENDER = 9,
+    BERSERKER = 10,
+    AMAZON = 11,
+    MONK = 12,
+    WITCH = 13,
+    CLERIC = 14,
+    KAMIKAZE = 15,
+    WARLOCK = 16,
+    count = 17
 };
 
 /// Used only by the spawn table.

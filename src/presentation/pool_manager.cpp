@@ -1,5 +1,6 @@
 #include "presentation/pool_manager.h"
 
+#include "combat/arrow.h"
 #include "ui/floating_damage_text.h"
 
 using namespace platform;
@@ -7,6 +8,9 @@ using namespace platform;
 void PoolManager::Awake() {
     instance = this;
     floatingDamageTextPool.make = [this](Vector3 p, float r) { return CreateFloatingDamageText(p, r); };
+    // The arrows a stage needs at once are made up front, so the first shots cost no set-up.
+    for (int i = 0; i < initialArrowCount; ++i)
+        if (Arrow* arrow = CreateArrow({}, 0, &transform())) DestroyArrow(arrow);
     isReady = true;
 }
 

@@ -1,6 +1,11 @@
 #include "ui/game_over_manager.h"
 
+#include "app/game_manager.h"
 #include "app/master_manager.h"
+#include "combat/player_manager.h"
+#include "enemies/enemy.h"
+#include "platform/time.h"
+#include "waves/spawn_manager.h"
 #include "items/item.h"
 #include "ui/language_manager.h"
 #include "ui/palette.h"
@@ -33,11 +38,54 @@ void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, doubl
                            : std::string();
 }
 
+void GameOverManager::Start() {
+    if (!canvas && gameObject->scene()) canvas = gameObject->scene()->Find("HUDCanvas");
+}
+
+void GameOverManager::ActivateDeathEffect() {
+    if (deathEffectBlackness) deathEffectBlackness->SetActive(true);
+    if (PlayerManager::instance) PlayerManager::instance->ActivateDeathEffect();
+    if (canvas) canvas->SetActive(false);
+    Time::timeScale = 0.4f;
+    if (GameManager::instance && GameManager::instance->camera) {
+        Transform* cam = &GameManager::instance->camera->transform();
+        float x = cam->localPosition.x;
+        cameraTween.Kill();
+        cameraTween = Tweens::To([cam] { return cam->localPosition.x; }, [cam](float v) { cam->localPosition.x = v; },
+                                 x - 1.5f, 1.5f)
+                          .SetEase(Ease::InOutCubic)
+                          .SetLink(cam->gameObject());
+    }
+    if (SpawnManager::instance) {
+        auto enemies = SpawnManager::instance->enemyList;  // dying enemies leave the live list
+        for (Enemy* e : enemies)
+            if (e) e->ActivateDeathEffect();
+    }
+    Invoke("DeActivateDeathEffect", 1.2f, [this] { DeActivateDeathEffect(); });
+}
+
+void GameOverManager::DeActivateDeathEffect() {
+    Time::timeScale = 1;
+    if (deathEffectBlackness) deathEffectBlackness->SetActive(false);
+    if (PlayerManager::instance) PlayerManager::instance->DeactivateDeathEffect();
+    if (SpawnManager::instance) {
+        auto enemies = SpawnManager::instance->enemyList;
+        for (Enemy* e : enemies)
+            if (e) e->DeactivateDeathEffect();
+    }
+    if (canvas) canvas->SetActive(true);
+}
+
 void GameOverManager::OnHomeButtonPressed() {
     if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
 }
 
 GameOverManager* BuildGameOverPanel(Transform* canvas) {
+    GameObject* blackness = ui::CreateStretched(canvas, "DeathEffectBlackness");
+    auto* dark = blackness->AddComponent<Image>();
+    dark->color = Color(0, 0, 0, 0.45f);
+    dark->raycastTarget = false;
+    blackness->SetActive(false);
     GameObject* panel = ui::CreateStretched(canvas, "GameOverPanel");
     panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.55f);  // dims the stage and swallows taps
     auto* card = ui::CreatePanel(&panel->transform, "Card", {{0.5f, 0.5f}, {}, {1100, 760}}, palette::PANEL, 40);
@@ -53,6 +101,7 @@ GameOverManager* BuildGameOverPanel(Transform* canvas) {
         m.goldText = gold;
         m.xpText = xp;
         m.itemText = item;
+        m.deathEffectBlackness = blackness;
     });
     manager->homeButton = ui::CreateButton(c, "HomeButton", "", {{0.5f, 0}, {0, 130}, {420, 130}}, palette::ACCENT,
                                            [manager] { manager->OnHomeButtonPressed(); }, 52);

@@ -1,0 +1,33 @@
+#include "enemies/defender.h"
+
+#include "app/game_manager.h"
+#include "enemies/shield.h"
+#include "presentation/pool_manager.h"
+
+void Defender::SendToPool() {
+    Enemy::SendToPool();
+    if (PoolManager::instance) PoolManager::instance->DestroyDefender(this);
+}
+
+void Defender::PlayStrikeSound() {
+    // The generic enemy attack sound plays here once the sound manager exists.
+}
+
+void Defender::AfterWalkStep() {
+    if (isInScreen) return;
+    if (transform().position().x < PlayerPosition().x + GameManager::ARROW_HIT_MIN_DISTANCE) {
+        if (shield) shield->Activate();
+        isInScreen = true;
+    }
+}
+
+void Defender::Die() {
+    Enemy::Die();
+    if (shield) shield->Deactivate();
+    isInScreen = false;
+}
+
+void Defender::Restart() {
+    isInScreen = false;
+    MeleeEnemy::Restart();
+}

@@ -1,0 +1,287 @@
+#include "enemies/enemy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/game_manager.h"
+#include "app/random_manager.h"
+#include "combat/player_manager.h"
+#include "combat/ragdoll.h"
+#include "enemies/phantom_blade_collider.h"
+#include "enemies/vulnerable_effect.h"
+#include "items/item.h"
+#include "items/player_stats.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "save/save_load_manager.h"
+#include "services/remote_config_manager.h"
+#include "waves/spawn_manager.h"
+
+using namespace platform;
+
+namespace {
+const Color BURN_ORANGE(1, 75.0f / 255.0f, 0, 1);
+const Color FROST_CYAN(0, 1, 1, 1);
+constexpr float SILENCE_SECONDS = 2;
+constexpr double VULNERABLE_BONUS_PER_STACK = 0.05;
+
+// Fractional tuning constants are single-precision values; widening them keeps results identical to the
+// authored balance tables.
+constexpr double F(float v) {
+    return static_cast<double>(v);
+}
+
+double LevelGapFactor(int g) {
+    if (g <= 0) return 1.0;
+    if (g == 1) return F(1.4f);
+    if (g == 2) return F(1.8f);
+    if (g == 3) return F(2.3f);
+    return 3.0;
+}
+
+int CurrentChapter() {
+    return SaveLoadManager::instance ? SaveLoadManager::instance->playerData.currentChapter : 1;
+}
+int CurrentStage() {
+    return GameManager::instance ? GameManager::instance->stage : 1;
+}
+int EquippedBowLevel() {
+    if (!SaveLoadManager::instance) return 0;
+    const auto& bow =
+        SaveLoadManager::instance->playerItemData.equippedItems[static_cast<size_t>(ItemType::BOW)];
+    return bow ? bow->level : 0;
+}
+}  // namespace
+
+float Enemy::ActionRange(float min, float max) {
+    if (RandomManager::instance) return RandomManager::instance->Range(min, max, RandomType::EnemyAction);
+    return Random::Range(min, max);
+}
+
+Vector3 Enemy::PlayerPosition() {
+    return PlayerManager::instance ? PlayerManager::instance->transform().position() : Vector3{};
+}
+
+void Enemy::Start() {
+    Character::Start();
+    startingVelocity = startingVelocity * RemoteConfigManager::enemyMoveSpeedMultiplier;
+    velocity = startingVelocity;
+    damage *= RemoteConfigManager::enemyDamageMultiplier;
+    maxHp *= RemoteConfigManager::enemyHpMultiplier;
+    CalculateDamageAndHp();
+    if (pbc && pbc->gameObject->activeInHierarchy()) pbc->owner = this;
+}
+
+void Enemy::CalculateDamageAndHp() {
+    const int c = CurrentChapter();
+    const int s = CurrentStage();
+    const float level = GameManager::GetPlayerLevelFromStage(c, s);
+    const double L = level;
+    const int b = EquippedBowLevel();
+
+    double D = damage + damage * L * F(0.2f);
+    D = D + D * L * F(0.1f);
+    const float hpLevelFactor = 1.0f + 0.015f * level;
+    double H = maxHp * std::pow(F(1.1f), L) * hpLevelFactor;
+
+    float relief = 0;
+    if (s <= 5) {
+        if (c == 1)
+            relief = 0.7f;
+        else if (c == 2)
+            relief = 0.35f;
+        else if (c == 3)
+            relief = 0.175f;
+    }
+    if (relief > 0) D = D * (1.0f - relief * static_cast<float>(6 - s) / 5.0f);
+
+    const int g = static_cast<int>(level - static_cast<float>(b) + 0.5f);
+    const double e = LevelGapFactor(g);
+    D *= e;
+    H *= e;
+
+    const double B = 1 + (c == 1 ? 0.375 : 0.75) * (s / 20);
+    finalDamage = D * B * F(0.85f) * F(0.7f) * F(0.8f);
+    finalMaxHp = H * B * F(0.85f) * F(0.5f) * F(0.8f);
+    currentHp = finalMaxHp;
+}
+
+// ---- hits -----------------------------------------------------------------------------------------------
+
+bool Enemy::IsBeyondHitRange() const {
+    if (!PlayerManager::instance) return false;
+    float limit = PlayerManager::instance->transform().position().x + GameManager::ARROW_HIT_MIN_DISTANCE;
+    return transform().position().x > limit;
+}
+
+double Enemy::WithVulnerableBonus(double amount) const {
+    if (vulnerableStackCount < 1) return amount;
+    return amount + vulnerableStackCount * amount * VULNERABLE_BONUS_PER_STACK;
+}
+
+bool Enemy::GotHit(double amount, Vector3 bleedPos, float bleedRotation, DamageType damageType, bool, Color) {
+    if (isDead || IsBeyondHitRange()) return false;
+    return Character::GotHit(WithVulnerableBonus(amount), bleedPos, bleedRotation, damageType, true,
+                             Color(0, 0, 0, 0));
+}
+
+void Enemy::GotHit(double amount, DamageType damageType, bool, Color fadeColor) {
+    if (isDead || IsBeyondHitRange()) return;
+    Character::GotHit(WithVulnerableBonus(amount), damageType, false, fadeColor);
+}
+
+// ---- life -----------------------------------------------------------------------------------------------
+
+void Enemy::Die() {
+    Character::Die();
+    if (pbc) pbc->gameObject->SetActive(false);
+    gameObject->SetActive(false);
+    isWeakened = false;
+    isBurning = false;
+    if (!SpawnManager::instance) return;
+    SpawnManager::instance->OnEnemyDead(this);
+    PlayerManager* player = PlayerManager::instance;
+    if (player && !player->isDead && PlayerStats::healOnKill != 0 && type != EnemyType::ZOMBIE)
+        player->Heal(PlayerStats::healOnKill);
+}
+
+void Enemy::Restart() {
+    Character::Restart();
+    // A burn tick still pending from the last life must not join a new burn of this one.
+    CancelInvoke("StartDot");
+    if (pbc && pbc->owner) pbc->gameObject->SetActive(true);
+    if (burnEffect) burnEffect->SetActive(false);
+    if (silenceEffect) silenceEffect->SetActive(false);
+    CalculateDamageAndHp();
+    velocity = startingVelocity;
+    if (ragdoll) ragdoll->Restart();
+    if (vulnerableEffect) vulnerableEffect->gameObject->SetActive(false);
+    if (skeletonAnimation) {
+        skeletonAnimation->state.ClearTrack();
+        skeletonAnimation->state.SetEmptyAnimation(0);
+        skeletonAnimation->state.SetAnimation(startingAnimation, true);
+        skeletonAnimation->SetTimeScale(1);
+    }
+    isWeakened = false;
+    isBurning = false;
+    isSlowed = false;
+    isSilenced = false;
+    dotDamage = 0;
+    vulnerableStackCount = 0;
+}
+
+void Enemy::SendToPool() {
+    if (!SpawnManager::instance) return;
+    auto& list = SpawnManager::instance->enemyList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Enemy::Update() {
+    Character::Update();
+    if (isSilenced && Time::time > silenceStartTime + SILENCE_SECONDS) UnSilence();
+}
+
+// ---- status effects -------------------------------------------------------------------------------------
+
+void Enemy::Weaken() {
+    if (isWeakened) return;
+    isWeakened = true;
+    finalDamage *= F(0.7f);
+}
+
+void Enemy::Burn(double hitDamage) {
+    if (!isBurning) {
+        if (burnEffect) burnEffect->SetActive(true);
+        isBurning = true;
+        dotDamage = F(0.15f) * hitDamage;
+        Invoke("StartDot", 1, [this] { StartDot(); });
+        return;
+    }
+    double cap = DOT_MAX_DAMAGE_MULTIPLIER * (PlayerStats::finalMinDamage + PlayerStats::finalMaxDamage) / 2;
+    dotDamage = std::min(cap, dotDamage + F(0.15f) * hitDamage);
+}
+
+void Enemy::StartDot() {
+    if (!isBurning) return;
+    GotHit(dotDamage, DamageType::BURN, false, BURN_ORANGE);
+    if (!isDead) {
+        Invoke("StartDot", 1, [this] { StartDot(); });
+        return;
+    }
+    color = BURN_ORANGE;
+    if (!isBoss) DefaultRagdollDeath();
+    for (auto* r : coloredSprites)
+        if (r) r->color = BURN_ORANGE;
+}
+
+void Enemy::Slow() {
+    if (isSlowed) return;
+    // The frost-hit sound plays here once the sound manager exists.
+    isSlowed = true;
+    SetColor(FROST_CYAN);
+    // A flash already running (the frost arrow's own hit) would settle back into the old tint: let it
+    // settle into the frost instead.
+    if (colorTween.IsActive() && skeletonAnimation)
+        FadeColor(skeletonAnimation->tint);
+    else
+        ApplyTint(FROST_CYAN);
+    if (skeletonAnimation) skeletonAnimation->SetTimeScale(0.7f);
+    velocity = velocity * 0.7f;
+}
+
+void Enemy::GetVulnerable(int stack) {
+    vulnerableStackCount = std::min(vulnerableStackCount + stack, MAX_VULNERABLE_STACK_COUNT);
+    if (!vulnerableEffect) return;
+    vulnerableEffect->gameObject->SetActive(true);
+    vulnerableEffect->SetOrbCount(vulnerableStackCount, sortingOrder);
+}
+
+void Enemy::Silence() {
+    isSilenced = true;
+    silenceStartTime = static_cast<float>(Time::time);
+}
+
+void Enemy::UnSilence() {
+    isSilenced = false;
+}
+
+// ---- the red death look of the player's death -----------------------------------------------------------
+
+void Enemy::ActivateDeathEffect() {
+    if (ragdoll) {
+        ragdoll->FreezeLimbs();
+        ragdoll->ActivateDeathEffect();
+        ActivateRagdoll();
+    }
+    Die();
+    for (auto* r : heldObjects) {
+        if (!r) continue;
+        r->material = Material::RedDeath;
+        r->SetSortingLayer("DeathEffectRed");
+    }
+}
+
+void Enemy::DeactivateDeathEffect() {
+    if (ragdoll) {
+        ragdoll->DeactivateDeathEffect();
+        ActivateRagdoll();
+    }
+    Die();
+    for (auto* r : heldObjects)
+        if (r) r->material = Material::Normal;
+}
+
+// ---- screen corners -------------------------------------------------------------------------------------
+
+void Enemy::CalculateEdgePoints() {
+    if (isEdgePointsCalculated) return;
+    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    if (!cam) return;  // no stage camera yet: try again at the next stage start
+    float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+    screenLeftTopPoint = cam->ScreenToWorldPoint({0, h});
+    screenRightTopPoint = cam->ScreenToWorldPoint({w, h});
+    screenRightBottomPoint = cam->ScreenToWorldPoint({w, 0});
+    screenLeftBottomPoint = cam->ScreenToWorldPoint({0, 0});
+    isEdgePointsCalculated = true;
+}

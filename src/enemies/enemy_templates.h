@@ -1,0 +1,27 @@
+#pragma once
+// The authored templates of the enemy kinds: each builds its kind's object (rig, body, weapons, shields,
+// effects and tuning) at a position and rotation, inactive, ready for its pool.
+#include "platform/math.h"
+
+class PoolManager;
+class Warrior;
+class Berserker;
+class Giant;
+class Monk;
+class Spartan;
+class Defender;
+class Zombie;
+class Witch;
+
+/// Sets the `make` function of every enemy pool of `pools` to its kind's template.
+void RegisterEnemyTemplates(PoolManager& pools);
+
+/// The templates (null, logged, when the kind's rig cannot be loaded).
+Warrior* BuildWarrior(platform::Vector3 position, float rotation);
+Berserker* BuildBerserker(platform::Vector3 position, float rotation);
+Giant* BuildGiant(platform::Vector3 position, float rotation);
+Monk* BuildMonk(platform::Vector3 position, float rotation);
+Spartan* BuildSpartan(platform::Vector3 position, float rotation);
+Defender* BuildDefender(platform::Vector3 position, float rotation);
+Zombie* BuildZombie(platform::Vector3 position, float rotation);
+Witch* BuildWitch(platform::Vector3 position, float rotation);

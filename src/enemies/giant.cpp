@@ -1,0 +1,53 @@
+#include "enemies/giant.h"
+
+#include "app/game_manager.h"
+#include "presentation/pool_manager.h"
+
+using namespace platform;
+
+namespace {
+// Shakes move the camera's parent when it has one, else the camera itself.
+Transform* ShakenTransform() {
+    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    if (!cam) return nullptr;
+    return cam->transform().parent() ? cam->transform().parent() : &cam->transform();
+}
+
+TweenHandle ShakeCamera(Transform* t, float strength, GameObject* link) {
+    return Tweens::Shake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
+                         {strength, strength, 0}, 10)
+        .SetLink(link);
+}
+}  // namespace
+
+void Giant::SendToPool() {
+    Enemy::SendToPool();
+    if (PoolManager::instance) PoolManager::instance->DestroyGiant(this);
+}
+
+void Giant::OnAnimationEvent(const EventKey& e) {
+    if (e.name != "giantStep") {
+        MeleeEnemy::OnAnimationEvent(e);
+        return;
+    }
+    // The giant's footstep sound plays here once the sound manager exists.
+    Transform* t = ShakenTransform();
+    if (!t) return;
+    if (t->parent() || !t->gameObject()->GetComponent<Camera>()) {
+        shakeTween.Kill();
+        t->localPosition = {0, 2, -10};
+    } else {
+        // A camera without a rig parent goes back to its own resting place first.
+        shakeTween.Complete();
+    }
+    shakeTween = ShakeCamera(t, 0.15f, gameObject);
+}
+
+void Giant::OnStrike() {
+    if (isDead) return;
+    // The giant's footstep sound plays here once the sound manager exists.
+    shakeTween.Complete();
+    if (Transform* t = ShakenTransform()) shakeTween = ShakeCamera(t, 1, gameObject);
+    StrikePlayer();
+    ChangeState(State::Idle);
+}

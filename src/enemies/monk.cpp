@@ -1,0 +1,21 @@
+#include "enemies/monk.h"
+
+#include "presentation/pool_manager.h"
+
+void Monk::SendToPool() {
+    Enemy::SendToPool();
+    if (PoolManager::instance) PoolManager::instance->DestroyMonk(this);
+}
+
+void Monk::ChangeState(State newState) {
+    currentState = newState;
+    if (newState == State::Attacking && skeletonAnimation)
+        skeletonAnimation->state.SetAnimation("MonkAttack", true);
+}
+
+void Monk::OnStrike() {
+    if (isDead) return;
+    StrikePlayer();
+    // The monk's attack sound plays here once the sound manager exists.
+    ChangeState(State::Idle);
+}

@@ -1,0 +1,387 @@
+#include "ui/ingame_ui_manager.h"
+
+#include <string>
+
+#include "app/game_manager.h"
+#include "app/master_manager.h"
+#include "combat/player_manager.h"
+#include "items/loot_manager.h"
+#include "platform/shapes.h"
+#include "platform/time.h"
+#include "progression/relic_catalogue.h"
+#include "progression/relic_data.h"
+#include "progression/relic_offer.h"
+#include "save/save_load_manager.h"
+#include "services/remote_config_manager.h"
+#include "ui/language_manager.h"
+#include "ui/palette.h"
+#include "ui/ui_factory.h"
+
+using namespace platform;
+
+void InGameUIRelicData::ShowRelicInfo() {
+    if (!relicData || !IngameUIManager::instance) return;
+    RectTransform* rt = GetComponent<RectTransform>();
+    Vector2 at = rt ? rt->WorldRect().center() : Vector2{};
+    IngameUIManager::instance->ShowRelicInfo(*relicData, at);
+}
+
+void IngameUIManager::Awake() {
+    instance = this;
+}
+
+void IngameUIManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void IngameUIManager::Start() {
+    // The switches are authored in the on look.
+    if (SaveLoadManager* save = SaveLoadManager::instance) {
+        if (musicSwitchImage && !save->settingsData.isMusicOn) musicSwitchImage->sprite = switchOffSprite;
+        if (soundSwitchImage && !save->settingsData.isSoundOn) soundSwitchImage->sprite = switchOffSprite;
+    }
+    RelicRefreshButtonPingPong();
+}
+
+// ---- relic selection ------------------------------------------------------------------------------------
+
+void IngameUIManager::StartRelicSelection() {
+    ActivateRelicSelection();
+    if (PlayerManager::instance)
+        UpdateRelicSelectionUI(DrawRelicOffer(PlayerManager::instance->availableRelicList));
+    refreshTime = 0;
+}
+
+void IngameUIManager::ActivateRelicSelection() {
+    CanvasGroup* cg = relicSelectionCanvasGroup;
+    if (cg) {
+        cg->interactable = false;
+        relicSelectionTween.Kill();
+        cg->alpha = 0;
+        cg->gameObject->SetActive(true);
+        relicSelectionTween =
+            Tweens::To([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 1.0f, 1.0f)
+                .SetLink(gameObject)
+                .OnComplete([cg] { cg->interactable = true; });
+    }
+    ActivateRelicRefreshButton();
+}
+
+void IngameUIManager::DeactivateRelicSelection() {
+    CanvasGroup* cg = relicSelectionCanvasGroup;
+    relicSelectionTween.Kill();
+    if (!cg) return;
+    cg->interactable = false;
+    relicSelectionTween = Tweens::To([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 0.0f, 1.0f)
+                              .SetLink(gameObject)
+                              .OnComplete([cg] { cg->gameObject->SetActive(false); });
+}
+
+void IngameUIManager::UpdateRelicSelectionUI(const std::vector<Relic>& list) {
+    offeredRelics = list;
+    PlayerManager* player = PlayerManager::instance;
+    for (size_t i = 0; i < 3 && i < list.size(); ++i) {
+        const RelicData& data = RelicData::Load(list[i]);
+        bool held = player && player->GetRelicCount(list[i]) != 0;
+        if (relicTitleTexts[i])
+            relicTitleTexts[i]->text = LanguageManager::ToUpper(LanguageManager::Localize(data.titleKey));
+        if (relicDescriptionTexts[i])
+            relicDescriptionTexts[i]->text =
+                LanguageManager::Localize(held ? data.descriptionKey + "2" : data.descriptionKey);
+        if (relicImages[i]) {
+            relicImages[i]->shape = ImageShape::Mesh;
+            relicImages[i]->sprite = data.relicSprite;
+        }
+    }
+}
+
+void IngameUIManager::OnRelicSelectButtonPressed(int i) {
+    if (offeredRelics.size() != 3 || i < 0 || i > 2) return;
+    Relic relic = offeredRelics[static_cast<size_t>(i)];
+    // The offer is spent: a second tap while the panel fades out must not take another relic.
+    offeredRelics.clear();
+    if (PlayerManager::instance) PlayerManager::instance->ActivateRelic(relic);
+    LootManager::SendAnalyticsEvent("c_level_end_" + std::string(RelicName(relic)));
+    DeactivateRelicSelection();
+    if (GameManager::instance) GameManager::instance->StartNewStage();
+}
+
+void IngameUIManager::RelicRefreshButton() {
+    // The ad manager's ShowRewardedAd(4) runs here once ads exist; its reward calls RelicRefresh. Without
+    // it no rewarded ad is ever ready, so the redraw does nothing.
+}
+
+void IngameUIManager::RelicRefresh() {
+    if (PlayerManager::instance)
+        UpdateRelicSelectionUI(DrawRelicOffer(PlayerManager::instance->availableRelicList));
+    refreshTime += 1;
+    if (refreshTime >= static_cast<float>(RemoteConfigManager::relicRefreshCount))
+        DeactivateRelicRefreshButton();
+}
+
+void IngameUIManager::ActivateRelicRefreshButton() {
+    if (relicRefreshButton) relicRefreshButton->SetActive(true);
+}
+
+void IngameUIManager::DeactivateRelicRefreshButton() {
+    if (relicRefreshButton) relicRefreshButton->SetActive(false);
+}
+
+void IngameUIManager::RelicRefreshButtonPingPong() {
+    if (!relicRefreshButton || relicRefreshButtonTween.IsActive()) return;
+    Transform* t = &relicRefreshButton->transform;
+    // 1 s each way at one and a half times normal speed.
+    relicRefreshButtonTween = Tweens::To([t] { return t->localScale.x; },
+                                         [t](float s) {
+                                             t->localScale = {s, s, 1};
+                                         },
+                                         0.8f, 1.0f / 1.5f)
+                                  .SetLoops(-1, LoopType::Yoyo)
+                                  .SetUpdate(true)
+                                  .SetLink(gameObject);
+}
+
+// ---- relic grid -----------------------------------------------------------------------------------------
+
+void IngameUIManager::AddRelicToGrid(Relic relic) {
+    if (!grid) return;
+    const RelicData& data = RelicData::Load(relic);
+    int index = gridEntryCount++;
+    int col = index % gridColumns, row = index / gridColumns;
+    Vector2 pos{col * (gridCellSize.x + gridSpacing.x), -row * (gridCellSize.y + gridSpacing.y)};
+    GameObject* obj =
+        GameObject::Create(std::string("Relic_") + std::string(RelicName(relic)), &grid->transform());
+    auto* rt = obj->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = gridCellSize;
+    auto* image = obj->AddComponent<Image>();
+    image->shape = ImageShape::Mesh;
+    image->sprite = data.relicSprite;
+    GameObject* label = GameObject::Create("Count", &obj->transform);
+    auto* lrt = label->AddComponent<RectTransform>();
+    lrt->anchorMin = lrt->anchorMax = lrt->pivot = {1, 0};
+    lrt->anchoredPosition = {6, -6};
+    lrt->sizeDelta = {44, 44};
+    auto* count = label->AddComponent<Text>();
+    count->fontSize = 34;
+    count->bold = true;
+    count->outline = true;
+    count->color = Color::Hex(0xF2A93B);
+    label->SetActive(false);
+    auto* entry = obj->AddComponentWith<InGameUIRelicData>([&](InGameUIRelicData& e) {
+        e.relicData = &data;
+        e.text = count;
+        e.image = image;
+    });
+    obj->AddComponent<Button>()->onClick = [entry] { entry->ShowRelicInfo(); };
+    gridRelicDict[relic] = count;
+}
+
+void IngameUIManager::IncrementTheNumberOffRelicInUI(Relic relic, int count) {
+    auto it = gridRelicDict.find(relic);
+    if (it == gridRelicDict.end() || !it->second) return;
+    it->second->gameObject->SetActive(true);
+    it->second->text = std::to_string(count);
+}
+
+void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
+    if (relicInfo) relicInfo->SetActive(true);
+    if (relicSelectionGlow) {
+        relicSelectionGlow->gameObject->SetActive(true);
+        if (auto* rt = relicSelectionGlow->GetComponent<RectTransform>()) {
+            // The glow lives on the canvas root, so canvas coordinates are its anchored position.
+            rt->anchorMin = rt->anchorMax = {0, 0};
+            rt->anchoredPosition = position;
+        }
+    }
+    if (relicInfoText) relicInfoText->text = LanguageManager::Localize(data.descriptionKey);
+    if (!relicInfoGlowStarted && relicSelectionGlow) {
+        relicInfoGlowStarted = true;
+        Image* glow = relicSelectionGlow;
+        relicSelectionGlowTween =
+            Tweens::To([glow] { return glow->color.a; }, [glow](float a) { glow->color.a = a; }, 0.2f, 1.0f)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetUpdate(true)
+                .SetLink(gameObject);
+    }
+}
+
+void IngameUIManager::HideRelicInfo() {
+    if (relicInfo) relicInfo->SetActive(false);
+    if (relicSelectionGlow) relicSelectionGlow->gameObject->SetActive(false);
+}
+
+// ---- pause ----------------------------------------------------------------------------------------------
+
+void IngameUIManager::OnPauseButtonPressed() {
+    if (settingsPopup) settingsPopup->SetActive(true);
+    Time::timeScale = 0;
+    isGamePuased = true;
+}
+
+void IngameUIManager::OnContuniueButtonPressed() {
+    if (settingsPopup) settingsPopup->SetActive(false);
+    Time::timeScale = 1;
+    isGamePuased = false;
+}
+
+void IngameUIManager::OnMenuButtonPressed() {
+    if (SaveLoadManager::instance) {
+        PlayerData& record = SaveLoadManager::instance->playerData;
+        if (PlayerManager::instance) record.currentHp = PlayerManager::instance->currentHp;
+        if (GameManager::instance) record.currentStage = GameManager::instance->stage;
+        SaveLoadManager::instance->SavePlayerData();
+    }
+    if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
+    Time::timeScale = 1;
+    isGamePuased = false;
+}
+
+void IngameUIManager::OnSoundSwitchButtonPressed() {
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (!save) return;
+    bool& on = save->settingsData.isSoundOn;
+    if (soundSwitchImage) soundSwitchImage->sprite = on ? switchOffSprite : switchOnSprite;
+    on = !on;
+    save->SaveSettingsData();
+}
+
+void IngameUIManager::OnMusicSwitchButtonPressed() {
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (!save) return;
+    bool& on = save->settingsData.isMusicOn;
+    if (musicSwitchImage) musicSwitchImage->sprite = on ? switchOffSprite : switchOnSprite;
+    // The stage music fades out or in here (StartFadeOutGameBgLoop / StartFadeInGameBgLoop) once sound
+    // exists.
+    on = !on;
+    save->SaveSettingsData();
+}
+
+// ---- layout ---------------------------------------------------------------------------------------------
+
+IngameUIManager* BuildIngameUI(Scene& scene) {
+    GameObject* canvas = ui::CreateCanvas(scene, "IngameUICanvas", 12);
+    Transform* root = &canvas->transform;
+    IngameUIManager* m = canvas->AddComponent<IngameUIManager>();
+
+    // The pause corner: a tap-blocking area around the button, so a tap that misses it never draws.
+    Image* corner =
+        ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {220, 200}}, Color(0, 0, 0, 0));
+    m->pauseButton = corner->gameObject;
+    Button* pause = ui::CreateButton(
+        &corner->transform(), "PauseButton", "", {{0.5f, 0.5f}, {}, {120, 120}}, palette::SECONDARY,
+        [m] { m->OnPauseButtonPressed(); }, 52);
+    // The pause sign: two bars, drawn rather than written, so it needs no translation.
+    auto* sign =
+        ui::CreateRect(&pause->transform(), "PauseSign", {{0.5f, 0.5f}, {}, {56, 56}})->AddComponent<Image>();
+    sign->shape = ImageShape::Mesh;
+    sign->raycastTarget = false;
+    shapes::RoundedRect(sign->sprite, {0.12f, 0.05f}, {0.4f, 0.95f}, 0.08f, palette::INK);
+    shapes::RoundedRect(sign->sprite, {0.6f, 0.05f}, {0.88f, 0.95f}, 0.08f, palette::INK);
+
+    // Relic grid: under the health and stamina bars, growing to the right and down.
+    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {60, -150}, {1300, 240}});
+    auto* gridRt = gridObj->GetComponent<RectTransform>();
+    gridRt->pivot = {0, 1};
+    m->grid = gridRt;
+    m->gridCellSize = {84, 84};
+    m->gridSpacing = {10, 10};
+    m->gridColumns = 12;
+
+    // The description of a tapped grid entry; tapping the panel closes it.
+    Image* glow =
+        ui::CreatePanel(root, "RelicSelectionGlow", {{0, 0}, {}, {104, 104}}, Color::Hex(0xFFE3A3, 0.8f), 18);
+    glow->raycastTarget = false;
+    glow->gameObject->SetActive(false);
+    m->relicSelectionGlow = glow;
+    Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {760, -420}, {1300, 170}}, palette::PANEL, 24);
+    info->gameObject->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    m->relicInfoText = ui::CreateLabel(&info->transform(), "RelicInfoText", "",
+                                       {{0.5f, 0.5f}, {}, {1220, 150}}, 40, palette::PAPER);
+    info->gameObject->AddComponent<Button>()->onClick = [m] { m->HideRelicInfo(); };
+    info->gameObject->SetActive(false);
+    m->relicInfo = info->gameObject;
+
+    // The relic choice: a dimmed screen with three cards and the redraw button.
+    GameObject* sel = ui::CreateStretched(root, "RelicSelection");
+    auto* cg = sel->AddComponent<CanvasGroup>();
+    ui::CreateStretched(&sel->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.72f);
+    Text* heading =
+        ui::CreateLabel(&sel->transform, "Title", "", {{0.5f, 1}, {0, -50}, {1600, 120}}, 80, palette::PAPER);
+    heading->bold = true;
+    heading->outline = true;
+    ui::SetKey(heading, "relicSelectionTitle", true);
+    for (int i = 0; i < 3; ++i) {
+        float x = (static_cast<float>(i) - 1) * 560;
+        GameObject* cardObj = ui::CreateRect(&sel->transform, "RelicCard" + std::to_string(i),
+                                             {{0.5f, 0.5f}, {x, 20}, {500, 600}});
+        Transform* ct = &cardObj->transform;
+        ui::CreatePanel(ct, "Shadow", {{0.5f, 0.5f}, {0, -10}, {500, 600}}, palette::SHADOW, 36)
+            ->raycastTarget = false;
+        ui::CreatePanel(ct, "Face", {{0.5f, 0.5f}, {}, {500, 600}}, palette::PAPER, 36);
+        ui::CreatePanel(ct, "Band", {{0.5f, 1}, {0, -24}, {452, 270}}, Color::Hex(0xE6D9BF), 28)
+            ->raycastTarget = false;
+        cardObj->AddComponent<Button>()->onClick = [m, i] { m->OnRelicSelectButtonPressed(i); };
+        auto* image = ui::CreateRect(ct, "Icon", {{0.5f, 1}, {0, -48}, {220, 220}})->AddComponent<Image>();
+        image->shape = ImageShape::Mesh;
+        image->raycastTarget = false;
+        Text* title = ui::CreateLabel(ct, "Title", "", {{0.5f, 1}, {0, -318}, {470, 100}}, 42, palette::INK);
+        title->bold = true;
+        Text* desc =
+            ui::CreateLabel(ct, "Description", "", {{0.5f, 1}, {0, -410}, {440, 170}}, 32, palette::INK);
+        m->relicImages[static_cast<size_t>(i)] = image;
+        m->relicTitleTexts[static_cast<size_t>(i)] = title;
+        m->relicDescriptionTexts[static_cast<size_t>(i)] = desc;
+    }
+    Button* refresh =
+        ui::CreateButton(&sel->transform, "RelicRefreshButton", "", {{0.5f, 0}, {0, 90}, {440, 110}},
+                         palette::ACCENT, [m] { m->RelicRefreshButton(); });
+    ui::SetKey(ui::ButtonLabel(refresh), "relicRefresh", true);
+    m->relicRefreshButton = refresh->gameObject;
+    m->relicSelectionCanvasGroup = cg;
+    sel->SetActive(false);
+
+    // The pause popup: the stage is frozen behind it.
+    GameObject* popup = ui::CreateStretched(root, "PausePopup");
+    ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.6f);
+    Image* box =
+        ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 700}}, palette::PANEL, 32);
+    Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -40}, {700, 110}}, 72,
+                                   palette::PAPER);
+    paused->bold = true;
+    ui::SetKey(paused, "paused", true);
+    // A switch: a track with its knob at the right (on) or the left (off).
+    auto drawSwitch = [](Mesh& mesh, bool on) {
+        shapes::RoundedRect(mesh, {0.02f, 0.22f}, {0.98f, 0.78f}, 0.28f,
+                            on ? palette::ACCENT : Color::Hex(0x5A6172));
+        shapes::Circle(mesh, {on ? 0.72f : 0.28f, 0.5f}, 0.22f, palette::PAPER, 32);
+    };
+    drawSwitch(m->switchOnSprite, true);
+    drawSwitch(m->switchOffSprite, false);
+    auto addSwitch = [&](const char* name, const char* key, float y, std::function<void()> onClick) {
+        Text* label =
+            ui::CreateLabel(&box->transform(), std::string(name) + "Label", "",
+                            {{0.5f, 0.5f}, {-120, y}, {300, 80}}, 44, palette::PAPER, TextAlign::Left);
+        ui::SetKey(label, key);
+        GameObject* sw = ui::CreateRect(&box->transform(), name, {{0.5f, 0.5f}, {150, y}, {150, 80}});
+        auto* image = sw->AddComponent<Image>();
+        image->shape = ImageShape::Mesh;
+        image->sprite = m->switchOnSprite;
+        sw->AddComponent<Button>()->onClick = std::move(onClick);
+        return image;
+    };
+    m->soundSwitchImage = addSwitch("SoundSwitch", "sound", 110, [m] { m->OnSoundSwitchButtonPressed(); });
+    m->musicSwitchImage = addSwitch("MusicSwitch", "music", 20, [m] { m->OnMusicSwitchButtonPressed(); });
+    Button* cont =
+        ui::CreateButton(&box->transform(), "ContinueButton", "", {{0.5f, 0.5f}, {0, -100}, {480, 110}},
+                         palette::ACCENT, [m] { m->OnContuniueButtonPressed(); });
+    ui::SetKey(ui::ButtonLabel(cont), "continue", true);
+    Button* menu =
+        ui::CreateButton(&box->transform(), "PopupMenuButton", "", {{0.5f, 0.5f}, {0, -230}, {480, 110}},
+                         palette::SECONDARY, [m] { m->OnMenuButtonPressed(); });
+    ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
+    popup->SetActive(false);
+    m->settingsPopup = popup;
+    return m;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Takes an enemy of any kind from its pool, so the spawn director can ask by kind.
+#include "enemies/enemy_type.h"
+#include "platform/math.h"
+
+class Enemy;
+
+/// An enemy of `type` from PoolManager at `position` (no rotation), restarted and active; null (logged)
+/// when there is no pool manager or no pool for the kind.
+Enemy* TakeEnemyFromPool(EnemyType type, platform::Vector3 position, bool isElite);

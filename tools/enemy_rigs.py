@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Writes the enemy rig variants (assets/Rigs/<Kind>.json): each extends the humanoid rig (or one of its
+variants) with its kind's dress and the animations the kind's code plays, with their events.
+Run from anywhere: python3 tools/enemy_rigs.py"""
+import json, os
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Rigs")
+
+def k(t, v, curve=None):
+    d = {"time": round(t, 3), "value": v}
+    if curve: d["curve"] = curve
+    return d
+
+def tr(t, x=0, y=0, curve=None):
+    d = {"time": round(t, 3), "x": x, "y": y}
+    if curve: d["curve"] = curve
+    return d
+
+def rot(*keys):
+    return {"rotate": [k(*kk) for kk in keys]}
+
+def strike(duration, windup, hit, arm_raise, arm_hit, fore_raise=40, fore_hit=10, lean_back=-10, lean_in=14,
+           lunge=-0.06, hand_hit=60, event_time=None, extra=None):
+    """A weapon swing of the front arm: raise over the wind-up, cut down at `hit`, recover."""
+    e = hit if event_time is None else event_time
+    bones = {
+        "hip": {"translate": [tr(0), tr(windup, 0.04, -0.02, "easeIn"), tr(hit, lunge, -0.06, "easeOut"), tr(duration)]},
+        "torso": rot((0, 0, "ease"), (windup, lean_back, "easeIn"), (hit, lean_in, "easeOut"), (duration, 0)),
+        "head": rot((0, 0), (windup, 6), (hit, -10), (duration, 0)),
+        "upperArmF": rot((0, 0, "ease"), (windup, arm_raise, "easeIn"), (hit, arm_hit, "easeOut"), (duration, 0)),
+        "foreArmF": rot((0, 0), (windup, fore_raise), (hit, fore_hit), (duration, 0)),
+        "handF": rot((0, 0), (windup, 0, "easeIn"), (hit, hand_hit, "ease"), (duration, 0)),
+        "upperArmB": rot((0, 0), (windup, -30), (hit, 20), (duration, 0)),
+        "thighF": rot((0, -8), (windup, -12), (hit, -30), (duration, -8)),
+        "shinF": rot((0, 0), (hit, 25), (duration, 0)),
+        "thighB": rot((0, 6), (windup, 10), (hit, 22), (duration, 6)),
+    }
+    if extra:
+        for b, v in extra.items(): bones[b] = v
+    return {"duration": duration, "bones": bones, "events": [{"time": e, "name": "Attack"}]}
+
+def thrust(duration, windup, hit, lunge=-0.14, extra=None):
+    """A spear thrust of the front arm: draw back, drive the point forward level, recover."""
+    hold = hit + 0.12
+    bones = {
+        "hip": {"translate": [tr(0), tr(windup, 0.05, -0.02, "easeIn"), tr(hit, lunge, -0.05, "easeOut"), tr(hold, lunge, -0.05), tr(duration)]},
+        "torso": rot((0, 0, "ease"), (windup, -6, "easeIn"), (hit, 12, "easeOut"), (hold, 12), (duration, 0)),
+        "upperArmF": rot((0, 0, "ease"), (windup, 30, "easeIn"), (hit, -80, "easeOut"), (hold, -78), (duration, 0)),
+        "foreArmF": rot((0, 0), (windup, -25), (hit, 25), (hold, 25), (duration, 0)),
+        "handF": rot((0, 0), (windup, 30), (hit, 88), (hold, 88), (duration, 0)),
+        "thighF": rot((0, -8), (windup, -4), (hit, -32), (hold, -32), (duration, -8)),
+        "shinF": rot((0, 0), (hit, 20), (duration, 0)),
+        "thighB": rot((0, 6), (windup, 4), (hit, 24), (hold, 24), (duration, 6)),
+    }
+    if extra:
+        for b, v in extra.items(): bones[b] = v
+    return {"duration": duration, "bones": bones, "events": [{"time": hit, "name": "Attack"}]}
+
+def ready_idle(duration=1.6, arm=-10, fore=-20, bob=-0.015, extra=None):
+    h = duration / 2
+    bones = {
+        "hip": {"translate": [tr(0, 0, 0, "ease"), tr(h, 0, bob, "ease"), tr(duration)]},
+        "torso": rot((0, 0, "ease"), (h, 2, "ease"), (duration, 0)),
+        "head": rot((0, 0, "ease"), (h, -2, "ease"), (duration, 0)),
+        "upperArmF": rot((0, arm, "ease"), (h, arm - 5, "ease"), (duration, arm)),
+        "foreArmF": rot((0, fore)),
+        "thighF": rot((0, -10)),
+        "thighB": rot((0, 8)),
+    }
+    if extra:
+        for b, v in extra.items(): bones[b] = v
+    return {"duration": duration, "bones": bones}
+
+def walk(duration=0.8, stride=26, bounce=0.035, lean=4, arm_swing=18, events=None, extra=None, knee=55):
+    q = duration / 4
+    bones = {
+        "hip": {"translate": [tr(0, 0, -bounce * 0.7, "ease"), tr(q, 0, bounce * 0.3, "ease"), tr(2 * q, 0, -bounce * 0.7, "ease"),
+                              tr(3 * q, 0, bounce * 0.3, "ease"), tr(duration, 0, -bounce * 0.7)]},
+        "torso": rot((0, lean)),
+        "thighF": rot((0, -stride, "ease"), (2 * q, stride - 2, "ease"), (duration, -stride)),
+        "shinF": rot((0, 6), (q, 4), (2 * q, 18), (3 * q, knee), (duration, 6)),
+        "thighB": rot((0, stride - 2, "ease"), (2 * q, -stride, "ease"), (duration, stride - 2)),
+        "shinB": rot((0, 18), (q, knee), (2 * q, 6), (3 * q, 4), (duration, 18)),
+        "upperArmF": rot((0, arm_swing * 0.8, "ease"), (2 * q, -arm_swing, "ease"), (duration, arm_swing * 0.8)),
+        "upperArmB": rot((0, -arm_swing, "ease"), (2 * q, arm_swing * 0.8, "ease"), (duration, -arm_swing)),
+    }
+    if extra:
+        for b, v in extra.items(): bones[b] = v
+    a = {"duration": duration, "bones": bones}
+    if events: a["events"] = events
+    return a
+
+def write(name, doc):
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+
+# Warrior: helmet and a two-handed war hammer swung overhead.
+write("Warrior", {
+    "extends": "Rigs/Humanoid", "name": "Warrior",
+    "slotAttachments": {"torso": "armour", "hat": "helmet", "weapon": "hammer"},
+    "animations": {
+        "HammerAttack": strike(1.1, 0.6, 0.72, 150, 320, hand_hit=120, event_time=0.72),
+        "HammerIdle": ready_idle(arm=-25, fore=-35),
+    }})
+
+# Berserker: lean and bare-headed, an axe, a hunched sprint.
+write("Berserker", {
+    "extends": "Rigs/Humanoid", "name": "Berserker", "scale": 0.94,
+    "slotAttachments": {"weapon": "axe"},
+    "animations": {
+        "BerserkerRun": walk(0.5, stride=38, bounce=0.06, lean=14, arm_swing=34, knee=80),
+        "BerserkerAttack": strike(0.6, 0.28, 0.36, 140, 310, lean_back=-6, lean_in=22, lunge=-0.12),
+        "BerserkerIdle": ready_idle(1.0, arm=-40, fore=-50, bob=-0.03,
+                                    extra={"torso": rot((0, 12, "ease"), (0.5, 16, "ease"), (1.0, 12))}),
+    }})
+
+# Giant: the horned brute with a club; every footfall shakes the view.
+write("GiantEnemy", {
+    "extends": "Rigs/Giant", "name": "GiantEnemy",
+    "animations": {
+        "GiantWalk": walk(1.6, stride=20, bounce=0.05, lean=6, arm_swing=12,
+                          events=[{"time": 0.4, "name": "giantStep"}, {"time": 1.2, "name": "giantStep"}]),
+        "GiantAttack": strike(1.5, 0.9, 1.05, 160, 320, lean_back=-14, lean_in=20, lunge=-0.1, event_time=1.05),
+        "GiantIdle": ready_idle(2.0, arm=-15, fore=-30, bob=-0.03),
+    }})
+
+# Monk: hooded robe and a long staff, a quick flurry of jabs.
+write("Monk", {
+    "extends": "Rigs/Humanoid", "name": "Monk",
+    "slotAttachments": {"torso": "robe", "hat": "hood", "weapon": "staff"},
+    "animations": {
+        "MonkAttack": {
+            "duration": 0.7,
+            "bones": {
+                "hip": {"translate": [tr(0), tr(0.2, 0.03, -0.03, "easeIn"), tr(0.35, -0.08, -0.05, "easeOut"), tr(0.7)]},
+                "torso": rot((0, 0), (0.2, -6, "easeIn"), (0.35, 12, "easeOut"), (0.7, 0)),
+                "upperArmF": rot((0, -60, "ease"), (0.2, -30, "easeIn"), (0.35, -95, "easeOut"), (0.7, -60)),
+                "foreArmF": rot((0, -30), (0.2, -70), (0.35, 0), (0.7, -30)),
+                "handF": rot((0, 90), (0.35, 95), (0.7, 90)),
+                "upperArmB": rot((0, -50), (0.35, -80), (0.7, -50)),
+                "thighF": rot((0, -18), (0.35, -30), (0.7, -18)),
+                "thighB": rot((0, 14), (0.35, 24), (0.7, 14)),
+                "shinF": rot((0, 10), (0.35, 20), (0.7, 10)),
+            },
+            "events": [{"time": 0.35, "name": "Attack"}]},
+    }})
+
+# Spartan: crested helmet, spear; the round shield is carried separately (side or front).
+write("Spartan", {
+    "extends": "Rigs/Humanoid", "name": "Spartan", "scale": 1.02,
+    "slotAttachments": {"torso": "armour", "hat": "helmet", "weapon": "spear"},
+    "animations": {
+        "SpartanRun": walk(0.6, stride=32, bounce=0.05, lean=10, arm_swing=22, knee=70),
+        "SpartanAttack": thrust(0.8, 0.3, 0.45),
+        "SpartanIdle": ready_idle(1.4, arm=-8, fore=-10),
+    }})
+
+# Defender: the tower shield held before the body; the spear thrusts over it.
+shield_front = {"upperArmB": rot((0, 2)), "foreArmB": rot((0, 0))}
+def merged(d, extra):
+    out = dict(d); out.update(extra); return out
+write("DefenderEnemy", {
+    "extends": "Rigs/Defender", "name": "DefenderEnemy",
+    "animations": {
+        "DefenderWalk": walk(0.9, stride=18, bounce=0.025, lean=6, arm_swing=10, extra=shield_front),
+        "DefenderAttack": thrust(1.0, 0.4, 0.55, lunge=-0.08, extra=shield_front),
+        "DefenderIdle": ready_idle(1.6, arm=-8, fore=-10, extra=shield_front),
+    }})
+
+# Zombie: ragged, arms reaching out; rises from the ground, shambles by steps, claws.
+reach = {"upperArmF": rot((0, -80)), "upperArmB": rot((0, -72)), "foreArmF": rot((0, 5)), "foreArmB": rot((0, 5)),
+         "head": rot((0, -12))}
+write("Zombie", {
+    "extends": "Rigs/Humanoid", "name": "Zombie", "scale": 0.97,
+    "slotAttachments": {"weapon": ""},
+    "animations": {
+        "ZombieRise": {"duration": 1.0, "bones": merged(reach, {
+            "hip": {"translate": [tr(0, 0, -0.9, "easeOut"), tr(0.8, 0, 0.02, "ease"), tr(1.0, 0, 0)]},
+            "torso": rot((0, 30), (0.8, 8), (1.0, 10))})},
+        "ZombieWalk": walk(1.4, stride=16, bounce=0.03, lean=10, arm_swing=0, knee=30,
+                           events=[{"time": 0.7, "name": "ZombieStepEnd"}, {"time": 1.4, "name": "ZombieStepEnd"}],
+                           extra=reach),
+        "ZombieAttack": {"duration": 0.9, "bones": merged(reach, {
+            "hip": {"translate": [tr(0), tr(0.35, 0.05, 0, "easeIn"), tr(0.5, -0.12, -0.04, "easeOut"), tr(0.9)]},
+            "torso": rot((0, 10), (0.35, -4, "easeIn"), (0.5, 26, "easeOut"), (0.9, 10)),
+            "upperArmF": rot((0, -80), (0.35, -140, "easeIn"), (0.5, -40, "easeOut"), (0.9, -80)),
+            "upperArmB": rot((0, -72), (0.35, -130, "easeIn"), (0.55, -45, "easeOut"), (0.9, -72))}),
+            "events": [{"time": 0.5, "name": "Attack"}]},
+        "ZombieIdle": ready_idle(1.2, arm=-80, fore=5, bob=-0.02, extra={"upperArmB": rot((0, -72)), "torso": rot((0, 10))}),
+    }})
+
+# Witch: pointed hat and robe, floating; raises a glowing hand and calls the bolt.
+hover = lambda d: {"translate": [tr(0, 0, 0, "ease"), tr(d / 2, 0, 0.08, "ease"), tr(d, 0, 0)]}
+legs = {"thighF": rot((0, -20)), "thighB": rot((0, -8)), "shinF": rot((0, 40)), "shinB": rot((0, 50))}
+write("Witch", {
+    "extends": "Rigs/Humanoid", "name": "Witch", "scale": 0.96,
+    "slotAttachments": {"torso": "robe", "hat": "pointed", "weapon": "staff", "back": "cape"},
+    "animations": {
+        "WitchIdle": {"duration": 1.6, "bones": merged(legs, {
+            "hip": hover(1.6),
+            "torso": rot((0, 4, "ease"), (0.8, 8, "ease"), (1.6, 4)),
+            "upperArmF": rot((0, -30, "ease"), (0.8, -36, "ease"), (1.6, -30)),
+            "foreArmF": rot((0, -40)),
+            "upperArmB": rot((0, -20))})},
+        "WitchAttack": {"duration": 1.2, "bones": merged(legs, {
+            "hip": {"translate": [tr(0), tr(0.6, 0.04, 0.12, "ease"), tr(0.9, -0.04, 0.02, "easeOut"), tr(1.2)]},
+            "torso": rot((0, 4), (0.6, -8, "ease"), (0.9, 14, "easeOut"), (1.2, 4)),
+            "upperArmF": rot((0, -30), (0.6, -150, "ease"), (0.9, -110, "easeOut"), (1.2, -30)),
+            "foreArmF": rot((0, -40), (0.6, -10), (0.9, 0), (1.2, -40)),
+            "upperArmB": rot((0, -20), (0.6, 30), (1.2, -20))}),
+            "events": [{"time": 0.2, "name": "Reload"}, {"time": 0.9, "name": "Shoot"}]},
+    }})
+print("ok")
