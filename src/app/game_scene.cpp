@@ -36,7 +36,7 @@ GameObject* BuildScenery(Scene& scene) {
     };
     auto* sky = add("Sky", "Background", 0);
     shapes::GradientRect(sky->mesh, {-30, -2}, {40, 16}, palette::SKY_BOTTOM, palette::SKY_TOP);
-    shapes::Circle(sky->mesh, {5, 5.5f}, 0.9f, Color::Hex(0xFFE3A3), 48);
+    shapes::Circle(sky->mesh, {3.6f, 4.3f}, 0.55f, Color::Hex(0xFFE3A3), 48);
     auto hills = [](Mesh& m, float base, float amp, float freq, float phase, Color c) {
         std::vector<Vector2> pts{{-30, -2}};
         for (int i = 0; i <= 140; ++i) {
@@ -104,17 +104,6 @@ void BuildGameScene(Scene& scene) {
 
     GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
     StageTitle title = BuildStageTitle(&hud->transform);
-    auto* menu = ui::CreateButton(
-        &hud->transform, "MenuButton", "", {{1, 1}, {-420, -100}, {280, 110}}, palette::SECONDARY,
-        [] {
-            // Leaving keeps the run: the interface stores health and stage before the menu loads.
-            if (IngameUIManager::instance)
-                IngameUIManager::instance->OnMenuButtonPressed();
-            else if (MasterManager::instance)
-                MasterManager::instance->LoadMenu(0);
-        },
-        40);
-    ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
     GameObject* overlay = ui::CreateCanvas(scene, "GameOverCanvas", 20);
     BuildGameOverPanel(&overlay->transform);
 

@@ -33,7 +33,7 @@ void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, doubl
     titleText->color = won ? palette::ACCENT : palette::DANGER;
     goldText->text = LanguageManager::Localize("goldEarned") + ": " + LanguageManager::NumberToString(goldAmount, 1);
     xpText->text = "XP +" + LanguageManager::NumberToString(xpAmount, 1);
-    itemText->text = item1 ? LanguageManager::Localize("newItem") + ": " + LanguageManager::Localize(Lower(ItemRarityName(item1->itemRarity))) + " " +
+    itemText->text = item1 ? LanguageManager::Localize("newItem") + " " + LanguageManager::Localize(Lower(ItemRarityName(item1->itemRarity))) + " " +
                                  LanguageManager::Localize(ItemTypeLowerName(item1->itemType)) + " (" + std::to_string(item1->level) + ")"
                            : std::string();
 }
@@ -88,13 +88,13 @@ GameOverManager* BuildGameOverPanel(Transform* canvas) {
     blackness->SetActive(false);
     GameObject* panel = ui::CreateStretched(canvas, "GameOverPanel");
     panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.55f);  // dims the stage and swallows taps
-    auto* card = ui::CreatePanel(&panel->transform, "Card", {{0.5f, 0.5f}, {}, {1100, 760}}, palette::PANEL, 40);
+    auto* card = ui::CreatePanel(&panel->transform, "Card", {{0.5f, 0.5f}, {}, {1300, 820}}, palette::PANEL, 40);
     Transform* c = &card->transform();
-    auto* title = ui::CreateLabel(c, "Title", "", {{0.5f, 1}, {0, -110}, {1000, 120}}, 72, palette::ACCENT);
+    auto* title = ui::CreateLabel(c, "Title", "", {{0.5f, 1}, {0, -130}, {1200, 180}}, 64, palette::ACCENT);
     title->bold = true;
-    auto* gold = ui::CreateLabel(c, "Gold", "", {{0.5f, 0.5f}, {0, 110}, {1000, 80}}, 56, palette::PAPER);
-    auto* xp = ui::CreateLabel(c, "Xp", "", {{0.5f, 0.5f}, {0, 20}, {1000, 80}}, 56, palette::PAPER);
-    auto* item = ui::CreateLabel(c, "Item", "", {{0.5f, 0.5f}, {0, -70}, {1000, 80}}, 48, palette::STAMINA);
+    auto* gold = ui::CreateLabel(c, "Gold", "", {{0.5f, 0.5f}, {0, 80}, {1200, 80}}, 56, palette::PAPER);
+    auto* xp = ui::CreateLabel(c, "Xp", "", {{0.5f, 0.5f}, {0, -10}, {1200, 80}}, 56, palette::PAPER);
+    auto* item = ui::CreateLabel(c, "Item", "", {{0.5f, 0.5f}, {0, -100}, {1200, 80}}, 48, palette::STAMINA);
     auto* manager = panel->AddComponentWith<GameOverManager>([&](GameOverManager& m) {
         m.panel = panel;
         m.titleText = title;

@@ -73,9 +73,14 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     EXPECT_NEAR(GameManager::instance->camera->transform().localPosition.y, 2.0f, 1e-3);
     EXPECT_NEAR(MaskSize(), 1.5f * Canvas::Size().x, 1.0f);
 
-    // The menu button in the stage goes back to the menu.
-    GameObject* menu = g->engine().scenes.GetSceneByName(GAME_SCENE)->Find("MenuButton");
+    // The pause popup's menu button goes back to the menu.
+    Scene* stageScene = g->engine().scenes.GetSceneByName(GAME_SCENE);
+    GameObject* pause = stageScene->Find("PauseButton");
+    ASSERT_NE(pause, nullptr);
+    g.TapOn(pause->GetComponent<Button>());
+    GameObject* menu = stageScene->Find("PopupMenuButton");
     ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->activeInHierarchy());
     g.TapOn(menu->GetComponent<Button>());
     EXPECT_TRUE(g.RunUntil([&] { return Loaded(g, UI_SCENE) && !Loaded(g, GAME_SCENE); }, 3));
 }
