@@ -160,7 +160,12 @@ void Enemy::Restart() {
     if (skeletonAnimation) {
         skeletonAnimation->state.ClearTrack();
         skeletonAnimation->state.SetEmptyAnimation(0);
-        skeletonAnimation->state.SetAnimation(startingAnimation, true);
+        TrackEntry* entry = skeletonAnimation->state.SetAnimation(startingAnimation, true);
+        // Each life starts its walk at another phase, so a crowd does not march in lockstep; counted, not
+        // drawn, so the random streams stay as they are.
+        static int lives = 0;
+        if (entry && staggerStartingAnimation && entry->Duration() > 0)
+            entry->trackTime = std::fmod(0.29f * static_cast<float>(lives++), entry->Duration());
         skeletonAnimation->SetTimeScale(1);
     }
     isWeakened = false;

@@ -17,6 +17,8 @@ class Enemy : public Character {
     double finalDamage = 0;
     double finalMaxHp = 0;
     std::string startingAnimation = "Walk";
+    /// Start each life's starting animation at a different phase (walk loops; not a one-off entrance).
+    bool staggerStartingAnimation = true;
     bool isElite = false;
     bool isUnavoidable = false;
     bool isFlying = false;

@@ -250,6 +250,7 @@ Zombie* BuildZombie(Vector3 position, float rotation) {
         e.distanceBetweenPlayerToStop = 1.3f;
         e.timeBetweenAttacks = 2.2f;
         e.startingAnimation = "ZombieRise";
+        e.staggerStartingAnimation = false;  // the rise out of the ground plays whole
     });
 }
 
