@@ -135,15 +135,15 @@ void Character::ApplyTint(Color c) {
 
 void Character::FadeColor(Color col) {
     colorTween.Kill();
-    auto working = std::make_shared<Color>(col);
-    colorTween = Tweens::To([working] { return *working; }, [working](Color c) { *working = c; }, color, FLASH_SECONDS)
+    flashColor = col;  // a member, so the tween's lambdas capture only `this` and never allocate
+    colorTween = Tweens::To([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)
                      .SetLink(gameObject)
-                     .OnUpdate([this, working] {
+                     .OnUpdate([this] {
                          if (isDead || !gameObject->activeInHierarchy() || !skeletonAnimation) {
                              colorTween.Kill();
                              return;
                          }
-                         ApplyTint(*working);
+                         ApplyTint(flashColor);
                      });
 }
 

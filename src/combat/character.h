@@ -88,6 +88,7 @@ protected:
     void Update() override;
 
 private:
+    platform::Color flashColor;  // the working colour of the running hit flash
     enum class LimbLaunch { Random, Drop };
     void RagdollLimbs(Part* partHit, platform::Vector2 hitVelocity, bool cutLoose, LimbLaunch launch);
 };

@@ -57,16 +57,16 @@ void Behaviour::LeaveEnabled() {
     OnDisable();
 }
 
-void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> fn) {
+void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn) {
     Engine::Current().Schedule(this, name, Time::time + delay, 0, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(const std::string& name, float delay, float repeatRate, std::function<void()> fn) {
+void Behaviour::InvokeRepeating(std::string_view name, float delay, float repeatRate, std::function<void()> fn) {
     Engine::Current().Schedule(this, name, Time::time + delay, std::max(repeatRate, 1e-4f), std::move(fn));
 }
 
-void Behaviour::CancelInvoke(const std::string& name) { Engine::Current().Cancel(this, name); }
-bool Behaviour::IsInvoking(const std::string& name) const { return Engine::Current().IsScheduled(this, name); }
+void Behaviour::CancelInvoke(std::string_view name) { Engine::Current().Cancel(this, name); }
+bool Behaviour::IsInvoking(std::string_view name) const { return Engine::Current().IsScheduled(this, name); }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     if (!gameObject || !gameObject->activeInHierarchy() || detached) {

@@ -5,6 +5,7 @@
 // OnDisable, OnDestroy.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/game_object.h"
 #include "platform/routine.h"
@@ -22,12 +23,12 @@ public:
 
     /// Runs `fn` after `delay` game seconds under `name`; a name may be scheduled more than once.
     /// Timed calls keep running while the object is inactive and die with it.
-    void Invoke(const std::string& name, float delay, std::function<void()> fn);
+    void Invoke(std::string_view name, float delay, std::function<void()> fn);
     /// The same, then again every `repeatRate` game seconds until cancelled.
-    void InvokeRepeating(const std::string& name, float delay, float repeatRate, std::function<void()> fn);
+    void InvokeRepeating(std::string_view name, float delay, float repeatRate, std::function<void()> fn);
     /// Cancels every pending call of `name` on this behaviour (all of them when `name` is empty).
-    void CancelInvoke(const std::string& name = {});
-    bool IsInvoking(const std::string& name) const;
+    void CancelInvoke(std::string_view name = {});
+    bool IsInvoking(std::string_view name) const;
 
     /// Starts a routine; it runs up to its first wait before this returns. Refused (an empty handle) while
     /// the object is inactive.

@@ -34,8 +34,8 @@ Engine::~Engine() {
     tweens.KillAll(false);
     ui.reset();
     physics.reset();
-    for (auto& r : routines)
-        if (!r.dead && r.handle) r.handle.destroy();
+    for (size_t i = 0; i < routines.size(); ++i)
+        if (!routines[i].dead && routines[i].handle) routines[i].handle.destroy();
     current = nullptr;
 }
 
@@ -118,27 +118,38 @@ void Engine::Unregister(Renderer* r) {
 
 // ---- timed calls ----------------------------------------------------------------------------------------
 
-void Engine::Schedule(Behaviour* owner, const std::string& name, double due, float repeat, std::function<void()> fn) {
-    timedCalls.push_back({owner, name, due, repeat, std::move(fn), false});
+void Engine::Schedule(Behaviour* owner, std::string_view name, double due, float repeat, std::function<void()> fn) {
+    TimedCall call{owner, {}, due, repeat, std::move(fn), false};
+    if (name.size() > MAX_CALL_NAME) {
+        log::Error("Timed call name '{}' is longer than {} characters; it is cut", name, MAX_CALL_NAME);
+        name = name.substr(0, MAX_CALL_NAME);
+    }
+    std::copy(name.begin(), name.end(), call.name.begin());
+    call.name[name.size()] = '\0';
+    timedCalls.Add(std::move(call));
 }
 
-void Engine::Cancel(Behaviour* owner, const std::string& name) {
-    for (auto& c : timedCalls)
-        if (!c.dead && c.owner == owner && (name.empty() || c.name == name)) {
+void Engine::Cancel(Behaviour* owner, std::string_view name) {
+    for (size_t i = 0; i < timedCalls.size(); ++i) {
+        TimedCall& c = timedCalls[i];
+        if (!c.dead && c.owner == owner && (name.empty() || c.Name() == name)) {
             c.dead = true;
             listsDirty = true;
         }
+    }
 }
 
-bool Engine::IsScheduled(const Behaviour* owner, const std::string& name) const {
-    for (auto& c : timedCalls)
-        if (!c.dead && c.owner == owner && (name.empty() || c.name == name)) return true;
+bool Engine::IsScheduled(const Behaviour* owner, std::string_view name) const {
+    for (size_t i = 0; i < timedCalls.size(); ++i) {
+        const TimedCall& c = timedCalls[i];
+        if (!c.dead && c.owner == owner && (name.empty() || c.Name() == name)) return true;
+    }
     return false;
 }
 
 int Engine::TimedCallCount() const {
     int n = 0;
-    for (auto& c : timedCalls) n += !c.dead;
+    for (size_t i = 0; i < timedCalls.size(); ++i) n += !timedCalls[i].dead;
     return n;
 }
 
@@ -163,8 +174,7 @@ void Engine::RunTimedCalls() {
 
 RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine) {
     uint64_t id = nextRoutineId++;
-    routines.push_back({owner, id, routine.Release(), false, false});
-    Resume(routines.size() - 1);
+    Resume(routines.Add({owner, id, routine.Release(), false, false}));
     return {id};
 }
 
@@ -206,7 +216,8 @@ void Engine::RunRoutines() {
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-    for (auto& e : routines)
+    for (size_t i = 0; i < routines.size(); ++i) {
+        RoutineEntry& e = routines[i];
         if (e.id == handle.id && !e.dead) {
             e.dead = true;
             listsDirty = true;
@@ -215,10 +226,12 @@ void Engine::StopRoutine(RoutineHandle handle) {
                 e.handle = {};
             }
         }
+    }
 }
 
 void Engine::StopRoutines(Behaviour* owner) {
-    for (auto& e : routines)
+    for (size_t i = 0; i < routines.size(); ++i) {
+        RoutineEntry& e = routines[i];
         if (e.owner == owner && !e.dead) {
             e.dead = true;
             listsDirty = true;
@@ -227,11 +240,12 @@ void Engine::StopRoutines(Behaviour* owner) {
                 e.handle = {};
             }
         }
+    }
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
-    for (auto& e : routines)
-        if (e.id == handle.id) return !e.dead;
+    for (size_t i = 0; i < routines.size(); ++i)
+        if (!routines.IsFree(i) && routines[i].id == handle.id) return !routines[i].dead;
     return false;
 }
 
@@ -291,15 +305,11 @@ void Engine::FlushDestroyed() {
 void Engine::Compact() {
     behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
     renderers.erase(std::remove(renderers.begin(), renderers.end(), nullptr), renderers.end());
-    while (!timedCalls.empty() && timedCalls.front().dead) timedCalls.pop_front();
-    while (!routines.empty() && routines.front().dead) routines.pop_front();
-    // Dead entries in the middle are dropped once they pile up, to keep the lists short.
-    if (timedCalls.size() > 64) {
-        std::erase_if(timedCalls, [](const TimedCall& c) { return c.dead; });
-    }
-    if (routines.size() > 64) {
-        std::erase_if(routines, [](const RoutineEntry& r) { return r.dead; });
-    }
+    // Dead entries give their slots back; nothing is walking the lists at this point of the frame.
+    for (size_t i = 0; i < timedCalls.size(); ++i)
+        if (timedCalls[i].dead) timedCalls.Free(i);
+    for (size_t i = 0; i < routines.size(); ++i)
+        if (routines[i].dead && !routines[i].running) routines.Free(i);
     listsDirty = false;
 }
 

@@ -3,9 +3,10 @@
 // time. Exactly one engine exists while the game (or a test) runs; `Engine::Current()` reaches it.
 // A frame: clock → scene operations → Start → physics steps → UI pointer → Update → timed calls →
 // routines → LateUpdate → tweens → deferred destruction. Drawing is separate (`Render`).
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <functional>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,47 @@ class Graphics;
 class PhysicsWorld;
 class Renderer;
 class UiSystem;
+
+/// A list whose elements keep their addresses while it grows (callbacks may add while it is walked) and
+/// whose freed slots are reused, so a warm list never allocates. Elements are freed only by `Free`.
+template <typename T>
+class StableList {
+public:
+    size_t size() const { return slots.size(); }
+    T& operator[](size_t i) { return slots[i]->value; }
+    const T& operator[](size_t i) const { return slots[i]->value; }
+    bool IsFree(size_t i) const { return slots[i]->free; }
+    /// Stores `value` in a free slot or a new one; returns its index.
+    size_t Add(T value) {
+        if (!freeSlots.empty()) {
+            size_t i = freeSlots.back();
+            freeSlots.pop_back();
+            slots[i]->value = std::move(value);
+            slots[i]->free = false;
+            return i;
+        }
+        slots.push_back(std::make_unique<Slot>(Slot{std::move(value), false}));
+        return slots.size() - 1;
+    }
+    void Free(size_t i) {
+        if (slots[i]->free) return;
+        slots[i]->free = true;
+        slots[i]->value = T{};
+        freeSlots.push_back(i);
+    }
+    void Reserve(size_t n) {
+        slots.reserve(n);
+        freeSlots.reserve(n);
+    }
+
+private:
+    struct Slot {
+        T value;
+        bool free;
+    };
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<size_t> freeSlots;
+};
 
 class Engine {
 public:
@@ -53,9 +95,9 @@ public:
     const std::vector<Renderer*>& Renderers() const { return renderers; }
 
     // Timed calls and routines (behaviours forward here).
-    void Schedule(Behaviour* owner, const std::string& name, double due, float repeat, std::function<void()> fn);
-    void Cancel(Behaviour* owner, const std::string& name);
-    bool IsScheduled(const Behaviour* owner, const std::string& name) const;
+    void Schedule(Behaviour* owner, std::string_view name, double due, float repeat, std::function<void()> fn);
+    void Cancel(Behaviour* owner, std::string_view name);
+    bool IsScheduled(const Behaviour* owner, std::string_view name) const;
     RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutines(Behaviour* owner);
@@ -71,20 +113,23 @@ public:
 
 private:
     friend class SceneManager;
+    static constexpr size_t MAX_CALL_NAME = 47;
     struct TimedCall {
-        Behaviour* owner;
-        std::string name;
-        double due;
-        float repeat;
+        Behaviour* owner = nullptr;
+        // Names are short identifiers kept inline, so scheduling a call never allocates for its name.
+        std::array<char, MAX_CALL_NAME + 1> name{};
+        std::string_view Name() const { return name.data(); }
+        double due = 0;
+        float repeat = 0;
         std::function<void()> fn;
-        bool dead;
+        bool dead = true;
     };
     struct RoutineEntry {
-        Behaviour* owner;
-        uint64_t id;
+        Behaviour* owner = nullptr;
+        uint64_t id = 0;
         Routine::Handle handle;
-        bool dead;
-        bool running;
+        bool dead = true;
+        bool running = false;
     };
 
     void RunStarts();
@@ -99,9 +144,8 @@ private:
     std::vector<Behaviour*> behaviours;
     std::vector<Behaviour*> pendingStarts;
     std::vector<Renderer*> renderers;
-    // Deques keep element addresses while callbacks schedule more.
-    std::deque<TimedCall> timedCalls;
-    std::deque<RoutineEntry> routines;
+    StableList<TimedCall> timedCalls;
+    StableList<RoutineEntry> routines;
     std::vector<GameObject*> destroyQueue;
     uint64_t nextRoutineId = 1;
     double fixedAccumulator = 0;

@@ -142,8 +142,8 @@ void GameObject::RefreshHierarchyActive() {
     if (now == hierarchyActive) return;
     hierarchyActive = now;
     for (size_t i = 0; i < components.size(); ++i) components[i]->OnActiveChanged(now);
-    auto children = transform.childList;  // hooks may re-parent
-    for (auto* c : children) c->owner->RefreshHierarchyActive();
+    // By index, without a copy: a hook that re-parents only shifts what is left (refreshing is idempotent).
+    for (size_t i = 0; i < transform.childList.size(); ++i) transform.childList[i]->owner->RefreshHierarchyActive();
 }
 
 void GameObject::MarkDestroyed() {

@@ -1,0 +1,112 @@
+// A busy stage of the real game, headless without drawing: 12 enemies on the field, 20 arrows in flight
+// and 4 ragdolls falling. Reports the median and 99th percentile of a frame and heap allocations per
+// frame once the pools are warm.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "alloc_counter.h"
+#include "app/app.h"
+#include "app/game_manager.h"
+#include "app/master_manager.h"
+#include "combat/arrow.h"
+#include "combat/arrow_stats.h"
+#include "combat/player_manager.h"
+#include "combat/ragdoll.h"
+#include "enemies/warrior.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "presentation/pool_manager.h"
+#include "ui/ui_manager.h"
+#include "waves/spawn_manager.h"
+
+using namespace platform;
+
+namespace {
+
+void BM_BusyStageFrame(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "quiver-bench-stage";
+    std::filesystem::remove_all(dir);
+    AppOptions o;
+    o.host.headless = true;
+    o.seed = 7;
+    o.dataDir = dir.string();
+    App app(o);
+    app.RunUntil([] { return UIManager::instance && MasterManager::instance && !MasterManager::instance->IsSwitching(); }, 30);
+    MasterManager::instance->LoadGame();
+    app.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0 &&
+                             !GameManager::instance->inStageTransition; }, 30);
+    SpawnManager::instance->spawnBlocked = true;
+    SpawnManager::instance->KillAll();
+    app.RunFor(0.5);
+    PoolManager* pools = PoolManager::instance;
+    PlayerManager* player = PlayerManager::instance;
+    player->maxHp = player->currentHp = 1e9;  // the field must not end the run
+    std::vector<Warrior*> walkers, fallen;
+    for (int i = 0; i < 16; ++i) {
+        Warrior* w = pools->GetWarrior({-1.0f + i * 0.45f, 0, 0}, 0, false);
+        w->maxHp = w->currentHp = w->finalMaxHp = 1e9;
+        (i < 12 ? walkers : fallen).push_back(w);
+    }
+    uint32_t mask = Engine::Current().physics->Layers().GetMask({"Obstacle"});
+    std::vector<Arrow*> arrows;
+    auto volley = [&] {
+        for (auto* a : arrows)
+            if (!a->isDestroyed) pools->DestroyArrow(a);
+        arrows.clear();
+        for (int i = 0; i < 20; ++i) {
+            Arrow* a = pools->GetArrow(player, {-4.0f, 1.0f + i * 0.05f, 0}, 0, nullptr);
+            ArrowStats stats(10, 0, 1, 1, 0, 0, 0, 0);
+            a->Initialize(12, 180 + 70 + i * 0.5f, mask, player, stats, false);  // high arcs, ~2 s aloft
+            arrows.push_back(a);
+        }
+    };
+    auto topple = [&] {
+        for (auto* f : fallen) {
+            if (f->ragdoll) {
+                f->ragdoll->Restart();
+                f->Restart();
+                f->gameObject->SetActive(true);
+            }
+            f->ExplodeRagdoll(nullptr, {}, 0, {});
+        }
+    };
+    volley();
+    topple();
+    for (int i = 0; i < 60; ++i) app.Frame();
+    volley();
+    topple();
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    size_t allocs = 0;
+    long frames = 0, since = 0;
+    for (auto _ : state) {
+        if (++since > 100) {  // arrows land within ~2 s and ragdolls fade at 4 s: renew them off the clock
+            state.PauseTiming();
+            volley();
+            topple();
+            since = 0;
+            state.ResumeTiming();
+        }
+        size_t before = bench::AllocationCount();
+        auto t0 = std::chrono::steady_clock::now();
+        app.Frame();
+        auto t1 = std::chrono::steady_clock::now();
+        allocs += bench::AllocationCount() - before;
+        if (micros.size() < micros.capacity()) micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ++frames;
+    }
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        state.counters["p50_us"] = micros[micros.size() / 2];
+        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max(1L, frames);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
+
+}  // namespace
