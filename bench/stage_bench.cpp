@@ -74,11 +74,15 @@ void BM_BusyStageFrame(benchmark::State& state) {
             f->ExplodeRagdoll(nullptr, {}, 0, {});
         }
     };
-    volley();
-    topple();
-    for (int i = 0; i < 60; ++i) app.Frame();
-    volley();
-    topple();
+    // Warm up for a minute of play, renewing the field as the timed loop does, so every pool and list has
+    // reached its working size.
+    for (int i = 0; i < 3600; ++i) {
+        if (i % 100 == 0) {
+            volley();
+            topple();
+        }
+        app.Frame();
+    }
     std::vector<double> micros;
     micros.reserve(1 << 16);
     size_t allocs = 0;
