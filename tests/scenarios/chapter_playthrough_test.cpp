@@ -151,7 +151,9 @@ RunResult PlayChapter(int gearLevel) {
             return false;
         },
         60 * 60);
-    if (won) EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, 2);
+    if (won) {
+        EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, 2);
+    }
     return result;
 }
 
