@@ -26,10 +26,10 @@ ParticleEffect* AddBlood(Transform* parent, const std::string& name, Color color
 }
 }  // namespace
 
-SkeletonAnimation* AddCharacterSkeleton(GameObject* obj, const CharacterBodySpec& spec) {
-    auto rig = SkeletonAnimation::LoadRig(spec.rig);
+SkeletonAnimation* AddCharacterSkeleton(GameObject* obj, const CharacterBodySpec& setup) {
+    auto rig = SkeletonAnimation::LoadRig(setup.rig);
     if (!rig) {
-        log::Error("Character '{}' has no rig at {}", obj->name, spec.rig);
+        log::Error("Character '{}' has no rig at {}", obj->name, setup.rig);
         return nullptr;
     }
     auto* anim = obj->AddComponent<SkeletonAnimation>(rig);
@@ -37,16 +37,16 @@ SkeletonAnimation* AddCharacterSkeleton(GameObject* obj, const CharacterBodySpec
     return anim;
 }
 
-void BuildCharacterBody(Character& character, const CharacterBodySpec& spec) {
+void BuildCharacterBody(Character& character, const CharacterBodySpec& setup) {
     GameObject* obj = character.gameObject;
     SkeletonAnimation* anim = character.skeletonAnimation;
     const auto& layers = Engine::Current().physics->Layers();
-    int partLayer = std::max(0, layers.NameToLayer(spec.partLayer));
-    int ragdollLayer = std::max(0, layers.NameToLayer(spec.ragdollLayer));
+    int partLayer = std::max(0, layers.NameToLayer(setup.partLayer));
+    int ragdollLayer = std::max(0, layers.NameToLayer(setup.ragdollLayer));
 
-    character.bloodParticle = AddBlood(&obj->transform, "Blood", spec.bloodColor);
+    character.bloodParticle = AddBlood(&obj->transform, "Blood", setup.bloodColor);
 
-    if (spec.withShadow) {
+    if (setup.withShadow) {
         // A child, so it hides with the body; it is placed in world terms each frame.
         GameObject* shadowObj = GameObject::Create("Shadow", &obj->transform);
         auto* shadow = shadowObj->AddComponent<ShapeRenderer>();
@@ -83,7 +83,7 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& spec) {
             p.owner = &character;
             p.bone = piece.bone;
             p.isHead = piece.isHead;
-            p.breakPower = spec.breakPower;
+            p.breakPower = setup.breakPower;
             p.collider = collider;
         });
         parts.push_back(part);
@@ -93,7 +93,7 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& spec) {
         for (size_t i = 0; i < parts.size(); ++i) {
             Part* p = parts[i];
             p->ragdollPartRb = ragdoll->ragdollBones[i];
-            p->bloodParticles.push_back(AddBlood(&ragdollObj->transform, p->gameObject->name + " Blood", spec.bloodColor));
+            p->bloodParticles.push_back(AddBlood(&ragdollObj->transform, p->gameObject->name + " Blood", setup.bloodColor));
             int parent = pieces[i].parent;
             if (parent >= 0) {
                 p->connectedRbs.push_back(ragdoll->ragdollBones[static_cast<size_t>(parent)]);

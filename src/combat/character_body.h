@@ -16,23 +16,23 @@ struct CharacterBodySpec {
     bool withShadow = true;
 };
 
-/// Adds a SkeletonAnimation for `spec.rig` to `obj`; null (and logged) when the rig cannot be loaded.
-platform::SkeletonAnimation* AddCharacterSkeleton(platform::GameObject* obj, const CharacterBodySpec& spec);
+/// Adds a SkeletonAnimation for `setup.rig` to `obj`; null (and logged) when the rig cannot be loaded.
+platform::SkeletonAnimation* AddCharacterSkeleton(platform::GameObject* obj, const CharacterBodySpec& setup);
 
 /// Builds the parts, blood, shadow and ragdoll of `character`, whose skeleton is already set.
-void BuildCharacterBody(Character& character, const CharacterBodySpec& spec);
+void BuildCharacterBody(Character& character, const CharacterBodySpec& setup);
 
 /// The whole character: skeleton, then the character component T (with `configure` run on it before its
 /// Awake), then its body. Null when the rig is missing.
 template <typename T, typename F>
-T* CreateCharacter(platform::GameObject* obj, const CharacterBodySpec& spec, F&& configure) {
-    platform::SkeletonAnimation* anim = AddCharacterSkeleton(obj, spec);
+T* CreateCharacter(platform::GameObject* obj, const CharacterBodySpec& setup, F&& configure) {
+    platform::SkeletonAnimation* anim = AddCharacterSkeleton(obj, setup);
     if (!anim) return nullptr;
     T* character = obj->AddComponentWith<T>([&](T& c) {
         c.skeletonAnimation = anim;
-        c.floatingTextOffset = spec.floatingTextOffset;
+        c.floatingTextOffset = setup.floatingTextOffset;
         configure(c);
     });
-    BuildCharacterBody(*character, spec);
+    BuildCharacterBody(*character, setup);
     return character;
 }

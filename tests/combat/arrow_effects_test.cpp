@@ -33,9 +33,9 @@ struct ArrowEffectsTest : PlayerFixture {
         spawn->CancelInvoke();  // its stage set-up would clear the field
         // Restarts on the way in scale health to the stage; the test sets its own.
         size_t i = 0;
-        for (auto spec : specs) {
+        for (auto setup : specs) {
             enemies[i]->velocity = {0, 0};
-            enemies[i]->maxHp = enemies[i]->currentHp = spec.second;
+            enemies[i]->maxHp = enemies[i]->currentHp = setup.second;
             ++i;
         }
         Step();
