@@ -1,6 +1,8 @@
 // The shipped language tables: well formed, complete against English, and holding every key the game builds.
 #include <gtest/gtest.h>
 
+#include "progression/relic_catalogue.h"
+
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -89,43 +91,13 @@ TEST(LanguageFiles, EnglishHoldsEveryKeyTheGameAsksFor) {
     for (const char* talent :
          {"CritChance", "CritDamage", "HeadshotDamage", "FlatHp", "Dodge", "StaminaRegen", "GoldFind"})
         keys.push_back(std::string("characterStatText_") + talent);
-    const char* const relics[] = {"EXPLOSION",
-                                  "MULTI_ARROW",
-                                  "PIERCE",
-                                  "ADRENALINE_RUSH",
-                                  "HEIGHTENED_SENSES",
-                                  "SEE_RED",
-                                  "STEADY_AIM",
-                                  "SHARP_EYE",
-                                  "GIANT",
-                                  "MARATHONER",
-                                  "ACROBAT",
-                                  "CRITICAL_DAMAGE_BOOST",
-                                  "HEADSHOT_DAMAGE_BOOST",
-                                  "DAMAGE_BOOST",
-                                  "WEAKEN",
-                                  "BOUNCE",
-                                  "FIRE_ARROW",
-                                  "FROST_ARROW",
-                                  "REDUCE_DAMAGE_TAKEN",
-                                  "INSTANT_KILL",
-                                  "COMBO_DAMAGE",
-                                  "ACCURACY",
-                                  "ANTIGRAVITY",
-                                  "SHIELD_BREAKER",
-                                  "SILENCER",
-                                  "CHAIN_LIGHTNING",
-                                  "ARTHURS_CROWN",
-                                  "INVUL_SHIELD",
-                                  "POWER_SHOT"};
-    for (const char* relic : relics) {
-        keys.push_back(std::string("relicName_") + relic);
-        keys.push_back(std::string("relicDesc_") + relic);
+    // Every relic's name and description, and the second description of those that can be taken twice.
+    for (int i = 0; i < static_cast<int>(Relic::count); ++i) {
+        std::string relic(RelicName(static_cast<Relic>(i)));
+        keys.push_back("relicName_" + relic);
+        keys.push_back("relicDesc_" + relic);
+        if (RelicMaxPicks(static_cast<Relic>(i)) > 1) keys.push_back("relicDesc_" + relic + "2");
     }
-    // Only relics that can be taken twice are offered again while held.
-    for (const char* relic : {"EXPLOSION", "MULTI_ARROW", "PIERCE", "COMBO_DAMAGE", "CHAIN_LIGHTNING",
-                              "ARTHURS_CROWN", "POWER_SHOT"})
-        keys.push_back(std::string("relicDesc_") + relic + "2");
     for (const char* language : LANGUAGES) keys.push_back(std::string("languageName_") + language);
 
     int errors = 0;
