@@ -1,14 +1,13 @@
 // The shipped language tables: well formed, complete against English, and holding every key the game builds.
 #include <gtest/gtest.h>
 
-#include "progression/relic_catalogue.h"
-
 #include <algorithm>
 #include <regex>
 #include <set>
 #include <vector>
 
 #include "platform/resources.h"
+#include "progression/relic_catalogue.h"
 #include "ui/language_manager.h"
 
 namespace {
