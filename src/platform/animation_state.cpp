@@ -1,5 +1,6 @@
 #include "platform/animation_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
@@ -115,7 +116,7 @@ void AnimationState::ClearTrack() {
     Release(old);
 }
 
-bool AnimationState::Advance(TrackEntry* e, float from, float to) {
+bool AnimationState::Advance(TrackEntry* e, float from, float to, bool lastStretch) {
     e->trackTime = to;
     const AnimationData* anim = e->animation;
     if (!anim) return true;
@@ -129,11 +130,14 @@ bool AnimationState::Advance(TrackEntry* e, float from, float to) {
         // Every pass k covers [k·d, (k+1)·d); an event at time t fires when k·d + t lies in [from, to).
         auto k0 = static_cast<long>(std::floor(from / d)), k1 = static_cast<long>(std::floor(to / d));
         k1 = std::min(k1, k0 + MAX_LOOPS_PER_UPDATE);
-        for (long k = k0; k <= k1; ++k) {
+        // Start one pass early: an event at the very end of the pass before lands exactly on `from`
+        // when the last update stopped on the loop point, and is still due.
+        for (long k = std::max(0L, k0 - 1); k <= k1; ++k) {
             float base = static_cast<float>(k) * d;
             for (const EventKey& ev : anim->events) {
                 float at = base + std::min(ev.time, d);
-                if (at >= from && at < to && !fire(ev)) return false;
+                bool endOfPass = lastStretch && ev.time >= d && at <= to;  // the entry ends right here
+                if (at >= from && (at < to || endOfPass) && !fire(ev)) return false;
             }
             float boundary = base + d;
             if (boundary > from && boundary <= to && !Notify(onComplete, e)) return false;
@@ -179,7 +183,7 @@ void AnimationState::Update(float deltaSeconds) {
         // The successor starts inside this update: finish this entry up to that moment, then carry the
         // rest of the time over so that the successor's early events fire in this same update.
         float step = std::max(0.0f, next->delay - e->trackTime);
-        if (!Advance(e, e->trackTime, e->trackTime + step)) return;
+        if (!Advance(e, e->trackTime, e->trackTime + step, true)) return;
         remaining = std::max(0.0f, remaining - step);
         for (int i = 1; i < queueSize; ++i) queue[static_cast<size_t>(i - 1)] = queue[static_cast<size_t>(i)];
         --queueSize;

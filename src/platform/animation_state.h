@@ -74,9 +74,10 @@ class AnimationState {
     void EndEntry(TrackEntry* entry);
     void DropQueue();
     TrackEntry* Queue(TrackEntry* entry, float delay);
-    /// Plays `entry` from `from` to `to` seconds, firing its events and completions; false when a listener
-    /// replaced the track meanwhile.
-    bool Advance(TrackEntry* entry, float from, float to);
+    /// Plays `entry` from `from` to `to` seconds, firing its events and completions; `lastStretch` when the
+    /// entry ends at `to` (so events at the very end of its pass are due). False when a listener replaced
+    /// the track meanwhile.
+    bool Advance(TrackEntry* entry, float from, float to, bool lastStretch = false);
     bool Notify(const std::function<void(TrackEntry&)>& listener, TrackEntry* entry);
 
     std::shared_ptr<const SkeletonData> data;

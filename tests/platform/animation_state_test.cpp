@@ -24,7 +24,7 @@ std::shared_ptr<const SkeletonData> TinyRig() {
         "Loop": { "duration": 1,
                   "bones": {"arm": {"rotate": [{"time": 0, "value": 0}, {"time": 1, "value": 40}]}},
                   "events": [ {"time": 0.25, "name": "Tick", "int": 7, "float": 1.5, "string": "s"},
-                              {"time": 0, "name": "Zero"} ] },
+                              {"time": 0, "name": "Zero"}, {"time": 1, "name": "Last"} ] },
         "Once": { "bones": {"arm": {"rotate": [{"time": 0, "value": 0}, {"time": 0.5, "value": 90}]}},
                   "events": [ {"time": 0.2, "name": "Mid"}, {"time": 0.5, "name": "End"} ] }
       } })"),
@@ -54,7 +54,7 @@ TEST(AnimationState, EventsFireOncePerCrossingAcrossLoopsAndSpeeds) {
         const char* what;
         float timeScale;
         std::vector<float> steps;
-        int zero, tick, complete;
+        int zero, tick, complete, last;
     };
     const Case cases[] = {
         {"small steps over one pass",
@@ -62,12 +62,14 @@ TEST(AnimationState, EventsFireOncePerCrossingAcrossLoopsAndSpeeds) {
          {0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f},
          1,
          1,
-         1},
-        {"a step ending exactly on the event fires it in the next", 1, {0.25f, 0.25f}, 1, 1, 0},
-        {"one big step crossing three passes", 1, {2.5f}, 3, 3, 2},
-        {"double speed", 2, {0.125f, 0.125f, 0.125f, 0.125f}, 1, 1, 1},
-        {"half speed", 0.5f, {0.25f, 0.25f, 0.25f, 0.25f}, 1, 1, 0},
-        {"paused", 0, {1, 1, 1}, 0, 0, 0},
+         1,
+         0},
+        {"a step ending exactly on the event fires it in the next", 1, {0.25f, 0.25f}, 1, 1, 0, 0},
+        {"an event at the very end, after a step ending on the loop", 1, {0.5f, 0.5f, 0.5f}, 2, 2, 1, 1},
+        {"one big step crossing three passes", 1, {2.5f}, 3, 3, 2, 2},
+        {"double speed", 2, {0.125f, 0.125f, 0.125f, 0.125f}, 1, 1, 1, 0},
+        {"half speed", 0.5f, {0.25f, 0.25f, 0.25f, 0.25f}, 1, 1, 0, 0},
+        {"paused", 0, {1, 1, 1}, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         AnimationState state(TinyRig());
@@ -79,6 +81,7 @@ TEST(AnimationState, EventsFireOncePerCrossingAcrossLoopsAndSpeeds) {
         EXPECT_EQ(rec.Count("Zero"), c.zero) << c.what;
         EXPECT_EQ(rec.Count("Tick"), c.tick) << c.what;
         EXPECT_EQ(rec.Count("complete Loop"), c.complete) << c.what;
+        EXPECT_EQ(rec.Count("Last"), c.last) << c.what;
     }
 }
 
@@ -124,10 +127,13 @@ TEST(AnimationState, QueuedAnimationsStartAfterTheirDelay) {
         state.SetAnimation("Loop", true);
         state.AddAnimation("Once", false, 0);
         state.AddAnimation("Loop", true, 0);
+        Recorder rec;
+        rec.Attach(state);
         state.Update(0.9f);
         EXPECT_EQ(state.GetCurrent()->Name(), "Loop");
         state.Update(0.2f);
         EXPECT_EQ(state.GetCurrent()->Name(), "Once");
+        EXPECT_EQ(rec.Count("Last"), 1);  // the loop's final event is not lost to the hand-over
         state.Update(0.45f);
         EXPECT_EQ(state.GetCurrent()->Name(), "Loop");
         EXPECT_NEAR(state.GetCurrent()->trackTime, 0.05f, 1e-4f);
