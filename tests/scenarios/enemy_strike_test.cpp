@@ -16,14 +16,7 @@ using namespace platform;
 
 TEST(EnemyScenario, TheFirstEnemiesWalkInStopAndStrikeTheArcher) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
-    g.RunFor(1.5);
-    ASSERT_NE(UIManager::instance->playButton, nullptr);
-    UIManager::instance->playButton->Click();
-    ASSERT_TRUE(g.RunUntil([] {
-        return GameManager::instance && PlayerManager::instance && PlayerManager::instance->isReady &&
-               !GameManager::instance->inStageTransition;
-    }));
+    ASSERT_TRUE(g.StartRun());
     PlayerManager* player = PlayerManager::instance;
     double full = player->currentHp;
     float playerX = player->transform().position().x;

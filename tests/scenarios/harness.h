@@ -7,6 +7,10 @@
 #include <random>
 
 #include "app/app.h"
+#include "app/game_manager.h"
+#include "app/master_manager.h"
+#include "combat/player_manager.h"
+#include "ui/ui_manager.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -48,6 +52,18 @@ public:
         Frame();
         app->host().Inject(platform::InputEvent::Kind::Release, pixels);
         Frame();
+    }
+    /// From start-up through the menu's Play button to the first stage in play; false when it does not get
+    /// there.
+    bool StartRun() {
+        if (!RunUntil([] { return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+                                  !MasterManager::instance->IsSwitching(); }))
+            return false;
+        UIManager::instance->playButton->Click();
+        return RunUntil([] {
+            return GameManager::instance && PlayerManager::instance && PlayerManager::instance->isReady &&
+                   GameManager::instance->stagesStarted > 0 && !GameManager::instance->inStageTransition;
+        });
     }
     /// Taps the middle of a UI element, as a player would.
     void TapOn(platform::Component* element) {

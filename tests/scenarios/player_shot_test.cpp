@@ -22,14 +22,7 @@ using namespace platform;
 
 TEST(PlayerScenario, ADragInAStageDrawsWithAPreviewAndTheReleaseShoots) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
-    g.RunFor(1.5);
-    ASSERT_NE(UIManager::instance->playButton, nullptr);
-    UIManager::instance->playButton->Click();
-    ASSERT_TRUE(g.RunUntil([] {
-        return GameManager::instance && PlayerManager::instance && PlayerManager::instance->isReady &&
-               !GameManager::instance->inStageTransition;
-    }));
+    ASSERT_TRUE(g.StartRun());
     PlayerManager* player = PlayerManager::instance;
     EXPECT_NEAR(player->transform().position().x, -4.5f, 1e-3);
     double stamina = player->currentStamina;
