@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "combat/part.h"
 #include "combat/player_manager.h"
+#include "combat/ragdoll.h"
 #include "enemies/witch.h"
 #include "items/loot_manager.h"
 #include "platform/log.h"
@@ -60,6 +62,14 @@ void GameManager::EndWarmUp() {
         w->GotHit(10, Vector3{}, 0, DamageType::EXPLOSION, false, Color(0, 0, 0, 0));
         w->LagSpikeProccerRagdollDeath();
         lagSpikeProccer = nullptr;
+        // Its job is done once these effects have run behind the mask: put them away before the view opens.
+        Invoke("HideWarmUp", 0.2f, [w] {
+            if (w->ragdoll) w->ragdoll->Restart();
+            for (Part* p : w->partList)
+                for (auto* blood : p->bloodParticles) blood->system.Clear();
+            if (w->bloodParticle) w->bloodParticle->system.Clear();
+            w->gameObject->SetActive(false);
+        });
     }
     isReady = true;
 }
