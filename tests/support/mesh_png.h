@@ -1,20 +1,15 @@
 #pragma once
-// Test helper: rasterises Meshes into a PNG with SDL's software renderer, for looking at procedural art
-// and effect frames headlessly.
+// Test helper: lays meshes out on one picture and writes it as a PNG through the game's own off-screen
+// renderer, for looking at procedural art and effect frames headlessly.
 #include <memory>
 #include <string>
 
+#include "platform/graphics.h"
 #include "platform/mesh.h"
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 class MeshCanvas {
   public:
     MeshCanvas(int width, int height, platform::Color background);
-    ~MeshCanvas();
-    MeshCanvas(const MeshCanvas&) = delete;
-    MeshCanvas& operator=(const MeshCanvas&) = delete;
 
     /// Draws `mesh`, mapping the world rectangle [worldMin, worldMax] (y up) onto the pixel rectangle at
     /// (x, y) of size w × h (y down, from the top-left).
@@ -22,11 +17,11 @@ class MeshCanvas {
               int y, int w, int h);
     /// Fills a pixel rectangle (cell backgrounds).
     void Fill(int x, int y, int w, int h, platform::Color color);
-    /// Writes the picture; false (with the SDL error printed) on failure.
+    /// Writes the picture; false (and logged) on failure.
     bool Save(const std::string& path);
-    bool Ok() const { return renderer != nullptr; }
+    bool Ok() const { return graphics != nullptr; }
 
   private:
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<platform::Graphics> graphics;
+    platform::DrawList list;
 };
