@@ -86,7 +86,8 @@ struct RagdollYard {
 
 void ReportAllocations(benchmark::State& state, long before) {
     state.counters["allocs_per_frame"] =
-        static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) / static_cast<double>(state.iterations());
+        static_cast<double>(static_cast<long>(bench::AllocationCount()) - before) /
+        static_cast<double>(state.iterations());
 }
 
 void BM_Animate12Humanoids(benchmark::State& state) {

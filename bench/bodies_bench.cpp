@@ -37,7 +37,8 @@ void BM_FrameOf12RigsAnd6Ragdolls(benchmark::State& state) {
         for (int i = 0; i < 18; ++i) {
             GameObject* obj = s.CreateObject("Walker");
             obj->transform.localPosition = {-6.0f + i * 0.7f, 0, 0};
-            auto* w = CreateCharacter<Walker>(obj, {"Rigs/Humanoid", "Enemy"}, [](Walker& c) { c.maxHp = c.currentHp = 50; });
+            auto* w = CreateCharacter<Walker>(obj, {"Rigs/Humanoid", "Enemy"},
+                                              [](Walker& c) { c.maxHp = c.currentHp = 50; });
             (i < 12 ? walkers : fallen).push_back(w);
         }
     });
@@ -71,6 +72,9 @@ void BM_FrameOf12RigsAnd6Ragdolls(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max(1L, frames);
 }
-BENCHMARK(BM_FrameOf12RigsAnd6Ragdolls)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_FrameOf12RigsAnd6Ragdolls)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace

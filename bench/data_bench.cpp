@@ -104,4 +104,3 @@ BENCHMARK(BM_DocumentReadProgress)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentWriteItemStore300)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentReadItemStore300)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentStoreWriteItemStore300)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
-

@@ -15,7 +15,6 @@
 #include "platform/random.h"
 #include "platform/trail.h"
 
-
 namespace {
 
 using namespace platform;
@@ -90,4 +89,3 @@ void BM_EffectsFrame(benchmark::State& state) {
 BENCHMARK(BM_EffectsFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
-

@@ -26,14 +26,21 @@ void BM_HeadlessBootToMenu(benchmark::State& state) {
         o.seed = 1;
         o.dataDir = dir.string();
         App app(o);
-        app.RunUntil([] { return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-                                 !MasterManager::instance->IsSwitching(); },
-                     30);
+        app.RunUntil(
+            [] {
+                return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+                       !MasterManager::instance->IsSwitching();
+            },
+            30);
         state.counters["game_s"] = Time::unscaledTime;
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_HeadlessBootToMenu)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_HeadlessBootToMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
 
 struct Idle : Behaviour {
     float accumulated = 0;
@@ -71,4 +78,3 @@ void BM_BusySceneFrame(benchmark::State& state) {
 BENCHMARK(BM_BusySceneFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace
-

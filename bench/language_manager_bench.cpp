@@ -54,4 +54,3 @@ void BM_InitializeFrench(benchmark::State& state) {
 BENCHMARK(BM_InitializeFrench)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -35,10 +35,18 @@ void BM_BusyStageFrame(benchmark::State& state) {
     o.seed = 7;
     o.dataDir = dir.string();
     App app(o);
-    app.RunUntil([] { return UIManager::instance && MasterManager::instance && !MasterManager::instance->IsSwitching(); }, 30);
+    app.RunUntil(
+        [] {
+            return UIManager::instance && MasterManager::instance && !MasterManager::instance->IsSwitching();
+        },
+        30);
     MasterManager::instance->LoadGame();
-    app.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0 &&
-                             !GameManager::instance->inStageTransition; }, 30);
+    app.RunUntil(
+        [] {
+            return GameManager::instance && GameManager::instance->stagesStarted > 0 &&
+                   !GameManager::instance->inStageTransition;
+        },
+        30);
     SpawnManager::instance->spawnBlocked = true;
     SpawnManager::instance->KillAll();
     app.RunFor(0.5);
@@ -100,7 +108,8 @@ void BM_BusyStageFrame(benchmark::State& state) {
         app.Frame();
         auto t1 = std::chrono::steady_clock::now();
         allocs += bench::AllocationCount() - before;
-        if (micros.size() < micros.capacity()) micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (micros.size() < micros.capacity())
+            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
     }
     std::sort(micros.begin(), micros.end());

@@ -1,6 +1,5 @@
 // Quiver: command line, backend choice, and the main loop.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -16,12 +15,17 @@ int main(int argc, char** argv) {
     std::string size = "1280x720", inputFile;
     std::vector<std::string> shots;
     double seconds = -1;
-    cli.add_flag("--headless", options.host.headless, "Run without a window (fixed 1/60 s frames, software drawing)");
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the global random generator (default: from the clock)");
-    cli.add_option("--data-dir", options.dataDir, "Folder of the preference database, log and analytics file");
+    cli.add_flag("--headless", options.host.headless,
+                 "Run without a window (fixed 1/60 s frames, software drawing)");
+    auto* seedOpt =
+        cli.add_option("--seed", seed, "Seed of the global random generator (default: from the clock)");
+    cli.add_option("--data-dir", options.dataDir,
+                   "Folder of the preference database, log and analytics file");
     cli.add_option("--size", size, "Screen size in pixels, WxH")->default_str("1280x720");
-    cli.add_option("--seconds", seconds, "Run this many seconds of unscaled time, then exit 0 (headless default: 10)");
-    cli.add_option("--input", inputFile, "Input script: lines of 'T press|move|release X Y' (pixels from bottom-left)");
+    cli.add_option("--seconds", seconds,
+                   "Run this many seconds of unscaled time, then exit 0 (headless default: 10)");
+    cli.add_option("--input", inputFile,
+                   "Input script: lines of 'T press|move|release X Y' (pixels from bottom-left)");
     cli.add_option("--screenshot", shots, "T:PATH, write a PNG of the frame shown at T seconds (repeatable)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -60,7 +64,8 @@ int main(int argc, char** argv) {
     }
     App app(options);
     if (!app.ok()) {
-        std::fprintf(stderr, "Quiver could not start%s\n", options.host.headless ? "" : " a window; try --headless");
+        std::fprintf(stderr, "Quiver could not start%s\n",
+                     options.host.headless ? "" : " a window; try --headless");
         return 1;
     }
     return app.Run();

@@ -20,7 +20,8 @@ using namespace platform;
 
 std::string App::DefaultDataDirectory() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quiver";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quiver";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/quiver";
     return "quiver-data";
 }
 
@@ -40,9 +41,10 @@ App::App(AppOptions options) {
     PrefsStore::Default().Open(dataDirectory);
     AnalyticsService::SetDirectory(dataDirectory);
 
-    int seed = options.seed.value_or(static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() &
-        0x7FFFFFFF));
+    int seed = options.seed.value_or(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          std::chrono::system_clock::now().time_since_epoch())
+                                                          .count() &
+                                                      0x7FFFFFFF));
     Random::InitState(seed);
     log::Info("Quiver starting (seed {}, data in {})", seed, dataDirectory);
 
@@ -61,9 +63,13 @@ App::~App() {
     PrefsStore::Default().Close();
 }
 
-int App::Run() { return hostPtr ? hostPtr->Run(*enginePtr) : 1; }
+int App::Run() {
+    return hostPtr ? hostPtr->Run(*enginePtr) : 1;
+}
 
-void App::Frame() { hostPtr->Step(*enginePtr); }
+void App::Frame() {
+    hostPtr->Step(*enginePtr);
+}
 
 void App::RunFor(double seconds) {
     double end = Time::unscaledTime + seconds - 1e-9;

@@ -16,7 +16,7 @@ struct AppOptions {
 };
 
 class App {
-public:
+  public:
     explicit App(AppOptions options);
     ~App();
     App(const App&) = delete;
@@ -43,7 +43,7 @@ public:
     /// Maps every scene name to its builder.
     static void RegisterScenes();
 
-private:
+  private:
     std::string dataDirectory;
     std::unique_ptr<platform::Engine> enginePtr;
     std::unique_ptr<platform::Host> hostPtr;

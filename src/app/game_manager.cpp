@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "app/master_manager.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
 #include "enemies/witch.h"
 #include "items/loot_manager.h"
-#include "platform/log.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
-#include "app/master_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/language_manager.h"
@@ -20,7 +20,9 @@
 using namespace platform;
 
 namespace {
-PlayerData& Progress() { return SaveLoadManager::instance->playerData; }
+PlayerData& Progress() {
+    return SaveLoadManager::instance->playerData;
+}
 }  // namespace
 
 void GameManager::Awake() {
@@ -76,7 +78,8 @@ void GameManager::EndWarmUp() {
 
 void GameManager::UpdateCamera() {
     if (!camera) return;
-    camera->orthographicSize = static_cast<float>(Screen::height) * targetCameraWidth / static_cast<float>(Screen::width) * 0.5f;
+    camera->orthographicSize =
+        static_cast<float>(Screen::height) * targetCameraWidth / static_cast<float>(Screen::width) * 0.5f;
 }
 
 void GameManager::Update() {
@@ -95,8 +98,9 @@ Routine GameManager::StageTitle() {
     PlayerData& record = Progress();
     if (showChapterName) {
         int c = record.currentChapter;
-        std::string line = c < 5 ? LanguageManager::Localize(("chapter" + std::to_string(c) + "Name").c_str())
-                                 : LanguageManager::Format(LanguageManager::Localize("torment"), {std::to_string(c - 4)});
+        std::string line =
+            c < 5 ? LanguageManager::Localize(("chapter" + std::to_string(c) + "Name").c_str())
+                  : LanguageManager::Format(LanguageManager::Localize("torment"), {std::to_string(c - 4)});
         if (chapterNameText) chapterNameText->text = line;
         showChapterName = false;
     } else {
@@ -106,7 +110,8 @@ Routine GameManager::StageTitle() {
     int shown = isStageLimitedto10 ? (stage + 1) / 2 : stage;
     int count = isStageLimitedto10 ? 10 : 20;
     if (stageNameText)
-        stageNameText->text = LanguageManager::Format(LanguageManager::Localize("stageX"), {std::to_string(shown), std::to_string(count)});
+        stageNameText->text = LanguageManager::Format(LanguageManager::Localize("stageX"),
+                                                      {std::to_string(shown), std::to_string(count)});
     CanvasGroup* cg = stageNameCg;
     auto alpha = [cg] { return cg ? cg->alpha : 0.0f; };
     auto setAlpha = [cg](float a) {
@@ -132,7 +137,8 @@ Routine GameManager::StageTitle() {
         CanvasGroup* boss = bossBarsCg;
         boss->gameObject->SetActive(true);
         boss->alpha = 0;
-        Tweens::To([boss] { return boss->alpha; }, [boss](float a) { boss->alpha = a; }, 1.0f, 1.0f).SetLink(gameObject);
+        Tweens::To([boss] { return boss->alpha; }, [boss](float a) { boss->alpha = a; }, 1.0f, 1.0f)
+            .SetLink(gameObject);
     }
     co_await NextFrame{};
 }
@@ -150,8 +156,8 @@ void GameManager::OnStageCompleted() {
     PlayerData& record = Progress();
     int s = stage;
     if (record.installVersion >= 3.04f)
-        LootManager::SendAnalyticsEvent("c_final_lvl_completed_" + std::to_string(record.currentChapter) + "_" +
-                                        std::to_string((s + 1) / 2));
+        LootManager::SendAnalyticsEvent("c_final_lvl_completed_" + std::to_string(record.currentChapter) +
+                                        "_" + std::to_string((s + 1) / 2));
     record.maxStageReached = 10 * record.currentChapter + s;
     record.stageBeaten += 1;
     inStageTransition = true;
@@ -162,8 +168,10 @@ void GameManager::OnStageCompleted() {
     NextStage next = ChooseNextStage(s, isStageLimitedto10, noHealthLost);
     stage = next.stage;
     if (next.relicSelection) {
-        if (IngameUIManager::instance) IngameUIManager::instance->StartRelicSelection();
-        else StartNewStage();  // no in-stage interface (bare test scenes): straight on
+        if (IngameUIManager::instance)
+            IngameUIManager::instance->StartRelicSelection();
+        else
+            StartNewStage();  // no in-stage interface (bare test scenes): straight on
     } else {
         Invoke("StartNewStage", 0.5f, [this] { StartNewStage(); });
     }
@@ -201,17 +209,24 @@ double GameManager::XpForRun(int S, int c, bool isWon, int level, double xp, int
         }
         if (n == MAXSTAGEPERCHAPTER) base *= 1.5;
     }
-    if (maxChapter == 3) base *= 1.25;
-    else if (maxChapter == 2) base *= 1.5;
-    else if (maxChapter == 1) base *= 1.75;
+    if (maxChapter == 3)
+        base *= 1.25;
+    else if (maxChapter == 2)
+        base *= 1.5;
+    else if (maxChapter == 1)
+        base *= 1.75;
     base = std::min(base, 24.0);
     if (maxChapter > c) base /= std::pow(2.0, maxChapter - c - 1);
     return std::min(base, 24.0);
 }
 
-int GameManager::ScoreForRun(int S, int c, bool isWon) { return 100 * c + 5 * (isWon ? S : S - 1) - 100; }
+int GameManager::ScoreForRun(int S, int c, bool isWon) {
+    return 100 * c + 5 * (isWon ? S : S - 1) - 100;
+}
 
-double GameManager::CalculateGoldGain(bool isWon) const { return GoldForRun(stage, Progress().currentChapter, isWon); }
+double GameManager::CalculateGoldGain(bool isWon) const {
+    return GoldForRun(stage, Progress().currentChapter, isWon);
+}
 
 double GameManager::CalculateXPGain(bool isWon) const {
     const PlayerData& r = Progress();
@@ -253,8 +268,8 @@ void GameManager::GameComplete(bool isWon) {
         record.unseenItemCount += 1;
     }
     if (GameOverManager::instance)
-        GameOverManager::instance->InitializeGameOver(record.currentChapter, notedStage, isWon, gold, xp, levelBefore,
-                                                      xpBefore, item);
+        GameOverManager::instance->InitializeGameOver(record.currentChapter, notedStage, isWon, gold, xp,
+                                                      levelBefore, xpBefore, item);
     SaveLoadManager::instance->SavePlayerData();
     SaveLoadManager::instance->SavePlayerItemData();
 }

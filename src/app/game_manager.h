@@ -14,7 +14,7 @@ class Item;
 class Witch;
 
 class GameManager : public platform::Behaviour {
-public:
+  public:
     static constexpr int MAXSTAGEPERCHAPTER = 20;
     /// Visible world width of the stage camera.
     static constexpr float targetCameraWidth = 12;
@@ -79,13 +79,13 @@ public:
         return 0.25f * static_cast<float>(stage) + static_cast<float>(5 * chapter - 4);
     }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     platform::Routine StageTitle();
     void EndWarmUp();
 };

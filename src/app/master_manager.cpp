@@ -4,13 +4,13 @@
 #include "app/scene_names.h"
 #include "combat/player_manager.h"
 #include "items/inventory_manager.h"
-#include "progression/talents_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "progression/talents_manager.h"
 #include "ui/ui_manager.h"
 
 using namespace platform;
@@ -21,7 +21,8 @@ constexpr float OPEN_DURATION = 1.2f;
 
 bool MenuReady() {
     return UIManager::instance && UIManager::instance->isReady && InventoryManager::instance &&
-           InventoryManager::instance->isReady && TalentsManager::instance && TalentsManager::instance->isReady;
+           InventoryManager::instance->isReady && TalentsManager::instance &&
+           TalentsManager::instance->isReady;
 }
 
 bool StageReady() {
@@ -49,7 +50,9 @@ void MasterManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void MasterManager::Start() { StartCoroutine(LoadUIScene(0)); }
+void MasterManager::Start() {
+    StartCoroutine(LoadUIScene(0));
+}
 
 void MasterManager::SetFadeSize(float size) {
     if (fadeImage) fadeImage->sizeDelta = {size, size};
@@ -60,7 +63,9 @@ void MasterManager::SetSwitching(bool value) {
     if (tapBlocker) tapBlocker->SetActive(value);
 }
 
-void MasterManager::LoadGame() { CloseView(true, 0); }
+void MasterManager::LoadGame() {
+    CloseView(true, 0);
+}
 
 void MasterManager::LoadMenu(int menuId) {
     Time::timeScale = 1;
@@ -74,14 +79,17 @@ void MasterManager::CloseView(bool toGame, int menuId) {
     auto get = [this] { return fadeImage ? fadeImage->sizeDelta.x : 0.0f; };
     auto set = [this](float v) { SetFadeSize(v); };
     fadeTween = Tweens::To(get, set, 0.0f, fadeDuration).OnComplete([this, toGame, menuId] {
-        if (toGame) StartCoroutine(LoadGameScene());
-        else StartCoroutine(LoadUIScene(menuId));
+        if (toGame)
+            StartCoroutine(LoadGameScene());
+        else
+            StartCoroutine(LoadUIScene(menuId));
     });
     loadingTween.Kill();
     if (loadingGraphic) {
         loadingGraphic->gameObject->SetActive(true);
         auto* g = loadingGraphic;
-        loadingTween = Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, LOADING_FADE);
+        loadingTween =
+            Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, LOADING_FADE);
     }
     // The in-game music fades in here once sound exists; the settings decide whether it plays.
 }
@@ -95,12 +103,15 @@ Routine MasterManager::LoadUIScene(int menuId) {
     co_await Done(scenes.LoadSceneAsync(UI_SCENE, LoadSceneMode::Additive));
     scenes.SetActiveScene(scenes.GetSceneByName(UI_SCENE));
     if (UIManager::instance) {
-        if (menuId == 2) UIManager::instance->OnTalentsButtonPressed();
-        else if (menuId == 1) UIManager::instance->OnItemsButtonPressed();
+        if (menuId == 2)
+            UIManager::instance->OnTalentsButtonPressed();
+        else if (menuId == 1)
+            UIManager::instance->OnItemsButtonPressed();
     }
     double deadline = Time::unscaledTime + READY_TIMEOUT;
     while (!MenuReady() && Time::unscaledTime < deadline) co_await NextFrame{};
-    if (!MenuReady()) log::Error("{} did not report ready within {} s; opening it anyway", UI_SCENE, READY_TIMEOUT);
+    if (!MenuReady())
+        log::Error("{} did not report ready within {} s; opening it anyway", UI_SCENE, READY_TIMEOUT);
     co_await WaitForSeconds{0.3f};
     Time::timeScale = 1;
     ScreenOpen();
@@ -148,7 +159,8 @@ void MasterManager::ScreenOpen() {
     loadingTween.Kill();
     if (loadingGraphic) {
         auto* g = loadingGraphic;
-        loadingTween = Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, LOADING_FADE)
-                           .OnComplete([g] { g->gameObject->SetActive(false); });
+        loadingTween =
+            Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, LOADING_FADE)
+                .OnComplete([g] { g->gameObject->SetActive(false); });
     }
 }

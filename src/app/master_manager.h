@@ -7,7 +7,7 @@
 #include "platform/ui.h"
 
 class MasterManager : public platform::Behaviour {
-public:
+  public:
     static inline MasterManager* instance = nullptr;
 
     /// Closing time of the mask in seconds.
@@ -37,12 +37,12 @@ public:
     /// True while a switch is between its close and its open (tests and the back key read it).
     bool IsSwitching() const { return switching; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void CloseView(bool toGame, int menuId);
     void SetFadeSize(float size);
     void SetSwitching(bool value);

@@ -3,11 +3,11 @@
 
 #include "app/master_manager.h"
 #include "items/loot_manager.h"
-#include "save/save_load_manager.h"
 #include "platform/engine.h"
+#include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
-#include "ui/loading_spinner.h"
 #include "ui/language_manager.h"
+#include "ui/loading_spinner.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
@@ -24,7 +24,8 @@ void BuildMasterScene(Scene& scene) {
     // Swallows taps while a switch runs, so nothing behind the closing mask can be pressed.
     GameObject* blocker = ui::CreateStretched(&canvas->transform, "TapBlocker");
     blocker->AddComponent<Image>()->color = Color::Clear();
-    GameObject* loading = ui::CreateRect(&canvas->transform, "LoadingGraphic", {{1, 0}, {-90, 90}, {110, 110}});
+    GameObject* loading =
+        ui::CreateRect(&canvas->transform, "LoadingGraphic", {{1, 0}, {-90, 90}, {110, 110}});
     loading->AddComponent<LoadingSpinner>()->color = palette::ACCENT;
     auto* loadingGroup = loading->AddComponent<CanvasGroup>();
     loadingGroup->blocksRaycasts = false;

@@ -5,7 +5,7 @@
 #include "platform/math.h"
 
 class MathHelper {
-public:
+  public:
     /// Direction from `p1` to `p2` in degrees, in [0, 360); only x and y are used.
     static float degreeBetween2Points(platform::Vector3 p1, platform::Vector3 p2);
     /// Even–odd test: true when `p` lies inside the polygon `polyPoints`.

@@ -5,10 +5,10 @@
 #include "platform/behaviour.h"
 
 class PerformanceManager : public platform::Behaviour {
-public:
+  public:
     std::vector<platform::GameObject*> listOfObjectsToBeClosed;
 
-protected:
+  protected:
     void Awake() override {
         for (auto* obj : listOfObjectsToBeClosed)
             if (obj) obj->SetActive(false);

@@ -9,7 +9,7 @@
 enum class RandomType : int32_t { Spawn = 0, EnemyAction = 1, EnumCount = 2 };
 
 class RandomManager : public platform::Behaviour {
-public:
+  public:
     static inline RandomManager* instance = nullptr;
     /// The saved generator state of each stream, indexed by RandomType.
     std::vector<platform::RandomState> randomStateList;
@@ -21,11 +21,11 @@ public:
     /// Reseeds every stream: stream k gets seed + k.
     void InitializeFromSeed(int seed);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     template <typename F>
     auto Draw(RandomType type, F&& draw);
 };

@@ -68,11 +68,12 @@ void BuildSplashScene(Scene& scene) {
     GameObject* art = ui::CreateStretched(&canvas->transform, "Artwork");
     auto* group = art->AddComponent<CanvasGroup>();
     group->alpha = 0;
-    auto* emblem = ui::CreateRect(&art->transform, "Emblem", {{0.5f, 0.5f}, {0, 90}, {360, 360}})->AddComponent<Image>();
+    auto* emblem =
+        ui::CreateRect(&art->transform, "Emblem", {{0.5f, 0.5f}, {0, 90}, {360, 360}})->AddComponent<Image>();
     emblem->shape = ImageShape::Mesh;
     emblem->sprite = Emblem();
-    auto* title = ui::CreateLabel(&art->transform, "Title", "QUIVER", {{0.5f, 0.5f}, {0, -170}, {1200, 160}}, 128,
-                                  palette::PAPER);
+    auto* title = ui::CreateLabel(&art->transform, "Title", "QUIVER", {{0.5f, 0.5f}, {0, -170}, {1200, 160}},
+                                  128, palette::PAPER);
     title->bold = true;
 
     GameObject* loading = ui::CreateCanvas(scene, "LoadingCanvas", 1);

@@ -5,16 +5,16 @@
 #include "platform/ui.h"
 
 class SplashScreen : public platform::Behaviour {
-public:
+  public:
     platform::CanvasGroup* splashCanvasGroup = nullptr;
     platform::GameObject* loadingCanvas = nullptr;
     bool splashOver = false;
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     platform::Routine SplashRoutine();
     platform::Routine LoadMaster();
 };

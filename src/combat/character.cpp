@@ -16,7 +16,9 @@ using namespace platform;
 namespace {
 constexpr int MAX_RAGDOLL_LIMBS = 6;
 constexpr float FLASH_SECONDS = 0.75f;
-bool IsClearBlack(Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+bool IsClearBlack(Color c) {
+    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+}
 }  // namespace
 
 void Character::Awake() {
@@ -80,7 +82,9 @@ void Character::GotHit(double damage, DamageType damageType, bool, Color fadeCol
     }
 }
 
-void Character::Die() { isDead = true; }
+void Character::Die() {
+    isDead = true;
+}
 
 void Character::QueueFloatingDamageText(double damage, DamageType type, bool killed) {
     lastFloatingTextTime = static_cast<float>(Time::time);
@@ -103,11 +107,21 @@ void Character::ShowFloatingDamageText() {
     text->transform().SetAsFirstSibling();
     int hitType = 0;
     switch (floatingDelayedDamageTypeForFloating) {
-        case DamageType::HEADSHOT: hitType = 2; break;
-        case DamageType::CRITHEADSHOT: hitType = 3; break;
-        case DamageType::CRIT: hitType = 1; break;
-        case DamageType::INSTAKILL: hitType = 4; break;
-        default: hitType = 0; break;
+        case DamageType::HEADSHOT:
+            hitType = 2;
+            break;
+        case DamageType::CRITHEADSHOT:
+            hitType = 3;
+            break;
+        case DamageType::CRIT:
+            hitType = 1;
+            break;
+        case DamageType::INSTAKILL:
+            hitType = 4;
+            break;
+        default:
+            hitType = 0;
+            break;
     }
     text->Initialize(hitType);
     floatingTextDamage = 0;
@@ -119,8 +133,8 @@ void Character::ShowFloatingDamageText() {
 void Character::ShowFloatingStaminaText() {
     if (!PoolManager::instance) return;
     float scaleY = skeletonAnimation ? skeletonAnimation->transform().lossyScale().y : 1.0f;
-    FloatingDamageText* text =
-        PoolManager::instance->GetFloatingDamageText(transform().position() + Vector3{0, 1.1f * scaleY, 0}, 0);
+    FloatingDamageText* text = PoolManager::instance->GetFloatingDamageText(
+        transform().position() + Vector3{0, 1.1f * scaleY, 0}, 0);
     text->transform().SetAsFirstSibling();
     text->Initialize(5);
 }
@@ -136,15 +150,16 @@ void Character::ApplyTint(Color c) {
 void Character::FadeColor(Color col) {
     colorTween.Kill();
     flashColor = col;  // a member, so the tween's lambdas capture only `this` and never allocate
-    colorTween = Tweens::To([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)
-                     .SetLink(gameObject)
-                     .OnUpdate([this] {
-                         if (isDead || !gameObject->activeInHierarchy() || !skeletonAnimation) {
-                             colorTween.Kill();
-                             return;
-                         }
-                         ApplyTint(flashColor);
-                     });
+    colorTween =
+        Tweens::To([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)
+            .SetLink(gameObject)
+            .OnUpdate([this] {
+                if (isDead || !gameObject->activeInHierarchy() || !skeletonAnimation) {
+                    colorTween.Kill();
+                    return;
+                }
+                ApplyTint(flashColor);
+            });
 }
 
 void Character::Bleed(Vector3 pos, float rotation) {
@@ -173,9 +188,10 @@ void Character::UpdateShadow() {
 
 void Character::SetBloodGradient(ParticleEffect* ps) {
     if (isPlayer || !ps) return;
-    Gradient g = IsSlowed() ? Gradient({{Color::White(), 0}}, {{0.3137255f, 0.726f}, {0, 1}})
-                            : Gradient({{Color::Black(), 0}, {Color::Black(), 0.024f}, {Color::White(), 0.053f}},
-                                       {{0.3137255f, 0.726f}, {0, 1}});
+    Gradient g = IsSlowed()
+                     ? Gradient({{Color::White(), 0}}, {{0.3137255f, 0.726f}, {0, 1}})
+                     : Gradient({{Color::Black(), 0}, {Color::Black(), 0.024f}, {Color::White(), 0.053f}},
+                                {{0.3137255f, 0.726f}, {0, 1}});
     ps->system.SetColorOverLifetime(g, true);
     ps->system.SetStartColor(IsSlowed() ? Color(0, 1, 1, 1) : Color(1, 0, 0, 1));
 }
@@ -234,7 +250,9 @@ void Character::ExplodeRagdoll(Part* partHit, Vector2, float, Vector2 initialVel
     RagdollLimbs(partHit, initialVelocity, true, LimbLaunch::Random);
 }
 
-void Character::LagSpikeProccerRagdollDeath() { RagdollLimbs(nullptr, {}, true, LimbLaunch::Drop); }
+void Character::LagSpikeProccerRagdollDeath() {
+    RagdollLimbs(nullptr, {}, true, LimbLaunch::Drop);
+}
 
 // ---- reuse ----------------------------------------------------------------------------------------------
 

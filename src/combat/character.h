@@ -15,7 +15,7 @@ class SFRagdoll;
 class VulnerableEffect;
 
 class Character : public platform::Behaviour {
-public:
+  public:
     double currentHp = 0;
     double maxHp = 0;
     bool isDead = false;
@@ -72,7 +72,8 @@ public:
     void SetBloodGradient(platform::ParticleEffect* ps);
     void ActivateRagdoll();
     void DefaultRagdollDeath();
-    void ExplodeRagdoll(Part* partHit, platform::Vector2 diff, float timeCreated, platform::Vector2 initialVelocity);
+    void ExplodeRagdoll(Part* partHit, platform::Vector2 diff, float timeCreated,
+                        platform::Vector2 initialVelocity);
     void LagSpikeProccerRagdollDeath();
 
     void QueueFloatingDamageText(double damage, DamageType type, bool killed);
@@ -82,12 +83,12 @@ public:
     /// The tint applied to the body and every coloured sprite.
     void ApplyTint(platform::Color c);
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
 
-private:
+  private:
     platform::Color flashColor;  // the working colour of the running hit flash
     enum class LimbLaunch { Random, Drop };
     void RagdollLimbs(Part* partHit, platform::Vector2 hitVelocity, bool cutLoose, LimbLaunch launch);

@@ -11,9 +11,12 @@ using namespace platform;
 namespace {
 ShapeDef PieceShape(const RagdollPartData& piece) {
     switch (piece.shape) {
-        case RagdollShapeType::Box: return ShapeDef::Box(piece.size, piece.center);
-        case RagdollShapeType::Circle: return ShapeDef::Circle(piece.radius, piece.center);
-        case RagdollShapeType::Capsule: break;
+        case RagdollShapeType::Box:
+            return ShapeDef::Box(piece.size, piece.center);
+        case RagdollShapeType::Circle:
+            return ShapeDef::Circle(piece.radius, piece.center);
+        case RagdollShapeType::Capsule:
+            break;
     }
     return ShapeDef::Capsule(piece.a, piece.b, piece.radius);
 }
@@ -50,7 +53,8 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& setup) {
         // A child, so it hides with the body; it is placed in world terms each frame.
         GameObject* shadowObj = GameObject::Create("Shadow", &obj->transform);
         auto* shadow = shadowObj->AddComponent<ShapeRenderer>();
-        shapes::Ellipse(shadow->mesh, {}, 1.6f, 0.35f, 0, Color::White(), 24);  // a flat pool, sized by the feet
+        shapes::Ellipse(shadow->mesh, {}, 1.6f, 0.35f, 0, Color::White(),
+                        24);  // a flat pool, sized by the feet
         shadow->color = Color(0, 0, 0, 0.4f);
         shadow->SetSortingLayer("Ground");
         shadow->sortingOrder = 5;
@@ -69,8 +73,8 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& setup) {
     std::vector<Part*> parts;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const RagdollPartData& piece = pieces[i];
-        GameObject* partObj = GameObject::Create("Part " + anim->data->bones[static_cast<size_t>(piece.bone)].name,
-                                                 &obj->transform);
+        GameObject* partObj = GameObject::Create(
+            "Part " + anim->data->bones[static_cast<size_t>(piece.bone)].name, &obj->transform);
         partObj->tag = "Part";
         partObj->layer = partLayer;
         auto* collider = partObj->AddComponentWith<Collider2D>([&](Collider2D& c) {
@@ -93,7 +97,8 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& setup) {
         for (size_t i = 0; i < parts.size(); ++i) {
             Part* p = parts[i];
             p->ragdollPartRb = ragdoll->ragdollBones[i];
-            p->bloodParticles.push_back(AddBlood(&ragdollObj->transform, p->gameObject->name + " Blood", setup.bloodColor));
+            p->bloodParticles.push_back(
+                AddBlood(&ragdollObj->transform, p->gameObject->name + " Blood", setup.bloodColor));
             int parent = pieces[i].parent;
             if (parent >= 0) {
                 p->connectedRbs.push_back(ragdoll->ragdollBones[static_cast<size_t>(parent)]);
@@ -115,7 +120,9 @@ void BuildCharacterBody(Character& character, const CharacterBodySpec& setup) {
     std::vector<size_t> order(pieces.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return anim->skeleton.GetBoneWorldPosition(pieces[x].bone).y < anim->skeleton.GetBoneWorldPosition(pieces[y].bone).y;
+        return anim->skeleton.GetBoneWorldPosition(pieces[x].bone).y <
+               anim->skeleton.GetBoneWorldPosition(pieces[y].bone).y;
     });
-    for (size_t k = 0; k < order.size() && k < 2; ++k) character.shadowLimbs.push_back(parts[order[k]]->gameObject);
+    for (size_t k = 0; k < order.size() && k < 2; ++k)
+        character.shadowLimbs.push_back(parts[order[k]]->gameObject);
 }

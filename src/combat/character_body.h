@@ -7,10 +7,10 @@
 #include "platform/scene.h"
 
 struct CharacterBodySpec {
-    std::string rig;                 // resource path, e.g. "Rigs/Archer"
-    std::string partLayer;           // physics layer of the hit parts ("Player", "Enemy")
+    std::string rig;        // resource path, e.g. "Rigs/Archer"
+    std::string partLayer;  // physics layer of the hit parts ("Player", "Enemy")
     std::string ragdollLayer = "Ragdoll";
-    float breakPower = 1;            // how hard a killing arrow tears a limb off
+    float breakPower = 1;  // how hard a killing arrow tears a limb off
     platform::Color bloodColor = platform::Color::Hex(0xB0101A);
     platform::Vector3 floatingTextOffset{0, 0.9f, 0};
     bool withShadow = true;

@@ -4,7 +4,7 @@
 #include "platform/physics.h"
 
 class CustomPhysicsManager : public platform::Behaviour {
-public:
+  public:
     static inline CustomPhysicsManager* instance = nullptr;
     /// World units per second², downwards.
     float gravity = -11.0f;
@@ -14,7 +14,7 @@ public:
     /// The gravity arrows use: the stage's when a stage runs, else the default.
     static float Gravity() { return instance ? instance->gravity : -11.0f; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override {
         if (instance == this) instance = nullptr;

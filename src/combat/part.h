@@ -12,7 +12,7 @@
 class Character;
 
 class Part : public platform::Behaviour {
-public:
+  public:
     Character* owner = nullptr;
     platform::Body* ragdollPartRb = nullptr;
     std::vector<platform::Body*> connectedRbs;
@@ -25,14 +25,15 @@ public:
     platform::Collider2D* collider = nullptr;
 
     /// The owner's hit at a point, with no fade colour (the character flashes red).
-    bool GotHit(double damage, platform::Vector3 position, float rotation, DamageType damageType, bool canBeDodged);
+    bool GotHit(double damage, platform::Vector3 position, float rotation, DamageType damageType,
+                bool canBeDodged);
     void GotHit(double damage, DamageType damageType, bool canBeDodged);
     /// Plays `blood` where this limb's ragdoll body is.
     void PlayBlood(platform::ParticleEffect* blood);
     /// Moves the collider to its bone's current pose.
     void FollowBone();
 
-protected:
+  protected:
     void Start() override;
     void LateUpdate() override { FollowBone(); }
 };

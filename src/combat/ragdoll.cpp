@@ -100,7 +100,8 @@ void SFRagdoll::Restart() {
     colorTween.Kill();
     gameObject->SetActive(false);
     for (auto* b : ragdollBones) b->SetSimulated(false);
-    if (skeletonAnimation) PoseRagdoll(skeletonAnimation->skeleton, skeletonAnimation->transform().position(), bodies);
+    if (skeletonAnimation)
+        PoseRagdoll(skeletonAnimation->skeleton, skeletonAnimation->transform().position(), bodies);
     for (auto* h : hingeJointArray) h->SetEnabled(true);
     itemSrs.clear();
 }
@@ -147,7 +148,9 @@ void SFRagdoll::PoseFromBodies() {
     }
 }
 
-void SFRagdoll::LateUpdate() { PoseFromBodies(); }
+void SFRagdoll::LateUpdate() {
+    PoseFromBodies();
+}
 
 void SFRagdoll::BuildMesh(Mesh& out) const {
     if (pose) pose->BuildMesh(out, Color::White());

@@ -15,7 +15,7 @@
 class Character;
 
 class SFRagdoll : public platform::Behaviour, public platform::MeshSource {
-public:
+  public:
     /// Parent of every ragdoll, so ragdolls stay in the world when their character is hidden or pooled
     /// (the spawn director sets it to its own object).
     static inline platform::Transform* holder = nullptr;
@@ -49,12 +49,12 @@ public:
     /// Poses the limbs from their bodies now (the frame does it after all updates).
     void LateUpdateForTest() { PoseFromBodies(); }
 
-protected:
+  protected:
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Paint(platform::Color c);
     void PoseFromBodies();
 

@@ -1,9 +1,9 @@
 #pragma once
 // The inventory manager of the menu scene. Its equipment statistics are class-level, so the stage scene
 // (heirloom level-up, results screen) uses them too. The inventory screen itself is built elsewhere.
-#include "platform/behaviour.h"
 #include "items/item.h"
 #include "items/player_stats.h"
+#include "platform/behaviour.h"
 
 class InventoryManager : public platform::Behaviour {
   public:
@@ -21,7 +21,6 @@ class InventoryManager : public platform::Behaviour {
     void Start() override { isReady = true; }
 
   public:
-
     /// The statistics of an equipment set (null: the live equipment) with the player's level and talents.
     /// With updatePlayer it also writes PlayerStats. A set without a bow carrying its two base damage stats
     /// is a programmer's error: logged, and the damage counts as 0.

@@ -2,12 +2,12 @@
 // Makes new items (run rewards, the bonus item, crafted and heirloom items) and holds the value rule that
 // turns a stat's kind, an item's level, rarity and upgrades into the stat's value. Also the one way to log
 // an analytics event without parameters. Everything is class-level; the instance only marks the manager.
-#include "platform/behaviour.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "items/item.h"
+#include "platform/behaviour.h"
 
 class LootManager : public platform::Behaviour {
   public:

@@ -16,8 +16,7 @@ constexpr int CHANNELS = 32;
 
 bool Audio::Init() {
     if (available) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 1, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(SAMPLE_RATE, AUDIO_S16SYS, 1, 1024) != 0) {
         log::Warning("No audio device; the game runs silent ({})", Mix_GetError());
         return false;
     }
@@ -34,7 +33,9 @@ void Audio::Shutdown() {
     available = false;
 }
 
-bool Audio::IsAvailable() { return available; }
+bool Audio::IsAvailable() {
+    return available;
+}
 
 AudioClip::~AudioClip() {
     if (chunk) {
@@ -51,7 +52,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<int16_t>& sa
     int freq, channels;
     Uint16 format;
     Mix_QuerySpec(&freq, &format, &channels);
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate, format, static_cast<Uint8>(channels), freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate, format, static_cast<Uint8>(channels), freq) <
+        0) {
         log::Warning("Audio clip could not be converted: {}", SDL_GetError());
         return clip;
     }
@@ -115,6 +117,8 @@ bool AudioSource::isPlaying() const {
     return loop || Time::unscaledTime - startedAt < clip->length();
 }
 
-void AudioSource::OnDetached() { Stop(); }
+void AudioSource::OnDetached() {
+    Stop();
+}
 
 }  // namespace platform

@@ -13,13 +13,13 @@ struct Mix_Chunk;
 namespace platform {
 
 class AudioClip {
-public:
+  public:
     ~AudioClip();
     /// A clip from mono 16-bit samples at `sampleRate` Hz (the synthesizer's output).
     static std::shared_ptr<AudioClip> FromSamples(const std::vector<int16_t>& samples, int sampleRate);
     float length() const { return seconds; }
 
-private:
+  private:
     friend class AudioSource;
     Mix_Chunk* chunk = nullptr;
     std::vector<uint8_t> data;  // the device-format buffer the chunk points into
@@ -27,7 +27,7 @@ private:
 };
 
 class Audio {
-public:
+  public:
     /// Opens the audio device; false (and a warning) when there is none. Safe to call twice.
     static bool Init();
     static void Shutdown();
@@ -36,7 +36,7 @@ public:
 };
 
 class AudioSource : public Component {
-public:
+  public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
 
@@ -50,10 +50,10 @@ public:
     float volume() const { return vol; }
     void SetVolume(float v);
 
-protected:
+  protected:
     void OnDetached() override;
 
-private:
+  private:
     int channel = -1;
     float vol = 1;
     bool playing = false, paused = false;

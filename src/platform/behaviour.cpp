@@ -61,12 +61,17 @@ void Behaviour::Invoke(std::string_view name, float delay, std::function<void()>
     Engine::Current().Schedule(this, name, Time::time + delay, 0, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(std::string_view name, float delay, float repeatRate, std::function<void()> fn) {
+void Behaviour::InvokeRepeating(std::string_view name, float delay, float repeatRate,
+                                std::function<void()> fn) {
     Engine::Current().Schedule(this, name, Time::time + delay, std::max(repeatRate, 1e-4f), std::move(fn));
 }
 
-void Behaviour::CancelInvoke(std::string_view name) { Engine::Current().Cancel(this, name); }
-bool Behaviour::IsInvoking(std::string_view name) const { return Engine::Current().IsScheduled(this, name); }
+void Behaviour::CancelInvoke(std::string_view name) {
+    Engine::Current().Cancel(this, name);
+}
+bool Behaviour::IsInvoking(std::string_view name) const {
+    return Engine::Current().IsScheduled(this, name);
+}
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     if (!gameObject || !gameObject->activeInHierarchy() || detached) {
@@ -77,8 +82,14 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     return Engine::Current().StartRoutine(this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineHandle handle) { Engine::Current().StopRoutine(handle); }
-void Behaviour::StopAllCoroutines() { Engine::Current().StopRoutines(this); }
-bool Behaviour::IsRunning(RoutineHandle handle) const { return Engine::Current().IsRoutineRunning(handle); }
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    Engine::Current().StopRoutine(handle);
+}
+void Behaviour::StopAllCoroutines() {
+    Engine::Current().StopRoutines(this);
+}
+bool Behaviour::IsRunning(RoutineHandle handle) const {
+    return Engine::Current().IsRoutineRunning(handle);
+}
 
 }  // namespace platform

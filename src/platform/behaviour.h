@@ -13,7 +13,7 @@
 namespace platform {
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     bool enabled() const { return isEnabled; }
@@ -37,7 +37,7 @@ public:
     void StopAllCoroutines();
     bool IsRunning(RoutineHandle handle) const;
 
-protected:
+  protected:
     friend class Engine;
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -52,7 +52,7 @@ protected:
     void OnDetached() override;
     void OnActiveChanged(bool active) override;
 
-private:
+  private:
     void EnterEnabled();
     void LeaveEnabled();
 

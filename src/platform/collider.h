@@ -8,7 +8,7 @@
 namespace platform {
 
 class Collider2D : public Behaviour {
-public:
+  public:
     BodyDef bodyDef;  // set before the component is attached (AddComponentWith)
     std::vector<ShapeDef> shapes;
     Body* body = nullptr;
@@ -18,7 +18,7 @@ public:
     /// Moves the body to the object's transform now (ray casts see it at once).
     void SyncToTransform();
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -33,10 +33,13 @@ void TrailEffect::Update() {
     trail.Step(Time::deltaTime);
 }
 
-float LightningEffect::TimeDelta() { return Time::deltaTime; }
+float LightningEffect::TimeDelta() {
+    return Time::deltaTime;
+}
 
 void ClothEffect::Update() {
-    cloth.SetTopEdge(transform().TransformPoint(Vector3(topLeft)), transform().TransformPoint(Vector3(topRight)));
+    cloth.SetTopEdge(transform().TransformPoint(Vector3(topLeft)),
+                     transform().TransformPoint(Vector3(topRight)));
     cloth.Step(Time::deltaTime);
 }
 

@@ -12,16 +12,16 @@ namespace platform {
 
 /// Shared plumbing: the renderer that draws the effect.
 class EffectBase : public Behaviour, public MeshSource {
-public:
+  public:
     SourceRenderer* renderer = nullptr;
 
-protected:
+  protected:
     /// The renderer comes with the component, also on an inactive object.
     void OnAttached() override;
 };
 
 class ParticleEffect : public EffectBase {
-public:
+  public:
     explicit ParticleEffect(ParticleSettings settings = {}) : system(std::move(settings)) {}
     ParticleSystem system;
     /// Starts a cycle from where the object is now.
@@ -30,41 +30,41 @@ public:
     bool isPlaying() const { return system.IsAlive(); }
     void BuildMesh(Mesh& out) const override { system.BuildMesh(out); }
 
-protected:
+  protected:
     void Update() override;
 };
 
 class TrailEffect : public EffectBase {
-public:
+  public:
     explicit TrailEffect(TrailSettings settings = {}) : trail(settings) {}
     Trail trail;
     void SetEmitting(bool on);
     void BuildMesh(Mesh& out) const override { trail.BuildMesh(out); }
 
-protected:
+  protected:
     void Update() override;
 };
 
 class LightningEffect : public EffectBase {
-public:
+  public:
     explicit LightningEffect(LightningSettings settings = {}) : bolt(settings) {}
     LightningBolt bolt;
     void BuildMesh(Mesh& out) const override { bolt.BuildMesh(out); }
 
-protected:
+  protected:
     void Update() override { bolt.Step(TimeDelta()); }
     static float TimeDelta();
 };
 
 class ClothEffect : public EffectBase {
-public:
+  public:
     explicit ClothEffect(ClothSettings settings = {}) : cloth(settings) {}
     ClothStrip cloth;
     /// The pinned top edge, in the object's local space.
     Vector2 topLeft{-0.1f, 0}, topRight{0.1f, 0};
     void BuildMesh(Mesh& out) const override { cloth.BuildMesh(out); }
 
-protected:
+  protected:
     void Update() override;
 };
 

@@ -43,7 +43,9 @@ Engine& Engine::Current() {
     assert(current && "no engine running");
     return *current;
 }
-bool Engine::Exists() { return current != nullptr; }
+bool Engine::Exists() {
+    return current != nullptr;
+}
 
 void Engine::Frame(float realSeconds) {
     Time::Advance(realSeconds);
@@ -99,9 +101,13 @@ void Engine::RunFixedSteps() {
     Time::deltaTime = frameDelta;
 }
 
-void Engine::Register(Behaviour* b) { behaviours.push_back(b); }
+void Engine::Register(Behaviour* b) {
+    behaviours.push_back(b);
+}
 
-void Engine::QueueStart(Behaviour* b) { pendingStarts.push_back(b); }
+void Engine::QueueStart(Behaviour* b) {
+    pendingStarts.push_back(b);
+}
 
 void Engine::Unregister(Behaviour* b) {
     std::replace(behaviours.begin(), behaviours.end(), b, static_cast<Behaviour*>(nullptr));
@@ -109,7 +115,9 @@ void Engine::Unregister(Behaviour* b) {
     listsDirty = true;
 }
 
-void Engine::Register(Renderer* r) { renderers.push_back(r); }
+void Engine::Register(Renderer* r) {
+    renderers.push_back(r);
+}
 
 void Engine::Unregister(Renderer* r) {
     std::replace(renderers.begin(), renderers.end(), r, static_cast<Renderer*>(nullptr));
@@ -118,7 +126,8 @@ void Engine::Unregister(Renderer* r) {
 
 // ---- timed calls ----------------------------------------------------------------------------------------
 
-void Engine::Schedule(Behaviour* owner, std::string_view name, double due, float repeat, std::function<void()> fn) {
+void Engine::Schedule(Behaviour* owner, std::string_view name, double due, float repeat,
+                      std::function<void()> fn) {
     TimedCall call{owner, {}, due, repeat, std::move(fn), false};
     if (name.size() > MAX_CALL_NAME) {
         log::Error("Timed call name '{}' is longer than {} characters; it is cut", name, MAX_CALL_NAME);
@@ -206,10 +215,18 @@ void Engine::RunRoutines() {
         bool ready = false;
         switch (p.wait) {
             case WaitKind::None:
-            case WaitKind::NextFrame: ready = static_cast<double>(Time::frameCount) > p.until; break;
-            case WaitKind::GameSeconds: ready = Time::time >= p.until; break;
-            case WaitKind::RealSeconds: ready = Time::unscaledTime >= p.until; break;
-            case WaitKind::Condition: ready = !p.condition || p.condition(); break;
+            case WaitKind::NextFrame:
+                ready = static_cast<double>(Time::frameCount) > p.until;
+                break;
+            case WaitKind::GameSeconds:
+                ready = Time::time >= p.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = Time::unscaledTime >= p.until;
+                break;
+            case WaitKind::Condition:
+                ready = !p.condition || p.condition();
+                break;
         }
         if (ready) Resume(i);
     }
@@ -282,8 +299,9 @@ void Engine::DestroyNow(GameObject* obj) {
     };
     collect(collect, obj);
     auto& objs = scene->objects;
-    objs.erase(std::remove_if(objs.begin(), objs.end(),
-                              [&](auto& p) { return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end(); }),
+    objs.erase(std::remove_if(
+                   objs.begin(), objs.end(),
+                   [&](auto& p) { return std::find(doomed.begin(), doomed.end(), p.get()) != doomed.end(); }),
                objs.end());
 }
 

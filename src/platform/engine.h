@@ -5,10 +5,10 @@
 // routines → LateUpdate → tweens → deferred destruction. Drawing is separate (`Render`).
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -26,7 +26,7 @@ class UiSystem;
 /// whose freed slots are reused, so a warm list never allocates. Elements are freed only by `Free`.
 template <typename T>
 class StableList {
-public:
+  public:
     size_t size() const { return slots.size(); }
     T& operator[](size_t i) { return slots[i]->value; }
     const T& operator[](size_t i) const { return slots[i]->value; }
@@ -54,7 +54,7 @@ public:
         freeSlots.reserve(n);
     }
 
-private:
+  private:
     struct Slot {
         T value;
         bool free;
@@ -64,7 +64,7 @@ private:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -95,7 +95,8 @@ public:
     const std::vector<Renderer*>& Renderers() const { return renderers; }
 
     // Timed calls and routines (behaviours forward here).
-    void Schedule(Behaviour* owner, std::string_view name, double due, float repeat, std::function<void()> fn);
+    void Schedule(Behaviour* owner, std::string_view name, double due, float repeat,
+                  std::function<void()> fn);
     void Cancel(Behaviour* owner, std::string_view name);
     bool IsScheduled(const Behaviour* owner, std::string_view name) const;
     RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
@@ -111,7 +112,7 @@ public:
     size_t BehaviourCount() const { return behaviours.size(); }
     int TimedCallCount() const;
 
-private:
+  private:
     friend class SceneManager;
     static constexpr size_t MAX_CALL_NAME = 47;
     struct TimedCall {

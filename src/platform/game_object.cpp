@@ -111,7 +111,8 @@ void Transform::SetAsFirstSibling() {
 
 // ---- GameObject -----------------------------------------------------------------------------------------
 
-GameObject::GameObject(Scene* scene, std::string objectName) : name(std::move(objectName)), owningScene(scene) {
+GameObject::GameObject(Scene* scene, std::string objectName)
+    : name(std::move(objectName)), owningScene(scene) {
     transform.owner = this;
 }
 
@@ -143,7 +144,8 @@ void GameObject::RefreshHierarchyActive() {
     hierarchyActive = now;
     for (size_t i = 0; i < components.size(); ++i) components[i]->OnActiveChanged(now);
     // By index, without a copy: a hook that re-parents only shifts what is left (refreshing is idempotent).
-    for (size_t i = 0; i < transform.childList.size(); ++i) transform.childList[i]->owner->RefreshHierarchyActive();
+    for (size_t i = 0; i < transform.childList.size(); ++i)
+        transform.childList[i]->owner->RefreshHierarchyActive();
 }
 
 void GameObject::MarkDestroyed() {
@@ -156,7 +158,8 @@ GameObject* GameObject::Create(const std::string& objectName, Transform* parent)
     Scene* scene = parent ? parent->gameObject()->scene() : scenes.BuildingScene();
     if (!scene) scene = scenes.GetActiveScene();
     if (!scene) {
-        log::Error("GameObject::Create({}) with no scene loaded; it goes to the persistent scene", objectName);
+        log::Error("GameObject::Create({}) with no scene loaded; it goes to the persistent scene",
+                   objectName);
         scenes.DontDestroyOnLoad(nullptr);
         scene = scenes.GetSceneByName(SceneManager::DONT_DESTROY_ON_LOAD);
     }

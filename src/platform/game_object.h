@@ -16,7 +16,7 @@ class Scene;
 class Behaviour;
 
 class Transform {
-public:
+  public:
     Vector3 localPosition{};
     float localRotation = 0;  // degrees about the view axis, counter-clockwise
     Vector3 localScale{1, 1, 1};
@@ -44,7 +44,7 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling();
 
-private:
+  private:
     friend class GameObject;
     GameObject* owner = nullptr;
     Transform* parentTransform = nullptr;
@@ -53,14 +53,14 @@ private:
 
 /// Base of everything attached to a GameObject.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     GameObject* gameObject = nullptr;
     Transform& transform() const;
     template <typename T>
     T* GetComponent() const;
 
-protected:
+  protected:
     friend class GameObject;
     friend class Engine;
     /// Called once right after the component is attached (engine components register themselves here).
@@ -72,7 +72,7 @@ protected:
 };
 
 class GameObject {
-public:
+  public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -141,7 +141,7 @@ public:
     /// Marks `obj` and its children for destruction at the end of the frame. Null is ignored.
     static void Destroy(GameObject* obj);
 
-private:
+  private:
     friend class Scene;
     friend class SceneManager;
     friend class Transform;
@@ -161,6 +161,8 @@ template <typename T>
 T* Component::GetComponent() const {
     return gameObject->GetComponent<T>();
 }
-inline Transform& Component::transform() const { return gameObject->transform; }
+inline Transform& Component::transform() const {
+    return gameObject->transform;
+}
 
 }  // namespace platform

@@ -32,7 +32,9 @@ int32_t DrawList::Begin(int texture) {
     return static_cast<int32_t>(vertices.size());
 }
 
-void DrawList::Close() { batches.back().indexCount = static_cast<int32_t>(indices.size()) - batches.back().firstIndex; }
+void DrawList::Close() {
+    batches.back().indexCount = static_cast<int32_t>(indices.size()) - batches.back().firstIndex;
+}
 
 // ---- UTF-8 ----------------------------------------------------------------------------------------------
 
@@ -63,7 +65,8 @@ constexpr int ATLAS_SIZE = 2048;
 constexpr int FONT_REGULAR = 0, FONT_BOLD = 1, FONT_CJK = 2, FONT_COUNT = 3;
 const std::array<std::array<const char*, 2>, FONT_COUNT> FONT_FILES = {{
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ""},
 }};
 
@@ -118,7 +121,8 @@ struct Graphics::Impl {
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         atlas = SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIZE, ATLAS_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
-        atlasTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, ATLAS_SIZE, ATLAS_SIZE);
+        atlasTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         ATLAS_SIZE, ATLAS_SIZE);
         if (!atlas || !atlasTexture) {
             log::Error("Glyph atlas could not be made: {}", SDL_GetError());
             return false;
@@ -224,12 +228,17 @@ struct TextCursor {
         if (h.size() != 6 && h.size() != 8) return false;
         uint32_t v = 0;
         for (char c : h) {
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return false;
             v = v * 16 + d;
         }
-        if (h.size() == 6) out = Color::Hex(v);
-        else out = Color::Hex(v >> 8, (v & 0xFF) / 255.0f);
+        if (h.size() == 6)
+            out = Color::Hex(v);
+        else
+            out = Color::Hex(v >> 8, (v & 0xFF) / 255.0f);
         return true;
     }
 
@@ -251,7 +260,8 @@ struct TextCursor {
             float v = std::strtof(std::string(tag.substr(5)).c_str(), nullptr);
             if (v > 0 && sizeDepth < 7) {
                 ++sizeDepth;
-                sizes[sizeDepth] = tag.ends_with('%') ? style.pixelSize * v / 100.0f : v * style.pixelSize / 36.0f;
+                sizes[sizeDepth] =
+                    tag.ends_with('%') ? style.pixelSize * v / 100.0f : v * style.pixelSize / 36.0f;
             }
         } else if (tag == "/size") {
             if (sizeDepth > 0) --sizeDepth;
@@ -334,14 +344,17 @@ void Graphics::Draw(const DrawList& list) {
     }
 }
 
-void Graphics::Present() { SDL_RenderPresent(impl->renderer); }
+void Graphics::Present() {
+    SDL_RenderPresent(impl->renderer);
+}
 
 bool Graphics::SavePng(const std::string& path) {
     SDL_Surface* shot = impl->target;
     bool owned = false;
     if (!shot) {
         shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!shot || SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+        if (!shot || SDL_RenderReadPixels(impl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                          shot->pitch) != 0) {
             log::Error("Screenshot could not be read: {}", SDL_GetError());
             if (shot) SDL_FreeSurface(shot);
             return false;
@@ -404,7 +417,8 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
             line.end = end;
             if (line.height <= 0) {
                 TTF_Font* f = impl->Font(FONT_REGULAR, BucketSize(style.pixelSize));
-                line.height = f ? TTF_FontLineSkip(f) * style.pixelSize / BucketSize(style.pixelSize) : style.pixelSize;
+                line.height =
+                    f ? TTF_FontLineSkip(f) * style.pixelSize / BucketSize(style.pixelSize) : style.pixelSize;
                 line.ascent = line.height * 0.8f;
             }
             lines.push_back(line);
@@ -487,7 +501,8 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
                 float asc = f ? TTF_FontAscent(f) * scale : l.ascent;
                 float gx = x, gy = y + (l.ascent - asc);
                 float w = g->rect.w * scale, h = g->rect.h * scale;
-                Vector2 uv0{g->rect.x * inv, g->rect.y * inv}, uv1{(g->rect.x + g->rect.w) * inv, (g->rect.y + g->rect.h) * inv};
+                Vector2 uv0{g->rect.x * inv, g->rect.y * inv},
+                    uv1{(g->rect.x + g->rect.w) * inv, (g->rect.y + g->rect.h) * inv};
                 auto quad = [&](float ox, float oy, Color c) {
                     auto i0 = static_cast<int32_t>(list.vertices.size());
                     list.vertices.push_back({{gx + ox, gy + oy}, c, uv0});

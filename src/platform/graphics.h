@@ -19,7 +19,7 @@ enum class TextVAlign { Top, Middle, Bottom };
 
 /// Screen-space triangles (pixels, origin top-left) in drawing order, split where the texture changes.
 class DrawList {
-public:
+  public:
     static constexpr int NO_TEXTURE = -1;
     struct Batch {
         int texture;
@@ -51,16 +51,16 @@ struct TextStyle {
     Color color = Color::White();
     TextAlign align = TextAlign::Center;
     TextVAlign valign = TextVAlign::Middle;
-    bool richText = true;   // <color=#RRGGBB[AA]>, <size=N>, <b> (drawn heavier) and their closing tags
-    float wrapWidth = 0;    // pixels; 0 means no wrapping
+    bool richText = true;  // <color=#RRGGBB[AA]>, <size=N>, <b> (drawn heavier) and their closing tags
+    float wrapWidth = 0;   // pixels; 0 means no wrapping
     float lineSpacing = 1.0f;
     bool bold = false;
-    bool outline = false;   // a dark edge for text drawn over the game
+    bool outline = false;  // a dark edge for text drawn over the game
     Color outlineColor = Color(0, 0, 0, 0.8f);
 };
 
 class Graphics {
-public:
+  public:
     ~Graphics();
     /// A hardware renderer on `window` (vsync on); null (and logged) when it cannot be made.
     static std::unique_ptr<Graphics> ForWindow(SDL_Window* window);
@@ -78,14 +78,14 @@ public:
     Color ReadPixel(int x, int y);
 
     /// Appends `text` laid out in the box (left, top, boxWidth, boxHeight) in pixels.
-    void AppendText(DrawList& list, std::string_view text, float left, float top, float boxWidth, float boxHeight,
-                    const TextStyle& style);
+    void AppendText(DrawList& list, std::string_view text, float left, float top, float boxWidth,
+                    float boxHeight, const TextStyle& style);
     /// Width and height in pixels that `text` takes.
     Vector2 MeasureText(std::string_view text, const TextStyle& style);
 
     struct Impl;
 
-private:
+  private:
     Graphics() = default;
     std::unique_ptr<Impl> impl;
     int width = 0, height = 0;

@@ -44,10 +44,14 @@ bool ParseInputScript(std::string_view text, std::vector<InputEvent>& out, std::
         bool ok = static_cast<bool>(in >> kind >> x >> y) && !(in >> extra) && ParseDouble(t, ev.time) &&
                   ev.time >= 0 && ParseDouble(x, px) && ParseDouble(y, py);
         if (ok) {
-            if (kind == "press") ev.kind = InputEvent::Kind::Press;
-            else if (kind == "move") ev.kind = InputEvent::Kind::Move;
-            else if (kind == "release") ev.kind = InputEvent::Kind::Release;
-            else ok = false;
+            if (kind == "press")
+                ev.kind = InputEvent::Kind::Press;
+            else if (kind == "move")
+                ev.kind = InputEvent::Kind::Move;
+            else if (kind == "release")
+                ev.kind = InputEvent::Kind::Release;
+            else
+                ok = false;
         }
         if (!ok) {
             error = "line " + std::to_string(lineNo) + ": expected 'T press|move|release X Y', got '" +
@@ -103,8 +107,9 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options) {
         return nullptr;
     }
     host->window = std::make_unique<Window>();
-    host->window->handle = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                            options.width, options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    host->window->handle =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!host->window->handle) {
         log::Error("The window could not be opened: {}", SDL_GetError());
         return nullptr;
@@ -117,19 +122,28 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options) {
     return host;
 }
 
-void Host::Inject(InputEvent::Kind kind, Vector2 position) { injected.push_back({Time::unscaledTime, kind, position}); }
+void Host::Inject(InputEvent::Kind kind, Vector2 position) {
+    injected.push_back({Time::unscaledTime, kind, position});
+}
 
 void Host::FeedEvents() {
     auto feed = [](const InputEvent& e) {
         switch (e.kind) {
-            case InputEvent::Kind::Press: Input::FeedPress(e.position); break;
-            case InputEvent::Kind::Move: Input::FeedMove(e.position); break;
-            case InputEvent::Kind::Release: Input::FeedRelease(e.position); break;
+            case InputEvent::Kind::Press:
+                Input::FeedPress(e.position);
+                break;
+            case InputEvent::Kind::Move:
+                Input::FeedMove(e.position);
+                break;
+            case InputEvent::Kind::Release:
+                Input::FeedRelease(e.position);
+                break;
         }
     };
     // Events due by the end of the coming frame are delivered to it.
     double horizon = Time::unscaledTime + (options.headless ? options.headlessFrameTime : 0) + 1e-9;
-    while (nextInput < options.input.size() && options.input[nextInput].time <= horizon) feed(options.input[nextInput++]);
+    while (nextInput < options.input.size() && options.input[nextInput].time <= horizon)
+        feed(options.input[nextInput++]);
     for (auto& e : injected) feed(e);
     injected.clear();
 }
@@ -138,17 +152,21 @@ bool Host::PollWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::FeedPress({static_cast<float>(e.button.x), static_cast<float>(Screen::height - e.button.y)});
+                    Input::FeedPress(
+                        {static_cast<float>(e.button.x), static_cast<float>(Screen::height - e.button.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::FeedRelease({static_cast<float>(e.button.x), static_cast<float>(Screen::height - e.button.y)});
+                    Input::FeedRelease(
+                        {static_cast<float>(e.button.x), static_cast<float>(Screen::height - e.button.y)});
                 break;
             case SDL_MOUSEMOTION:
-                Input::FeedMove({static_cast<float>(e.motion.x), static_cast<float>(Screen::height - e.motion.y)});
+                Input::FeedMove(
+                    {static_cast<float>(e.motion.x), static_cast<float>(Screen::height - e.motion.y)});
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::FeedBack();
@@ -161,7 +179,8 @@ bool Host::PollWindow() {
                     Screen::height = h;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -178,9 +197,11 @@ bool Host::Step(Engine& engine) {
     }
     FeedEvents();
     engine.Frame(dt);
-    bool shotDue = nextShot < options.screenshots.size() && Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time;
+    bool shotDue = nextShot < options.screenshots.size() &&
+                   Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time;
     if (!options.headless || shotDue) engine.Render(*gfx);
-    while (nextShot < options.screenshots.size() && Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time) {
+    while (nextShot < options.screenshots.size() &&
+           Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time) {
         const auto& s = options.screenshots[nextShot++];
         if (gfx->SavePng(s.path)) log::Info("Screenshot at {:.2f} s: {}", Time::unscaledTime, s.path);
     }
@@ -189,7 +210,8 @@ bool Host::Step(Engine& engine) {
         // Vsync is not everywhere (software renderers, virtual displays): pace to the target rate.
         if (Time::targetFrameRate > 0) {
             double budget = 1.0 / Time::targetFrameRate;
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastTicks) / SDL_GetPerformanceFrequency();
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - lastTicks) / SDL_GetPerformanceFrequency();
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
     }

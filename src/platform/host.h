@@ -43,7 +43,7 @@ struct HostOptions {
 };
 
 class Host {
-public:
+  public:
     ~Host();
     /// Opens the window or the off-screen target; null (and logged) when that fails.
     static std::unique_ptr<Host> Create(const HostOptions& options);
@@ -61,7 +61,7 @@ public:
     const HostOptions& Options() const { return options; }
     bool IsHeadless() const { return options.headless; }
 
-private:
+  private:
     Host() = default;
     void FeedEvents();
     bool PollWindow();

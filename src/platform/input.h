@@ -7,7 +7,7 @@
 namespace platform {
 
 class Input {
-public:
+  public:
     static bool GetPointerDown() { return pressedThisFrame; }
     static bool GetPointer() { return held; }
     static bool GetPointerUp() { return releasedThisFrame; }
@@ -16,20 +16,33 @@ public:
 
     // Backend side.
     static void BeginFrame() { pressedThisFrame = releasedThisFrame = backThisFrame = false; }
-    static void FeedPress(Vector2 p) { position = p; held = true; pressedThisFrame = true; }
+    static void FeedPress(Vector2 p) {
+        position = p;
+        held = true;
+        pressedThisFrame = true;
+    }
     static void FeedMove(Vector2 p) { position = p; }
-    static void FeedRelease(Vector2 p) { position = p; held = false; releasedThisFrame = true; }
+    static void FeedRelease(Vector2 p) {
+        position = p;
+        held = false;
+        releasedThisFrame = true;
+    }
     static void FeedBack() { backThisFrame = true; }
-    static void Reset() { BeginFrame(); held = false; position = {}; }
+    static void Reset() {
+        BeginFrame();
+        held = false;
+        position = {};
+    }
 
-private:
-    static inline bool pressedThisFrame = false, releasedThisFrame = false, held = false, backThisFrame = false;
+  private:
+    static inline bool pressedThisFrame = false, releasedThisFrame = false, held = false,
+                       backThisFrame = false;
     static inline Vector2 position{};
 };
 
 /// The screen in pixels, and the resolution the game asked for.
 class Screen {
-public:
+  public:
     static inline int width = 1280;
     static inline int height = 720;
     static inline int requestedWidth = 0, requestedHeight = 0;

@@ -12,11 +12,11 @@ namespace {
 
 // Remembers counts and the last warning/error so tests can check fixed messages without parsing output.
 class CountingSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
+  public:
     std::atomic<int> warnings{0}, errors{0};
     std::string last;
 
-protected:
+  protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         if (msg.level == spdlog::level::warn) warnings++;
         if (msg.level >= spdlog::level::err) errors++;
@@ -63,14 +63,20 @@ void Init(const std::string& filePath) {
     spdlog::set_default_logger(s.logger);
 }
 
-void SetQuiet(bool quiet) { S().console->set_level(quiet ? spdlog::level::critical : spdlog::level::info); }
+void SetQuiet(bool quiet) {
+    S().console->set_level(quiet ? spdlog::level::critical : spdlog::level::info);
+}
 
-Counts GetCounts() { return {S().counter->warnings.load(), S().counter->errors.load()}; }
+Counts GetCounts() {
+    return {S().counter->warnings.load(), S().counter->errors.load()};
+}
 void ResetCounts() {
     S().counter->warnings = 0;
     S().counter->errors = 0;
     S().counter->last.clear();
 }
-std::string LastMessage() { return S().counter->last; }
+std::string LastMessage() {
+    return S().counter->last;
+}
 
 }  // namespace platform::log

@@ -15,16 +15,27 @@ void Init(const std::string& filePath);
 void SetQuiet(bool quiet);
 
 template <typename... Args>
-void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::info(fmt, std::forward<Args>(args)...); }
+void Info(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::info(fmt, std::forward<Args>(args)...);
+}
 template <typename... Args>
-void Warning(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::warn(fmt, std::forward<Args>(args)...); }
+void Warning(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::warn(fmt, std::forward<Args>(args)...);
+}
 template <typename... Args>
-void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::error(fmt, std::forward<Args>(args)...); }
+void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::error(fmt, std::forward<Args>(args)...);
+}
 template <typename... Args>
-void Debug(spdlog::format_string_t<Args...> fmt, Args&&... args) { spdlog::debug(fmt, std::forward<Args>(args)...); }
+void Debug(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::debug(fmt, std::forward<Args>(args)...);
+}
 
 /// Counts of warnings and errors logged since start (or the last reset); tests assert on these.
-struct Counts { int warnings = 0; int errors = 0; };
+struct Counts {
+    int warnings = 0;
+    int errors = 0;
+};
 Counts GetCounts();
 void ResetCounts();
 /// The most recent error or warning message text (tests check the wording of fixed messages).

@@ -11,7 +11,7 @@ struct sqlite3;
 namespace platform {
 
 class PrefsStore {
-public:
+  public:
     PrefsStore() = default;
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
@@ -32,7 +32,7 @@ public:
     /// The process-wide store the game uses (opened by the app at start-up).
     static PrefsStore& Default();
 
-private:
+  private:
     sqlite3* db = nullptr;
     std::map<std::string, std::string> memory;  // used only while no database is open
 };

@@ -12,7 +12,7 @@ struct RandomState {
 };
 
 class Random {
-public:
+  public:
     /// Reseeds the generator; the same seed always gives the same sequence.
     static void InitState(int32_t seed);
     static RandomState GetState();

@@ -33,8 +33,12 @@ int SortingLayers::IndexOf(std::string_view name) {
 
 // ---- camera ---------------------------------------------------------------------------------------------
 
-void Camera::OnAttached() { Cameras().push_back(this); }
-void Camera::OnDetached() { std::erase(Cameras(), this); }
+void Camera::OnAttached() {
+    Cameras().push_back(this);
+}
+void Camera::OnDetached() {
+    std::erase(Cameras(), this);
+}
 
 Camera* Camera::main() {
     auto& c = Cameras();
@@ -43,7 +47,9 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-float Camera::PixelsPerUnit() const { return Screen::height / (2.0f * orthographicSize); }
+float Camera::PixelsPerUnit() const {
+    return Screen::height / (2.0f * orthographicSize);
+}
 
 Vector2 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 p = transform().position();
@@ -70,7 +76,9 @@ void Renderer::OnAttached() {
     Engine::Current().Register(this);
 }
 
-void Renderer::OnDetached() { Engine::Current().Unregister(this); }
+void Renderer::OnDetached() {
+    Engine::Current().Unregister(this);
+}
 
 Color Renderer::Shade(Color c) const {
     Color t = c * color;
@@ -97,13 +105,16 @@ void Renderer::EmitMesh(RenderContext& ctx, const Mesh& mesh, bool local, bool f
                 {ctx.ToScreen({pos.x + x * c - y * s, pos.y + x * s + y * c}), Shade(v.color), v.uv});
         }
     } else {
-        for (const auto& v : mesh.vertices) ctx.list.vertices.push_back({ctx.ToScreen(v.position), Shade(v.color), v.uv});
+        for (const auto& v : mesh.vertices)
+            ctx.list.vertices.push_back({ctx.ToScreen(v.position), Shade(v.color), v.uv});
     }
     for (auto i : mesh.indices) ctx.list.indices.push_back(base + i);  // SDL draws both windings
     ctx.list.Close();
 }
 
-void ShapeRenderer::Draw(RenderContext& ctx) { EmitMesh(ctx, mesh, true, flipX); }
+void ShapeRenderer::Draw(RenderContext& ctx) {
+    EmitMesh(ctx, mesh, true, flipX);
+}
 
 void SourceRenderer::Draw(RenderContext& ctx) {
     if (!source) return;
@@ -117,7 +128,9 @@ void LineRenderer::Draw(RenderContext& ctx) {
     const Transform& tr = transform();
     int32_t base = ctx.list.Begin(DrawList::NO_TEXTURE);
     size_t n = points.size();
-    auto world = [&](size_t i) -> Vector2 { return useWorldSpace ? Vector2(points[i]) : Vector2(tr.TransformPoint(points[i])); };
+    auto world = [&](size_t i) -> Vector2 {
+        return useWorldSpace ? Vector2(points[i]) : Vector2(tr.TransformPoint(points[i]));
+    };
     for (size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / (n - 1);
         Vector2 p = world(i);
@@ -155,12 +168,14 @@ void Engine::Render(Graphics& graphics) {
     graphics.Clear(cam ? cam->backgroundColor : Color::Black());
     if (cam) {
         Vector3 cp = cam->transform().position();
-        RenderContext ctx{list, graphics, {cp.x, cp.y}, cam->PixelsPerUnit(), graphics.Width(), graphics.Height()};
+        RenderContext ctx{
+            list, graphics, {cp.x, cp.y}, cam->PixelsPerUnit(), graphics.Width(), graphics.Height()};
         order.clear();
         for (Renderer* r : renderers)
             if (r && r->enabled && r->gameObject->activeInHierarchy()) order.push_back(r);
         std::sort(order.begin(), order.end(), [](const Renderer* a, const Renderer* b) {
-            if (a->SortingLayerIndex() != b->SortingLayerIndex()) return a->SortingLayerIndex() < b->SortingLayerIndex();
+            if (a->SortingLayerIndex() != b->SortingLayerIndex())
+                return a->SortingLayerIndex() < b->SortingLayerIndex();
             if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
             return a->Serial() < b->Serial();
         });

@@ -13,7 +13,7 @@ namespace platform {
 
 /// Named sorting layers, drawn in this order (unknown names draw with "Default").
 class SortingLayers {
-public:
+  public:
     static int IndexOf(std::string_view name);
     static const std::vector<std::string>& Names();
 };
@@ -24,7 +24,7 @@ enum class Material {
 };
 
 class Camera : public Component {
-public:
+  public:
     /// Half the view's height in world units.
     float orthographicSize = 5;
     Color backgroundColor = Color::Hex(0x6FA8DC);
@@ -38,7 +38,7 @@ public:
     /// Pixels per world unit on the current screen.
     float PixelsPerUnit() const;
 
-protected:
+  protected:
     void OnAttached() override;
     void OnDetached() override;
 };
@@ -58,7 +58,7 @@ struct RenderContext {
 };
 
 class Renderer : public Component {
-public:
+  public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     Color color = Color::White();
@@ -72,7 +72,7 @@ public:
     /// Registration order, the tie-breaker of the sort.
     uint64_t Serial() const { return serial; }
 
-protected:
+  protected:
     void OnAttached() override;
     void OnDetached() override;
     /// The colour a vertex of colour `c` is drawn with, after the tint and the material.
@@ -80,14 +80,14 @@ protected:
     /// Appends `mesh`, placed by this object's transform when `local` (mirrored in x with `flipX`).
     void EmitMesh(RenderContext& ctx, const Mesh& mesh, bool local, bool flipX) const;
 
-private:
+  private:
     int layerIndex = SortingLayers::IndexOf("Default");
     uint64_t serial = 0;
 };
 
 /// A vector-shape sprite: a mesh in the object's local space, moved, turned and scaled by its transform.
 class ShapeRenderer : public Renderer {
-public:
+  public:
     Mesh mesh;
     bool flipX = false;
     void Draw(RenderContext& ctx) override;
@@ -95,7 +95,7 @@ public:
 
 /// Anything that can write its current look as triangles (skeletons, particles, trails, bolts, cloth).
 class MeshSource {
-public:
+  public:
     virtual ~MeshSource() = default;
     /// Appends the current look to `out` (world space, or the object's local space for local sources).
     virtual void BuildMesh(Mesh& out) const = 0;
@@ -104,18 +104,18 @@ public:
 /// Draws a MeshSource, building its mesh only when a frame is drawn. `localSpace` meshes are moved,
 /// turned and scaled by the object's transform; world-space ones are drawn as they are.
 class SourceRenderer : public Renderer {
-public:
+  public:
     const MeshSource* source = nullptr;
     bool localSpace = false;
     void Draw(RenderContext& ctx) override;
 
-private:
+  private:
     Mesh scratch;
 };
 
 /// A polyline with a width and a colour ramp from its first to its last point.
 class LineRenderer : public Renderer {
-public:
+  public:
     std::vector<Vector3> points;
     float startWidth = 0.1f, endWidth = 0.1f;
     Color startColor = Color::White(), endColor = Color::White();
@@ -125,7 +125,7 @@ public:
 
 /// Text placed in the world (damage numbers, titles over the stage); size in world units.
 class TextRenderer : public Renderer {
-public:
+  public:
     std::string text;
     float fontSize = 0.5f;  // world units
     TextStyle style;

@@ -16,11 +16,17 @@ std::string& RootRef() {
     return root;
 }
 // Resource paths are authored names, never outside input, but a ".." must still not leave the folder.
-bool IsSafe(const std::string& path) { return path.find("..") == std::string::npos && !path.starts_with('/'); }
+bool IsSafe(const std::string& path) {
+    return path.find("..") == std::string::npos && !path.starts_with('/');
+}
 }  // namespace
 
-void Resources::SetRoot(const std::string& directory) { RootRef() = directory; }
-const std::string& Resources::Root() { return RootRef(); }
+void Resources::SetRoot(const std::string& directory) {
+    RootRef() = directory;
+}
+const std::string& Resources::Root() {
+    return RootRef();
+}
 
 std::string Resources::FilePath(const std::string& path, const char* extension) {
     std::string file = RootRef() + "/" + path;

@@ -2,14 +2,13 @@
 // Resources by path: "Languages/english" is assets/Languages/english.txt; data assets are .json files under
 // the same path. A missing resource yields nothing and a warning, never a crash.
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 
 namespace platform {
 
 class Resources {
-public:
+  public:
     /// Sets the folder that holds the assets (default: the source tree's assets/, or ./assets if present).
     static void SetRoot(const std::string& directory);
     static const std::string& Root();

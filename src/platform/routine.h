@@ -15,12 +15,14 @@ namespace platform {
 enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, Condition };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double until = 0;
         std::function<bool()> condition;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -40,7 +42,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle;
 };
 

@@ -26,8 +26,12 @@ GameObject* Scene::Find(const std::string& objectName) const {
     return nullptr;
 }
 
-void SceneManager::Register(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
-bool SceneManager::IsRegistered(const std::string& name) { return Registry().count(name) > 0; }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    Registry()[name] = std::move(builder);
+}
+bool SceneManager::IsRegistered(const std::string& name) {
+    return Registry().count(name) > 0;
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     if (!IsRegistered(name)) {
@@ -85,7 +89,8 @@ void SceneManager::DontDestroyOnLoad(GameObject* obj) {
     collect(collect, obj);
     Scene* from = obj->scene();
     for (auto* o : moving) {
-        auto it = std::find_if(from->objects.begin(), from->objects.end(), [&](auto& p) { return p.get() == o; });
+        auto it =
+            std::find_if(from->objects.begin(), from->objects.end(), [&](auto& p) { return p.get() == o; });
         if (it == from->objects.end()) continue;
         keep->objects.push_back(std::move(*it));
         from->objects.erase(it);

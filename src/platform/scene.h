@@ -14,7 +14,7 @@
 namespace platform {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string sceneName) : name(std::move(sceneName)) {}
     const std::string name;
     bool isLoaded = false;
@@ -25,7 +25,7 @@ public:
     /// First object of this scene with `objectName` (any depth), or null.
     GameObject* Find(const std::string& objectName) const;
 
-private:
+  private:
     friend class SceneManager;
     friend class Engine;
     friend class GameObject;
@@ -40,7 +40,7 @@ struct AsyncOperation {
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     static constexpr const char* DONT_DESTROY_ON_LOAD = "DontDestroyOnLoad";
 
@@ -68,7 +68,7 @@ public:
     /// The scene whose builder is running, if any.
     Scene* BuildingScene() const { return building; }
 
-private:
+  private:
     struct Pending {
         std::string name;
         bool load;

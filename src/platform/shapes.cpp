@@ -18,11 +18,14 @@ void Tri(Mesh& mesh, int32_t a, int32_t b, int32_t c) {
 
 float SignedArea(std::span<const Vector2> pts) {
     float area = 0;
-    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
+    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+        area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
     return area * 0.5f;
 }
 
-float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vector2 o, Vector2 a, Vector2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
@@ -148,7 +151,8 @@ void RoundedRect(Mesh& mesh, Vector2 min, Vector2 max, float radius, Color color
                                {min.x + radius, min.y + radius}};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= segmentsPerCorner; ++i)
-            pts.push_back(centers[c] + Vector2::FromAngle(-90.0f + 90.0f * c + 90.0f * i / segmentsPerCorner) * radius);
+            pts.push_back(centers[c] +
+                          Vector2::FromAngle(-90.0f + 90.0f * c + 90.0f * i / segmentsPerCorner) * radius);
     Polygon(mesh, pts, color);
 }
 

@@ -32,7 +32,9 @@ void SkeletonAnimation::Update() {
     state.Apply(skeleton);
 }
 
-void SkeletonAnimation::LateUpdate() { skeleton.UpdateWorldTransform(); }
+void SkeletonAnimation::LateUpdate() {
+    skeleton.UpdateWorldTransform();
+}
 
 void SkeletonAnimation::UpdatePose() {
     state.Apply(skeleton);
@@ -52,6 +54,8 @@ float SkeletonAnimation::BoneWorldRotation(int bone) const {
     return t.rotation() + local;
 }
 
-void SkeletonAnimation::BuildMesh(Mesh& out) const { skeleton.BuildMesh(out, tint); }
+void SkeletonAnimation::BuildMesh(Mesh& out) const {
+    skeleton.BuildMesh(out, tint);
+}
 
 }  // namespace platform

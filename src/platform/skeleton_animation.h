@@ -13,7 +13,7 @@
 namespace platform {
 
 class SkeletonAnimation : public Behaviour, public MeshSource {
-public:
+  public:
     /// A rig loaded once per resource path ("Rigs/Archer") and shared; null when it cannot be loaded.
     static std::shared_ptr<const SkeletonData> LoadRig(const std::string& path);
 
@@ -36,13 +36,15 @@ public:
     /// gives the object's position.
     Vector3 BoneWorldPosition(int bone) const;
     float BoneWorldRotation(int bone) const;
-    Vector3 BoneWorldPosition(std::string_view name) const { return BoneWorldPosition(skeleton.FindBone(name)); }
+    Vector3 BoneWorldPosition(std::string_view name) const {
+        return BoneWorldPosition(skeleton.FindBone(name));
+    }
     /// Poses the skeleton now (animation applied, world transforms) without waiting for the frame.
     void UpdatePose();
 
     void BuildMesh(Mesh& out) const override;
 
-protected:
+  protected:
     /// The renderer comes with the component, also on an inactive object.
     void OnAttached() override;
     void Update() override;

@@ -5,7 +5,7 @@
 namespace platform {
 
 class Time {
-public:
+  public:
     static constexpr float FIXED_DELTA_TIME = 0.02f;  // one physics step
     static constexpr float MAX_DELTA_TIME = 1.0f / 3.0f;
 

@@ -76,8 +76,14 @@ namespace {
 float Bounce(float t) {
     const float n = 7.5625f, d = 2.75f;
     if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -87,32 +93,52 @@ float EaseValue(Ease ease, float t) {
     t = mathf::Clamp01(t);
     const float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1, c4 = 2 * PI / 3, c5 = 2 * PI / 4.5f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * PI / 2);
-        case Ease::OutSine: return std::sin(t * PI / 2);
-        case Ease::InOutSine: return -(std::cos(PI * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1 - std::pow(1 - t, 4.0f);
-        case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
-        case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * PI / 2);
+        case Ease::OutSine:
+            return std::sin(t * PI / 2);
+        case Ease::InOutSine:
+            return -(std::cos(PI * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1 - std::pow(1 - t, 4.0f);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.0f) / 2;
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::InOutBack:
             return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                             : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
-        case Ease::InBounce: return 1 - Bounce(1 - t);
-        case Ease::OutBounce: return Bounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - Bounce(1 - 2 * t)) / 2 : (1 + Bounce(2 * t - 1)) / 2;
+        case Ease::InBounce:
+            return 1 - Bounce(1 - t);
+        case Ease::OutBounce:
+            return Bounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - Bounce(1 - 2 * t)) / 2 : (1 + Bounce(2 * t - 1)) / 2;
         case Ease::InElastic:
             if (t == 0 || t == 1) return t;
             return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * c4);
@@ -129,9 +155,15 @@ float EaseValue(Ease ease, float t) {
 
 // ---- handle ---------------------------------------------------------------------------------------------
 
-Tween* TweenHandle::Live() const { return tween && tween->active && tween->serial == serialAtCreation ? tween : nullptr; }
-bool TweenHandle::IsActive() const { return Live() != nullptr; }
-float TweenHandle::Elapsed() const { return Live() ? tween->elapsed : 0.0f; }
+Tween* TweenHandle::Live() const {
+    return tween && tween->active && tween->serial == serialAtCreation ? tween : nullptr;
+}
+bool TweenHandle::IsActive() const {
+    return Live() != nullptr;
+}
+float TweenHandle::Elapsed() const {
+    return Live() ? tween->elapsed : 0.0f;
+}
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
     if (auto* t = Live()) t->ease = ease;
@@ -211,7 +243,8 @@ Tween* TweenManager::Allocate(int dims, const float* end, float duration) {
     return t;
 }
 
-TweenHandle TweenManager::Create(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+TweenHandle TweenManager::Create(std::function<float()> get, std::function<void(float)> set, float end,
+                                 float duration) {
     Tween* t = Allocate(1, &end, duration);
     t->getF = std::move(get);
     t->setF = std::move(set);
@@ -227,7 +260,8 @@ TweenHandle TweenManager::Create(std::function<Vector3()> get, std::function<voi
     return {t, t->serial};
 }
 
-TweenHandle TweenManager::Create(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+TweenHandle TweenManager::Create(std::function<Color()> get, std::function<void(Color)> set, Color end,
+                                 float duration) {
     const float e[4] = {end.r, end.g, end.b, end.a};
     Tween* t = Allocate(4, e, duration);
     t->getC = std::move(get);
@@ -348,15 +382,18 @@ int TweenManager::ActiveCount() const {
 
 // ---- typed helpers --------------------------------------------------------------------------------------
 
-TweenHandle Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+TweenHandle Tweens::To(std::function<float()> get, std::function<void(float)> set, float end,
+                       float duration) {
     return Engine::Current().tweens.Create(std::move(get), std::move(set), end, duration);
 }
 
-TweenHandle Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
+TweenHandle Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                       float duration) {
     return Engine::Current().tweens.Create(std::move(get), std::move(set), end, duration);
 }
 
-TweenHandle Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+TweenHandle Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end,
+                       float duration) {
     return Engine::Current().tweens.Create(std::move(get), std::move(set), end, duration);
 }
 
@@ -366,12 +403,17 @@ TweenHandle Tweens::Shake(std::function<Vector3()> get, std::function<void(Vecto
 }
 
 TweenHandle Tweens::DelayedCall(float delay, std::function<void()> fn) {
-    return Engine::Current().tweens.Create(std::function<float()>(), std::function<void(float)>(), 0.0f, delay)
+    return Engine::Current()
+        .tweens.Create(std::function<float()>(), std::function<void(float)>(), 0.0f, delay)
         .SetEase(Ease::Linear)
         .OnComplete(std::move(fn));
 }
 
-int Tweens::KillAll(bool complete) { return Engine::Current().tweens.KillAll(complete); }
-int Tweens::ActiveCount() { return Engine::Current().tweens.ActiveCount(); }
+int Tweens::KillAll(bool complete) {
+    return Engine::Current().tweens.KillAll(complete);
+}
+int Tweens::ActiveCount() {
+    return Engine::Current().tweens.ActiveCount();
+}
 
 }  // namespace platform

@@ -16,9 +16,31 @@ namespace platform {
 class GameObject;
 
 enum class Ease {
-    Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart, InExpo, OutExpo, InOutExpo, InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce, InElastic, OutElastic, InOutElastic
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
+    InElastic,
+    OutElastic,
+    InOutElastic
 };
 /// The eased fraction for `t` in [0, 1].
 float EaseValue(Ease ease, float t);
@@ -28,7 +50,7 @@ enum class LoopType { Restart, Yoyo, Incremental };
 struct Tween;
 
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     TweenHandle(Tween* t, uint32_t serial) : tween(t), serialAtCreation(serial) {}
 
@@ -51,7 +73,7 @@ public:
     /// Seconds run so far (after the delay), within the current loop.
     float Elapsed() const;
 
-private:
+  private:
     Tween* Live() const;
     Tween* tween = nullptr;
     uint32_t serialAtCreation = 0;
@@ -59,11 +81,12 @@ private:
 
 /// The running tweens of the engine; game code uses the static helpers of `Tweens`.
 class TweenManager {
-public:
+  public:
     TweenManager();
     ~TweenManager();
     TweenHandle Create(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-    TweenHandle Create(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
+    TweenHandle Create(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                       float duration);
     TweenHandle Create(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
     TweenHandle CreateShake(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 strength,
                             float duration, int vibrato);
@@ -73,7 +96,7 @@ public:
     int KillLinked(const GameObject* owner);
     int ActiveCount() const;
 
-private:
+  private:
     std::vector<std::unique_ptr<Tween>> storage;
     std::vector<Tween*> running;  // in creation order
     std::vector<Tween*> freeList;
@@ -84,8 +107,9 @@ private:
 };
 
 class Tweens {
-public:
-    static TweenHandle To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+  public:
+    static TweenHandle To(std::function<float()> get, std::function<void(float)> set, float end,
+                          float duration);
     static TweenHandle To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
                           float duration);
     static TweenHandle To(std::function<Color()> get, std::function<void(Color)> set, Color end,

@@ -37,10 +37,18 @@ Rect RectTransform::WorldRect() const {
     return Compute(parentRect);
 }
 
-float Canvas::ScaleFactor() { return Screen::height / REFERENCE_HEIGHT; }
-Vector2 Canvas::Size() { return {REFERENCE_HEIGHT * Screen::width / std::max(1, Screen::height), REFERENCE_HEIGHT}; }
-void Canvas::OnAttached() { Engine::Current().ui->Add(this); }
-void Canvas::OnDetached() { Engine::Current().ui->Remove(this); }
+float Canvas::ScaleFactor() {
+    return Screen::height / REFERENCE_HEIGHT;
+}
+Vector2 Canvas::Size() {
+    return {REFERENCE_HEIGHT * Screen::width / std::max(1, Screen::height), REFERENCE_HEIGHT};
+}
+void Canvas::OnAttached() {
+    Engine::Current().ui->Add(this);
+}
+void Canvas::OnDetached() {
+    Engine::Current().ui->Remove(this);
+}
 
 // ---- drawing helpers ------------------------------------------------------------------------------------
 
@@ -93,8 +101,8 @@ void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
             } else {
                 if (outlineWidth > 0)
                     shapes::RoundedRect(m, r.min() - Vector2{outlineWidth, outlineWidth},
-                                        r.max() + Vector2{outlineWidth, outlineWidth}, cornerRadius + outlineWidth,
-                                        outlineColor);
+                                        r.max() + Vector2{outlineWidth, outlineWidth},
+                                        cornerRadius + outlineWidth, outlineColor);
                 shapes::RoundedRect(m, r.min(), r.max(), cornerRadius, c);
             }
             break;
@@ -144,7 +152,9 @@ void Text::DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float al
 
 // ---- buttons --------------------------------------------------------------------------------------------
 
-bool Button::IsPressed() const { return Engine::Exists() && Engine::Current().ui->Pressed() == this; }
+bool Button::IsPressed() const {
+    return Engine::Exists() && Engine::Current().ui->Pressed() == this;
+}
 
 void Button::Click() {
     if (!interactable || !gameObject->activeInHierarchy()) return;
@@ -152,7 +162,9 @@ void Button::Click() {
     if (onClick) onClick();
 }
 
-void Button::OnDetached() { Engine::Current().ui->Forget(this); }
+void Button::OnDetached() {
+    Engine::Current().ui->Forget(this);
+}
 
 // ---- the UI pass ----------------------------------------------------------------------------------------
 
@@ -173,7 +185,8 @@ void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, boo
         interactable = interactable && g->interactable;
     }
     visit(obj, rect, alpha, blocks, interactable);
-    for (auto* child : obj->transform.children()) Walk(child->gameObject(), rect, alpha, blocks, interactable, visit);
+    for (auto* child : obj->transform.children())
+        Walk(child->gameObject(), rect, alpha, blocks, interactable, visit);
 }
 }  // namespace
 
@@ -182,18 +195,23 @@ UiSystem::Hit UiSystem::Raycast(Vector2 p) const {
     Vector2 cs = Canvas::Size();
     Rect root{0, 0, cs.x, cs.y};
     auto order = canvases;
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : order) {
-        Walk(c->gameObject, root, 1.0f, true, true, [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter) {
-            if (!blocks || !rect.Contains(p)) return;
-            for (auto& comp : obj->Components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->raycastTarget) hit = {g, inter};
-        });
+        Walk(c->gameObject, root, 1.0f, true, true,
+             [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter) {
+                 if (!blocks || !rect.Contains(p)) return;
+                 for (auto& comp : obj->Components())
+                     if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->raycastTarget)
+                         hit = {g, inter};
+             });
     }
     return hit;
 }
 
-bool UiSystem::IsPointerOverUI() const { return Raycast(ScreenToCanvas(Input::pointerPosition())).graphic != nullptr; }
+bool UiSystem::IsPointerOverUI() const {
+    return Raycast(ScreenToCanvas(Input::pointerPosition())).graphic != nullptr;
+}
 
 void UiSystem::ProcessPointer() {
     if (Input::GetPointerDown()) {
@@ -222,13 +240,15 @@ void UiSystem::Render(DrawList& list, Graphics& graphics) {
     Vector2 cs = Canvas::Size();
     Rect root{0, 0, cs.x, cs.y};
     sorted = canvases;
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : sorted) {
-        Walk(c->gameObject, root, 1.0f, true, true, [&](GameObject* obj, const Rect& rect, float alpha, bool, bool) {
-            if (alpha <= 0.001f) return;
-            for (auto& comp : obj->Components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get())) g->DrawUi(list, graphics, rect, alpha);
-        });
+        Walk(c->gameObject, root, 1.0f, true, true,
+             [&](GameObject* obj, const Rect& rect, float alpha, bool, bool) {
+                 if (alpha <= 0.001f) return;
+                 for (auto& comp : obj->Components())
+                     if (auto* g = dynamic_cast<Graphic*>(comp.get())) g->DrawUi(list, graphics, rect, alpha);
+             });
     }
 }
 

@@ -20,7 +20,7 @@ struct Rect {
 };
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition{};
@@ -35,7 +35,7 @@ public:
 };
 
 class Canvas : public Component {
-public:
+  public:
     static constexpr float REFERENCE_WIDTH = 1920, REFERENCE_HEIGHT = 1080;
     int sortingOrder = 0;
     /// Pixels per canvas unit on the current screen.
@@ -43,13 +43,13 @@ public:
     /// The canvas's own size in canvas units (the height is always 1080).
     static Vector2 Size();
 
-protected:
+  protected:
     void OnAttached() override;
     void OnDetached() override;
 };
 
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -57,7 +57,7 @@ public:
 
 /// Base of drawn UI elements.
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
     /// Draws into `list` inside `rect` (canvas units) with the accumulated group alpha.
@@ -68,7 +68,7 @@ enum class ImageShape { Rect, Ellipse, InverseEllipse, Mesh };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
-public:
+  public:
     ImageShape shape = ImageShape::Rect;
     float cornerRadius = 0;  // canvas units
     /// For ImageShape::Mesh: a picture authored in the unit box [0, 1]², drawn fitted to the rect.
@@ -86,7 +86,7 @@ public:
 };
 
 class Text : public Graphic {
-public:
+  public:
     std::string text;
     float fontSize = 36;  // canvas units
     TextAlign alignment = TextAlign::Center;
@@ -100,7 +100,7 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     std::function<void()> onClick;
     bool interactable = true;
     /// Called for every click of every button (the click sound hooks in here).
@@ -109,13 +109,13 @@ public:
     /// Runs the click as if tapped (tests and keyboard shortcuts).
     void Click();
 
-protected:
+  protected:
     void OnDetached() override;
 };
 
 /// The engine's UI pass: pointer handling for buttons, and drawing.
 class UiSystem {
-public:
+  public:
     void ProcessPointer();
     void Render(DrawList& list, Graphics& graphics);
     /// True when the pointer is over a UI element that blocks taps (the bow ignores such touches).
@@ -130,7 +130,7 @@ public:
     }
     Button* Pressed() const { return pressed; }
 
-private:
+  private:
     struct Hit {
         Graphic* graphic = nullptr;
         bool interactable = false;

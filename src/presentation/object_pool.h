@@ -11,7 +11,7 @@
 /// (a deque would allocate and free blocks as it cycles).
 template <typename T>
 class FifoQueue {
-public:
+  public:
     bool empty() const { return count == 0; }
     size_t size() const { return count; }
     T& front() { return buf[head]; }
@@ -27,7 +27,7 @@ public:
     }
 
     class iterator {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = T;
         using difference_type = std::ptrdiff_t;
@@ -41,14 +41,14 @@ public:
         }
         bool operator==(const iterator& o) const { return index == o.index; }
 
-    private:
+      private:
         FifoQueue* queue;
         size_t index;
     };
     iterator begin() { return {this, 0}; }
     iterator end() { return {this, count}; }
 
-private:
+  private:
     void Grow() {
         std::vector<T> bigger(std::max<size_t>(8, buf.size() * 2));
         for (size_t i = 0; i < count; ++i) bigger[i] = buf[(head + i) % buf.size()];
@@ -61,7 +61,7 @@ private:
 
 template <typename T>
 class ObjectPool {
-public:
+  public:
     /// Makes a new instance at a position and rotation (the kind's template).
     std::function<T*(platform::Vector3, float)> make;
     FifoQueue<T*> items;

@@ -25,7 +25,7 @@ class ParticleEffect;
 }  // namespace platform
 
 class PoolManager : public platform::Behaviour {
-public:
+  public:
     static constexpr int initialArrowCount = 5;
     static inline PoolManager* instance = nullptr;
     bool isReady = false;
@@ -47,7 +47,8 @@ public:
     ObjectPool<Witch> witchPool;
 
     // Arrows and their effects.
-    Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation, platform::Transform* parent);
+    Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation,
+                    platform::Transform* parent);
     Arrow* CreateArrow(platform::Vector3 position, float rotation, platform::Transform* parent);
     void DestroyArrow(Arrow* arrow);
     platform::ParticleEffect* GetExplosionEffect(platform::Vector3 position);
@@ -93,7 +94,7 @@ public:
     Witch* CreateWitch(platform::Vector3 position, float rotation);
     void DestroyWitch(Witch* enemy);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override {
         if (instance == this) instance = nullptr;

@@ -3,10 +3,10 @@
 // and reset. The rules are class-level (the stage scene reads them after the menu scene is gone); the
 // instance carries the talents screen's selection. The screen itself is built elsewhere and subscribes to
 // OnTalentsChanged to refresh.
-#include "platform/behaviour.h"
 #include <array>
 #include <cstdint>
 
+#include "platform/behaviour.h"
 #include "save/change_notification.h"
 
 /// Index into PlayerData::talentPoints.

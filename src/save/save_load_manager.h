@@ -3,12 +3,12 @@
 // created (item store first: the progress record's level repair reads it) and writes a document only when
 // asked. Stored text that cannot be read is kept under a backup key ("<key>.corrupt-<n>") before anything
 // replaces it; the game then continues with a new record for that document only.
-#include "platform/behaviour.h"
 #include <array>
 #include <optional>
 #include <string>
 
 #include "items/player_item_data.h"
+#include "platform/behaviour.h"
 #include "platform/prefs.h"
 #include "save/json_writer.h"
 #include "save/player_data.h"

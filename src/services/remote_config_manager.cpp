@@ -14,9 +14,13 @@ void RemoteConfigManager::SetInitialValues() {
     isTutorialOn = true;
 }
 
-void RemoteConfigManager::Awake() { instance = this; }
+void RemoteConfigManager::Awake() {
+    instance = this;
+}
 
-void RemoteConfigManager::Start() { SetInitialValues(); }
+void RemoteConfigManager::Start() {
+    SetInitialValues();
+}
 
 void RemoteConfigManager::OnDestroy() {
     if (instance == this) instance = nullptr;

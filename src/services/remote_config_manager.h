@@ -4,7 +4,7 @@
 #include "platform/behaviour.h"
 
 class RemoteConfigManager : public platform::Behaviour {
-public:
+  public:
     static inline RemoteConfigManager* instance = nullptr;
 
     static inline int adInterval = 60;
@@ -22,7 +22,7 @@ public:
     /// Puts every value back to its built-in value.
     static void SetInitialValues();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -31,14 +31,16 @@ void FloatingDamageText::Initialize(int hitType) {
     t->localScale = {0.5f, 0.5f, 1};
     t->localPosition.y = 0;
     TextRenderer* label = text;
-    scaleTween = Tweens::To([t] { return t->localScale; }, [t](Vector3 v) { t->localScale = v; }, Vector3{1, 1, 1}, 0.1f)
+    scaleTween = Tweens::To([t] { return t->localScale; }, [t](Vector3 v) { t->localScale = v; },
+                            Vector3{1, 1, 1}, 0.1f)
                      .SetLink(gameObject);
     float rise = Random::Range(0.8f, 1.2f);
-    posTween = Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 0.3f, rise)
-                   .SetLink(gameObject)
-                   .OnComplete([this] { SendToPool(); });
-    alphaTween = Tweens::To([label] { return label->style.color.a; }, [label](float a) { label->style.color.a = a; },
-                            0.0f, 0.5f)
+    posTween =
+        Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 0.3f, rise)
+            .SetLink(gameObject)
+            .OnComplete([this] { SendToPool(); });
+    alphaTween = Tweens::To([label] { return label->style.color.a; },
+                            [label](float a) { label->style.color.a = a; }, 0.0f, 0.5f)
                      .SetDelay(0.5f)
                      .SetLink(gameObject);
 }
@@ -46,8 +48,10 @@ void FloatingDamageText::Initialize(int hitType) {
 void FloatingDamageText::SendToPool() {
     scaleTween.Kill();
     alphaTween.Kill();
-    if (PoolManager::instance) PoolManager::instance->DestroyFloatingDamageText(this);
-    else gameObject->SetActive(false);
+    if (PoolManager::instance)
+        PoolManager::instance->DestroyFloatingDamageText(this);
+    else
+        gameObject->SetActive(false);
 }
 
 FloatingDamageText* CreateFloatingDamageTextObject(Vector3 position, float rotation) {

@@ -8,7 +8,7 @@
 #include "platform/tween.h"
 
 class FloatingDamageText : public platform::Behaviour {
-public:
+  public:
     static constexpr int HIT_TYPE_COUNT = 6;
     /// The world-space text (a child of this object, so its local height can rise).
     platform::TextRenderer* text = nullptr;

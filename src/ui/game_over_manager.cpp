@@ -4,12 +4,12 @@
 #include "app/master_manager.h"
 #include "combat/player_manager.h"
 #include "enemies/enemy.h"
-#include "platform/time.h"
-#include "waves/spawn_manager.h"
 #include "items/item.h"
+#include "platform/time.h"
 #include "ui/language_manager.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
+#include "waves/spawn_manager.h"
 
 using namespace platform;
 
@@ -21,20 +21,24 @@ std::string Lower(std::string_view s) {
 }
 }  // namespace
 
-void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, double goldAmount, double xpAmount, int,
-                                         double, std::shared_ptr<Item> item1) {
+void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, double goldAmount, double xpAmount,
+                                         int, double, std::shared_ptr<Item> item1) {
     if (!panel) return;
     panel->SetActive(true);
     // A won run has already moved the record to the next chapter.
     int played = won ? chapter - 1 : chapter;
-    titleText->text = won ? LanguageManager::Format(LanguageManager::Localize("chapterCompleted"), {std::to_string(played)})
-                          : LanguageManager::Format(LanguageManager::Localize("chapterFailed"),
-                                                    {std::to_string(played), std::to_string(stage), "20"});
+    titleText->text =
+        won ? LanguageManager::Format(LanguageManager::Localize("chapterCompleted"), {std::to_string(played)})
+            : LanguageManager::Format(LanguageManager::Localize("chapterFailed"),
+                                      {std::to_string(played), std::to_string(stage), "20"});
     titleText->color = won ? palette::ACCENT : palette::DANGER;
-    goldText->text = LanguageManager::Localize("goldEarned") + ": " + LanguageManager::NumberToString(goldAmount, 1);
+    goldText->text =
+        LanguageManager::Localize("goldEarned") + ": " + LanguageManager::NumberToString(goldAmount, 1);
     xpText->text = "XP +" + LanguageManager::NumberToString(xpAmount, 1);
-    itemText->text = item1 ? LanguageManager::Localize("newItem") + " " + LanguageManager::Localize(Lower(ItemRarityName(item1->itemRarity))) + " " +
-                                 LanguageManager::Localize(ItemTypeLowerName(item1->itemType)) + " (" + std::to_string(item1->level) + ")"
+    itemText->text = item1 ? LanguageManager::Localize("newItem") + " " +
+                                 LanguageManager::Localize(Lower(ItemRarityName(item1->itemRarity))) + " " +
+                                 LanguageManager::Localize(ItemTypeLowerName(item1->itemType)) + " (" +
+                                 std::to_string(item1->level) + ")"
                            : std::string();
 }
 
@@ -51,8 +55,8 @@ void GameOverManager::ActivateDeathEffect() {
         Transform* cam = &GameManager::instance->camera->transform();
         float x = cam->localPosition.x;
         cameraTween.Kill();
-        cameraTween = Tweens::To([cam] { return cam->localPosition.x; }, [cam](float v) { cam->localPosition.x = v; },
-                                 x - 1.5f, 1.5f)
+        cameraTween = Tweens::To([cam] { return cam->localPosition.x; },
+                                 [cam](float v) { cam->localPosition.x = v; }, x - 1.5f, 1.5f)
                           .SetEase(Ease::InOutCubic)
                           .SetLink(cam->gameObject());
     }
@@ -88,7 +92,8 @@ GameOverManager* BuildGameOverPanel(Transform* canvas) {
     blackness->SetActive(false);
     GameObject* panel = ui::CreateStretched(canvas, "GameOverPanel");
     panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.55f);  // dims the stage and swallows taps
-    auto* card = ui::CreatePanel(&panel->transform, "Card", {{0.5f, 0.5f}, {}, {1300, 820}}, palette::PANEL, 40);
+    auto* card =
+        ui::CreatePanel(&panel->transform, "Card", {{0.5f, 0.5f}, {}, {1300, 820}}, palette::PANEL, 40);
     Transform* c = &card->transform();
     auto* title = ui::CreateLabel(c, "Title", "", {{0.5f, 1}, {0, -130}, {1200, 180}}, 64, palette::ACCENT);
     title->bold = true;
@@ -103,8 +108,9 @@ GameOverManager* BuildGameOverPanel(Transform* canvas) {
         m.itemText = item;
         m.deathEffectBlackness = blackness;
     });
-    manager->homeButton = ui::CreateButton(c, "HomeButton", "", {{0.5f, 0}, {0, 130}, {420, 130}}, palette::ACCENT,
-                                           [manager] { manager->OnHomeButtonPressed(); }, 52);
+    manager->homeButton = ui::CreateButton(
+        c, "HomeButton", "", {{0.5f, 0}, {0, 130}, {420, 130}}, palette::ACCENT,
+        [manager] { manager->OnHomeButtonPressed(); }, 52);
     ui::SetKey(ui::ButtonLabel(manager->homeButton), "home", true);
     panel->SetActive(false);
     return manager;

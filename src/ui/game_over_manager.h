@@ -10,7 +10,7 @@
 class Item;
 
 class GameOverManager : public platform::Behaviour {
-public:
+  public:
     static inline GameOverManager* instance = nullptr;
 
     platform::GameObject* panel = nullptr;
@@ -26,15 +26,15 @@ public:
     platform::TweenHandle cameraTween;
 
     /// Opens the results for `chapter` (already advanced after a win) ended at `stage`.
-    void InitializeGameOver(int chapter, int stage, bool won, double goldAmount, double xpAmount, int currentLevel,
-                            double currentXP, std::shared_ptr<Item> item1);
+    void InitializeGameOver(int chapter, int stage, bool won, double goldAmount, double xpAmount,
+                            int currentLevel, double currentXP, std::shared_ptr<Item> item1);
     void OnHomeButtonPressed();
     /// The short slow-motion death: darkness, the red death look on the player and every enemy, the
     /// camera drifting left; ends by itself after 1.2 s of game time.
     void ActivateDeathEffect();
     void DeActivateDeathEffect();
 
-protected:
+  protected:
     void Awake() override { instance = this; }
     void Start() override;
     void OnDestroy() override {

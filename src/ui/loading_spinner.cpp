@@ -24,5 +24,7 @@ void LoadingSpinner::DrawUi(DrawList& list, Graphics&, const Rect& rect, float a
         shapes::Polygon(m, head, color);
     }
     float s = Canvas::ScaleFactor();
-    list.AddMesh(m, Color(1, 1, 1, alpha), [s](Vector2 p) { return Vector2{p.x * s, Screen::height - p.y * s}; });
+    list.AddMesh(m, Color(1, 1, 1, alpha), [s](Vector2 p) {
+        return Vector2{p.x * s, Screen::height - p.y * s};
+    });
 }

@@ -3,7 +3,7 @@
 #include "platform/ui.h"
 
 class LoadingSpinner : public platform::Graphic {
-public:
+  public:
     LoadingSpinner() { raycastTarget = false; }
     void DrawUi(platform::DrawList& list, platform::Graphics& graphics, const platform::Rect& rect,
                 float alpha) override;

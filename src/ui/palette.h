@@ -4,12 +4,12 @@
 
 namespace palette {
 using platform::Color;
-inline constexpr Color INK = Color::Hex(0x1B1F2A);          // text on light, outlines, the mask
-inline constexpr Color PAPER = Color::Hex(0xF4EBD9);        // text on dark, light panels
-inline constexpr Color PANEL = Color::Hex(0x24324A, 0.92f); // dark panels
-inline constexpr Color ACCENT = Color::Hex(0xF2A93B);       // primary buttons, highlights
+inline constexpr Color INK = Color::Hex(0x1B1F2A);           // text on light, outlines, the mask
+inline constexpr Color PAPER = Color::Hex(0xF4EBD9);         // text on dark, light panels
+inline constexpr Color PANEL = Color::Hex(0x24324A, 0.92f);  // dark panels
+inline constexpr Color ACCENT = Color::Hex(0xF2A93B);        // primary buttons, highlights
 inline constexpr Color ACCENT_DARK = Color::Hex(0xB8731C);
-inline constexpr Color SECONDARY = Color::Hex(0x4F8A8B);    // secondary buttons
+inline constexpr Color SECONDARY = Color::Hex(0x4F8A8B);  // secondary buttons
 inline constexpr Color DANGER = Color::Hex(0xD8553A);
 inline constexpr Color HEALTH = Color::Hex(0xD8443A);
 inline constexpr Color STAMINA = Color::Hex(0x4FB7D8);

@@ -1,10 +1,9 @@
 #include "ui/text_language_setter.h"
 
-#include "platform/ui.h"
-
 #include <string_view>
 
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "ui/language_manager.h"
 
 namespace {

@@ -29,7 +29,8 @@ GameObject* CreateStretched(Transform* parent, const std::string& name, float in
     return obj;
 }
 
-Image* CreatePanel(Transform* parent, const std::string& name, const Layout& layout, Color color, float cornerRadius) {
+Image* CreatePanel(Transform* parent, const std::string& name, const Layout& layout, Color color,
+                   float cornerRadius) {
     auto* img = CreateRect(parent, name, layout)->AddComponent<Image>();
     img->color = color;
     img->cornerRadius = cornerRadius;
@@ -46,8 +47,8 @@ Text* CreateLabel(Transform* parent, const std::string& name, const std::string&
     return label;
 }
 
-Button* CreateButton(Transform* parent, const std::string& name, const std::string& text, const Layout& layout,
-                     Color color, std::function<void()> onClick, float fontSize) {
+Button* CreateButton(Transform* parent, const std::string& name, const std::string& text,
+                     const Layout& layout, Color color, std::function<void()> onClick, float fontSize) {
     GameObject* obj = CreateRect(parent, name, layout);
     float radius = layout.size.y * 0.3f;
     CreatePanel(&obj->transform, "Shadow", {{0.5f, 0.5f}, {0, -8}, layout.size}, palette::SHADOW, radius)

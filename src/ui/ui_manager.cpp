@@ -2,17 +2,21 @@
 
 #include "app/master_manager.h"
 #include "items/inventory_manager.h"
-#include "progression/talents_manager.h"
 #include "platform/log.h"
 #include "platform/shapes.h"
+#include "progression/talents_manager.h"
 #include "ui/palette.h"
 #include "ui/ui_factory.h"
 
 using namespace platform;
 
-void UIManager::Awake() { instance = this; }
+void UIManager::Awake() {
+    instance = this;
+}
 
-void UIManager::Start() { isReady = true; }
+void UIManager::Start() {
+    isReady = true;
+}
 
 void UIManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -23,8 +27,12 @@ void UIManager::OnPlayButtonPressed() {
 }
 
 // The items and talents screens hang off these two entry points.
-void UIManager::OnItemsButtonPressed() { currentScreen = Screen::Items; }
-void UIManager::OnTalentsButtonPressed() { currentScreen = Screen::Talents; }
+void UIManager::OnItemsButtonPressed() {
+    currentScreen = Screen::Items;
+}
+void UIManager::OnTalentsButtonPressed() {
+    currentScreen = Screen::Talents;
+}
 
 namespace {
 // A dusk sky over two bands of hills: the menu's backdrop, in the unit box.
@@ -52,22 +60,24 @@ void BuildUIScene(Scene& scene) {
     back->preserveAspect = false;
     back->sprite = Backdrop();
     back->raycastTarget = false;
-    auto* sun = ui::CreateRect(&canvas->transform, "Sun", {{0.78f, 0.62f}, {}, {200, 200}})->AddComponent<Image>();
+    auto* sun =
+        ui::CreateRect(&canvas->transform, "Sun", {{0.78f, 0.62f}, {}, {200, 200}})->AddComponent<Image>();
     sun->shape = ImageShape::Ellipse;
     sun->color = Color::Hex(0xFFE3A3);
     sun->raycastTarget = false;
     sun->transform().SetAsFirstSibling();
     back->transform().SetAsFirstSibling();
 
-    auto* title = ui::CreateLabel(&canvas->transform, "Title", "QUIVER", {{0.5f, 1}, {0, -200}, {1400, 220}}, 170,
-                                  palette::PAPER);
+    auto* title = ui::CreateLabel(&canvas->transform, "Title", "QUIVER", {{0.5f, 1}, {0, -200}, {1400, 220}},
+                                  170, palette::PAPER);
     title->bold = true;
     title->outline = true;
 
     auto* manager = scene.CreateObject("UIManager")->AddComponent<UIManager>();
     scene.CreateObject("InventoryManager")->AddComponent<InventoryManager>();
     scene.CreateObject("TalentsManager")->AddComponent<TalentsManager>();
-    manager->playButton = ui::CreateButton(&canvas->transform, "PlayButton", "", {{0.5f, 0}, {0, 260}, {460, 150}},
-                                           palette::ACCENT, [manager] { manager->OnPlayButtonPressed(); }, 64);
+    manager->playButton = ui::CreateButton(
+        &canvas->transform, "PlayButton", "", {{0.5f, 0}, {0, 260}, {460, 150}}, palette::ACCENT,
+        [manager] { manager->OnPlayButtonPressed(); }, 64);
     ui::SetKey(ui::ButtonLabel(manager->playButton), "play", true);
 }

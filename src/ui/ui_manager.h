@@ -5,7 +5,7 @@
 #include "platform/ui.h"
 
 class UIManager : public platform::Behaviour {
-public:
+  public:
     static inline UIManager* instance = nullptr;
     bool isReady = false;
 
@@ -19,7 +19,7 @@ public:
     void OnItemsButtonPressed();
     void OnTalentsButtonPressed();
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -7,11 +7,16 @@
 using namespace platform;
 
 TEST(MathHelper, DirectionsQuadraticRootsAndPolygonTest) {
-    struct Dir { Vector3 to; float deg; };
+    struct Dir {
+        Vector3 to;
+        float deg;
+    };
     for (Dir d : {Dir{{-1, -1, 0}, 225}, Dir{{1, 0, 0}, 0}, Dir{{0, 1, 0}, 90}, Dir{{0, -1, 5}, 270}})
         EXPECT_NEAR(MathHelper::degreeBetween2Points({0, 0, 0}, d.to), d.deg, 1e-4);
 
-    struct Quad { double a, b, c, root; };
+    struct Quad {
+        double a, b, c, root;
+    };
     for (Quad q : {Quad{1, 0, -4, 2}, Quad{1, 4, 3, -3}, Quad{1, 2, 1, 999999}, Quad{1, 0, 4, 99999}})
         EXPECT_DOUBLE_EQ(MathHelper::SolveQuadratic(q.a, q.b, q.c), q.root);
 
@@ -23,7 +28,8 @@ TEST(MathHelper, DirectionsQuadraticRootsAndPolygonTest) {
 
 TEST(RandomManager, StreamDrawsLeaveTheGlobalSequenceUntouched) {
     Engine engine;
-    SceneManager::Register("R", [](Scene& s) { s.CreateObject("RandomManager")->AddComponent<RandomManager>(); });
+    SceneManager::Register("R",
+                           [](Scene& s) { s.CreateObject("RandomManager")->AddComponent<RandomManager>(); });
     engine.scenes.LoadSceneAsync("R", LoadSceneMode::Single);
     Random::InitState(99);
     engine.Frame(0.016f);

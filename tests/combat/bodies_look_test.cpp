@@ -45,8 +45,10 @@ TEST(BodiesLook, SequencesOfArcherEnemyAndRagdoll) {
             c.shapes = {box};
         });
         auto* g = ground->AddComponent<ShapeRenderer>();
-        g->mesh.vertices = {{{-30, -2}, Color::Hex(0x5B4632), {}}, {{30, -2}, Color::Hex(0x5B4632), {}},
-                            {{30, 0}, Color::Hex(0x6F9B4E), {}}, {{-30, 0}, Color::Hex(0x6F9B4E), {}}};
+        g->mesh.vertices = {{{-30, -2}, Color::Hex(0x5B4632), {}},
+                            {{30, -2}, Color::Hex(0x5B4632), {}},
+                            {{30, 0}, Color::Hex(0x6F9B4E), {}},
+                            {{-30, 0}, Color::Hex(0x6F9B4E), {}}};
         g->mesh.indices = {0, 1, 2, 0, 2, 3};
         auto make = [&](const char* name, const char* rig, float x) {
             GameObject* o = s.CreateObject(name);

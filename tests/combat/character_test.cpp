@@ -33,9 +33,8 @@ struct CharacterTest : ::testing::Test {
             s.CreateObject("GameManager")->AddComponent<GameManager>();
             GameObject* obj = s.CreateObject("Dummy");
             obj->transform.localPosition = {2, 0, 0};
-            dummy = CreateCharacter<Dummy>(obj, {"Rigs/Humanoid", "Enemy"}, [](Dummy& d) {
-                d.maxHp = d.currentHp = 100;
-            });
+            dummy = CreateCharacter<Dummy>(obj, {"Rigs/Humanoid", "Enemy"},
+                                           [](Dummy& d) { d.maxHp = d.currentHp = 100; });
         });
         engine.scenes.LoadSceneAsync("Bodies", LoadSceneMode::Single);
         Step();
@@ -50,7 +49,8 @@ struct CharacterTest : ::testing::Test {
     std::vector<FloatingDamageText*> ActiveTexts() {
         std::vector<FloatingDamageText*> out;
         for (auto& o : engine.scenes.GetActiveScene()->Objects())
-            if (auto* t = o->GetComponent<FloatingDamageText>(); t && o->activeInHierarchy()) out.push_back(t);
+            if (auto* t = o->GetComponent<FloatingDamageText>(); t && o->activeInHierarchy())
+                out.push_back(t);
         return out;
     }
     int LaunchedLimbs() {
@@ -93,8 +93,8 @@ TEST_F(CharacterTest, AKillingHitShowsAtOnceAndHitsAfterTheRunShowNone) {
     GameManager::instance->isFinished = true;
     dummy->GotHit(30, Vector3{2, 1, 0}, 0, DamageType::NORMAL, false, Color(0, 0, 0, 0));
     RunFor(0.3f);
-    EXPECT_EQ(dummy->currentHp, 70);  // still subtracted
-    EXPECT_EQ(ActiveTexts().size(), 1u);  // only the earlier number, which is still rising
+    EXPECT_EQ(dummy->currentHp, 70);          // still subtracted
+    EXPECT_EQ(ActiveTexts().size(), 1u);      // only the earlier number, which is still rising
     EXPECT_GT(dummy->floatingTextDamage, 0);  // kept queued
 }
 

@@ -1,6 +1,7 @@
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 

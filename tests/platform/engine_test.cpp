@@ -1,6 +1,7 @@
+#include "platform/engine.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
 #include "platform/time.h"
 
 using namespace platform;
@@ -57,7 +58,8 @@ TEST_F(EngineTest, LifecycleHooksRunInOrderAndDestructionIsDeferred) {
     EXPECT_TRUE(a->IsDestroyed());
     EXPECT_EQ(scene->Find("a"), nullptr);
     Step();
-    EXPECT_EQ(ev, (std::vector<std::string>{"a:Start", "a:OnDisable", "a:OnEnable", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(
+        ev, (std::vector<std::string>{"a:Start", "a:OnDisable", "a:OnEnable", "a:OnDisable", "a:OnDestroy"}));
     EXPECT_TRUE(scene->Objects().empty());
 }
 
@@ -167,7 +169,9 @@ TEST_F(EngineTest, RoutinesWaitOnGameAndRealTimeAndStopWithTheirObject) {
 TEST_F(EngineTest, TweensEaseDelayLoopAndKill) {
     float v = 0;
     bool done = false;
-    auto t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f)
+    auto t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 1.0f)
+                 .SetEase(Ease::Linear)
+                 .SetDelay(0.5f)
                  .OnComplete([&] { done = true; });
     StepFor(0.5f);
     EXPECT_NEAR(v, 0, 1e-4);
@@ -181,14 +185,16 @@ TEST_F(EngineTest, TweensEaseDelayLoopAndKill) {
     // A killed tween never completes; Complete() jumps to the end and runs the completion.
     v = 0;
     done = false;
-    auto k = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f).OnComplete([&] { done = true; });
+    auto k =
+        Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f).OnComplete([&] { done = true; });
     Step();
     k.Kill();
     StepFor(2);
     EXPECT_FALSE(done);
     EXPECT_LT(v, 1);
     float w = 0;
-    auto c = Tweens::To([&] { return w; }, [&](float x) { w = x; }, 3.0f, 1.0f).OnComplete([&] { done = true; });
+    auto c =
+        Tweens::To([&] { return w; }, [&](float x) { w = x; }, 3.0f, 1.0f).OnComplete([&] { done = true; });
     c.Complete();
     EXPECT_FLOAT_EQ(w, 3);
     EXPECT_TRUE(done);
@@ -196,7 +202,9 @@ TEST_F(EngineTest, TweensEaseDelayLoopAndKill) {
 
     // Real-time tweens run at time scale 0; yoyo loops come back.
     float y = 0;
-    Tweens::To([&] { return y; }, [&](float x) { y = x; }, 1.0f, 0.5f).SetUpdate(true).SetLoops(2, LoopType::Yoyo);
+    Tweens::To([&] { return y; }, [&](float x) { y = x; }, 1.0f, 0.5f)
+        .SetUpdate(true)
+        .SetLoops(2, LoopType::Yoyo);
     Time::timeScale = 0;
     StepFor(0.5f);
     EXPECT_NEAR(y, 1, 0.05);

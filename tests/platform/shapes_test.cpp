@@ -1,8 +1,8 @@
+#include "platform/shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/shapes.h"
 
 using namespace platform;
 
@@ -20,10 +20,13 @@ float MeshArea(const Mesh& m) {
 
 // Triangulated area equals the outline's area for convex, concave and clockwise outlines.
 TEST(Shapes, PolygonTriangulationCoversExactArea) {
-    struct Case { std::vector<Vector2> pts; float area; };
+    struct Case {
+        std::vector<Vector2> pts;
+        float area;
+    };
     const Case cases[] = {
         {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2.0f},
-        {{{0, 0}, {0, 1}, {2, 1}, {2, 0}}, 2.0f},                          // clockwise
+        {{{0, 0}, {0, 1}, {2, 1}, {2, 0}}, 2.0f},                                  // clockwise
         {{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 7.0f},  // a U shape
     };
     for (const auto& c : cases) {

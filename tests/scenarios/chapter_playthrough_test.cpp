@@ -9,9 +9,6 @@
 #include "app/master_manager.h"
 #include "combat/arrow.h"
 #include "combat/bow.h"
-#include "presentation/pool_manager.h"
-#include "platform/collider.h"
-#include "platform/physics.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
@@ -19,6 +16,9 @@
 #include "harness.h"
 #include "items/loot_manager.h"
 #include "items/player_stats.h"
+#include "platform/collider.h"
+#include "platform/physics.h"
+#include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/ui_manager.h"
@@ -78,8 +78,9 @@ struct RunResult {
 RunResult PlayChapter(int gearLevel) {
     RunResult result;
     GameHarness g;
-    EXPECT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady &&
-                                       !MasterManager::instance->IsSwitching(); }));
+    EXPECT_TRUE(g.RunUntil([] {
+        return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching();
+    }));
     if (gearLevel > 0) {
         auto& items = SaveLoadManager::instance->playerItemData;
         for (ItemType type : {ItemType::BOW, ItemType::CLOAK, ItemType::HAT, ItemType::ARMBAND})
@@ -102,11 +103,17 @@ RunResult PlayChapter(int gearLevel) {
             }
             highestStage = std::max(highestStage, gm->stage);
             auto* ui = IngameUIManager::instance;
-            if (ui && ui->relicSelectionCanvasGroup && ui->relicSelectionCanvasGroup->gameObject->activeInHierarchy() &&
+            if (ui && ui->relicSelectionCanvasGroup &&
+                ui->relicSelectionCanvasGroup->gameObject->activeInHierarchy() &&
                 ui->relicSelectionCanvasGroup->interactable && !ui->offeredRelics.empty()) {
                 // A sensible archer takes what helps against crowds and shields first.
-                const Relic wanted[] = {Relic::SHIELD_BREAKER, Relic::MULTI_ARROW, Relic::PIERCE, Relic::EXPLOSION,
-                                        Relic::DAMAGE_BOOST, Relic::GIANT, Relic::CRITICAL_DAMAGE_BOOST};
+                const Relic wanted[] = {Relic::SHIELD_BREAKER,
+                                        Relic::MULTI_ARROW,
+                                        Relic::PIERCE,
+                                        Relic::EXPLOSION,
+                                        Relic::DAMAGE_BOOST,
+                                        Relic::GIANT,
+                                        Relic::CRITICAL_DAMAGE_BOOST};
                 int pick = 0, bestRank = 99;
                 for (int i = 0; i < static_cast<int>(ui->offeredRelics.size()); ++i)
                     for (int r = 0; r < 7; ++r)
@@ -119,7 +126,8 @@ RunResult PlayChapter(int gearLevel) {
                 return false;
             }
             PlayerManager* player = PlayerManager::instance;
-            if (gm->inStageTransition || Time::unscaledTime < nextShot || !player || player->isDead) return false;
+            if (gm->inStageTransition || Time::unscaledTime < nextShot || !player || player->isDead)
+                return false;
             if (player->currentState != PlayerManager::State::Idle ||
                 player->currentStamina <= PlayerStats::staminaCost)
                 return false;

@@ -10,13 +10,13 @@
 #include "app/game_manager.h"
 #include "app/master_manager.h"
 #include "combat/player_manager.h"
-#include "ui/ui_manager.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "ui/ui_manager.h"
 
 class GameHarness {
-public:
+  public:
     explicit GameHarness(int width = 1280, int height = 720, int seed = 1) {
         dir = std::filesystem::temp_directory_path() /
               ("quiver-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
@@ -45,7 +45,9 @@ public:
 
     void Frame() { app->Frame(); }
     void RunFor(double s) { app->RunFor(s); }
-    bool RunUntil(const std::function<bool()>& f, double maxSeconds = 30) { return app->RunUntil(f, maxSeconds); }
+    bool RunUntil(const std::function<bool()>& f, double maxSeconds = 30) {
+        return app->RunUntil(f, maxSeconds);
+    }
     /// Presses and releases at `pixels` (from the bottom-left) over two frames.
     void Tap(platform::Vector2 pixels) {
         app->host().Inject(platform::InputEvent::Kind::Press, pixels);
@@ -56,8 +58,10 @@ public:
     /// From start-up through the menu's Play button to the first stage in play; false when it does not get
     /// there.
     bool StartRun() {
-        if (!RunUntil([] { return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-                                  !MasterManager::instance->IsSwitching(); }))
+        if (!RunUntil([] {
+                return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+                       !MasterManager::instance->IsSwitching();
+            }))
             return false;
         UIManager::instance->playButton->Click();
         return RunUntil([] {
@@ -73,7 +77,7 @@ public:
     }
     std::filesystem::path dir;
 
-private:
+  private:
     std::unique_ptr<App> app;
     static inline int counter = 0;
 };

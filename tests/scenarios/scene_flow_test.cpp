@@ -15,9 +15,15 @@ using namespace platform;
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 
-bool Loaded(GameHarness& g, const char* scene) { return g->engine().scenes.IsLoaded(scene); }
-float MaskSize() { return MasterManager::instance->fadeImage->sizeDelta.x; }
-bool MenuInteractive() { return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching(); }
+bool Loaded(GameHarness& g, const char* scene) {
+    return g->engine().scenes.IsLoaded(scene);
+}
+float MaskSize() {
+    return MasterManager::instance->fadeImage->sizeDelta.x;
+}
+bool MenuInteractive() {
+    return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching();
+}
 
 // Steps until `f` holds and returns the unscaled time at which it first did.
 double TimeWhen(GameHarness& g, const std::function<bool()>& f, double maxSeconds = 20) {
@@ -128,7 +134,9 @@ TEST(SceneFlow, AStageThatNeverGetsReadyReturnsToTheMenu) {
 }
 
 TEST(SceneFlow, ResolutionRequestKeepsTheAspectAtWidth1280) {
-    struct Case { int w, h, expectH; };
+    struct Case {
+        int w, h, expectH;
+    };
     for (Case c : {Case{2400, 1080, 576}, Case{1920, 1080, 720}, Case{1280, 720, 720}}) {
         GameHarness g(c.w, c.h);
         ASSERT_TRUE(g.RunUntil([] { return MasterManager::instance != nullptr; }));

@@ -4,7 +4,8 @@
 
 using namespace platform;
 
-MeshCanvas::MeshCanvas(int width, int height, Color background) : graphics(Graphics::Offscreen(width, height)) {
+MeshCanvas::MeshCanvas(int width, int height, Color background)
+    : graphics(Graphics::Offscreen(width, height)) {
     if (graphics) graphics->Clear(background);
 }
 
@@ -18,8 +19,9 @@ void MeshCanvas::Fill(int x, int y, int w, int h, Color color) {
 void MeshCanvas::Draw(const Mesh& mesh, Vector2 lo, Vector2 hi, int x, int y, int w, int h) {
     if (mesh.vertices.empty()) return;
     float sx = w / (hi.x - lo.x), sy = h / (hi.y - lo.y);
-    list.AddMesh(mesh, Color::White(),
-                 [&](Vector2 p) { return Vector2{x + (p.x - lo.x) * sx, y + (hi.y - p.y) * sy}; });
+    list.AddMesh(mesh, Color::White(), [&](Vector2 p) {
+        return Vector2{x + (p.x - lo.x) * sx, y + (hi.y - p.y) * sy};
+    });
 }
 
 bool MeshCanvas::Save(const std::string& path) {
