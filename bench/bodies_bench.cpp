@@ -6,12 +6,12 @@
 #include "combat/character_body.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/ragdoll.h"
+#include "core/language_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 
 #include "alloc_counter.h"
 #include "app/app.h"
-#include "app/master_manager.h"
+#include "flow/master_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"

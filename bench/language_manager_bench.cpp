@@ -1,9 +1,9 @@
 // Lookup and number-format costs: both run for every damage number and counter update.
 #include <benchmark/benchmark.h>
 
+#include "core/language_manager.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#include "ui/language_manager.h"
 
 namespace {
 

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
+python3 tools/check_layers.py  # every include in src/ points down the README's layers
 cd build
 ctest --output-on-failure -j "$(nproc)"

@@ -6,8 +6,8 @@
 
 #include "app/game_manager.h"
 #include "app/master_scene.h"
-#include "app/scene_names.h"
 #include "app/splash_screen.h"
+#include "flow/scene_names.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"

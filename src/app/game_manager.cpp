@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "app/master_manager.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
+#include "core/language_manager.h"
 #include "enemies/witch.h"
+#include "flow/master_manager.h"
 #include "items/loot_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -15,7 +16,6 @@
 #include "services/remote_config_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 
@@ -27,12 +27,17 @@ PlayerData& Progress() {
 
 void GameManager::Awake() {
     instance = this;
+    run.Publish();
+    run.onStageCleared.Subscribe([this] { OnStageCompleted(); });
+    run.onChapterWon.Subscribe([this] { GameComplete(true); });
+    run.onRelicSelectionCompleted.Subscribe([this] { OnRelicSelectionCompleted(); });
     for (auto* o : gObjectsToClose)
         if (o) o->SetActive(true);
 }
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    run.Withdraw();
 }
 
 void GameManager::Start() {

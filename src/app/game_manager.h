@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/run_state.h"
 #include "platform/behaviour.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
@@ -15,23 +16,25 @@ class Witch;
 
 class GameManager : public platform::Behaviour {
   public:
-    static constexpr int MAXSTAGEPERCHAPTER = 20;
+    static constexpr int MAXSTAGEPERCHAPTER = stage_rules::MAXSTAGEPERCHAPTER;
     /// Visible world width of the stage camera.
     static constexpr float targetCameraWidth = 12;
     /// Nothing can damage an enemy standing more than this many world units right of the player.
-    static constexpr float ARROW_HIT_MIN_DISTANCE = 10.8f;
+    static constexpr float ARROW_HIT_MIN_DISTANCE = stage_rules::ARROW_HIT_MIN_DISTANCE;
 
     static inline GameManager* instance = nullptr;
 
-    int stage = 1;
-    bool isFinished = false;
+    /// The run's shared state, published while this lives; the fields below are its members by name.
+    RunState run;
+    int& stage = run.stage;
+    bool& isFinished = run.isFinished;
     /// From a stage's completion until the next stage's title has gone.
-    bool inStageTransition = false;
+    bool& inStageTransition = run.inStageTransition;
     bool isReady = false;
     double hpAtStageStart = 0;
     bool isStageLimitedto10 = true;
     bool showChapterName = true;
-    platform::Camera* camera = nullptr;
+    platform::Camera*& camera = run.camera;
     platform::CanvasGroup* stageNameCg = nullptr;
     platform::CanvasGroup* bossBarsCg = nullptr;
     platform::Text* chapterNameText = nullptr;
@@ -76,8 +79,12 @@ class GameManager : public platform::Behaviour {
 
     /// The player level expected at `stage` of `chapter`: 0.25 × stage + 5 × chapter − 4.
     static float GetPlayerLevelFromStage(int chapter, int stage) {
-        return 0.25f * static_cast<float>(stage) + static_cast<float>(5 * chapter - 4);
+        return stage_rules::GetPlayerLevelFromStage(chapter, stage);
     }
+
+    GameManager() = default;
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
 
   protected:
     void Awake() override;
@@ -92,3 +99,6 @@ class GameManager : public platform::Behaviour {
 
 /// Builds "GameScene": the stage, its camera and the run's managers.
 void BuildGameScene(platform::Scene& scene);
+/// Subscribes the stage interface (the death effect, the relic grid) to the published run's notices; call
+/// once the stage loop and the interface exist.
+void WireStageInterface();

@@ -1,25 +1,25 @@
 // "GameScene": the stage's camera and scenery, the run's managers and the in-stage interface.
 #include "app/game_manager.h"
-#include "app/master_manager.h"
-#include "app/random_manager.h"
 #include "app/scenery_follow.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
+#include "core/random_manager.h"
 #include "enemies/enemy_templates.h"
 #include "enemies/phantom_sword.h"
 #include "enemies/witch.h"
+#include "flow/master_manager.h"
 #include "items/inventory_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/shapes.h"
+#include "presentation/palette.h"
 #include "presentation/pool_manager.h"
+#include "presentation/ui_factory.h"
 #include "save/save_load_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
 #include "waves/spawn_manager.h"
 
 using namespace platform;
@@ -132,4 +132,21 @@ void BuildGameScene(Scene& scene) {
     spawner->AddComponent<SpawnManager>();
     SFRagdoll::holder = &spawner->transform;
     BuildIngameUI(scene);
+    WireStageInterface();
+}
+
+void WireStageInterface() {
+    RunState* run = RunState::Published();
+    if (!run) return;
+    run->onPlayerDied.Subscribe([] {
+        if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+    });
+    run->onRelicActivated.Subscribe([](Relic relic, int count) {
+        IngameUIManager* ui = IngameUIManager::instance;
+        if (!ui) return;
+        if (count == 1)
+            ui->AddRelicToGrid(relic);
+        else
+            ui->IncrementTheNumberOffRelicInUI(relic, count);
+    });
 }

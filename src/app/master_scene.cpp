@@ -1,17 +1,61 @@
 // The persistent scene: the managers that live for the whole process, and the transition canvas.
 #include "app/master_scene.h"
 
-#include "app/master_manager.h"
+#include "app/game_manager.h"
+#include "combat/player_manager.h"
+#include "core/language_manager.h"
+#include "flow/master_manager.h"
+#include "items/inventory_manager.h"
 #include "items/loot_manager.h"
 #include "platform/engine.h"
+#include "presentation/palette.h"
+#include "presentation/pool_manager.h"
+#include "presentation/ui_factory.h"
+#include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
-#include "ui/language_manager.h"
 #include "ui/loading_spinner.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
+#include "ui/ui_manager.h"
 
 using namespace platform;
+
+namespace {
+// The menu is ready when its screen, the inventory and the talents report so; it opens on screen `menuId`.
+SceneHooks MenuSceneHooks() {
+    SceneHooks hooks;
+    hooks.isReady = [] {
+        return UIManager::instance && UIManager::instance->isReady && InventoryManager::instance &&
+               InventoryManager::instance->isReady && TalentsManager::instance &&
+               TalentsManager::instance->isReady;
+    };
+    hooks.onLoaded = [](int menuId) {
+        if (!UIManager::instance) return;
+        if (menuId == 2)
+            UIManager::instance->OnTalentsButtonPressed();
+        else if (menuId == 1)
+            UIManager::instance->OnItemsButtonPressed();
+    };
+    return hooks;
+}
+
+// The stage is ready when its loop, the archer and the pools report so; its first stage starts a second
+// after the view begins to open.
+SceneHooks GameSceneHooks() {
+    SceneHooks hooks;
+    hooks.isReady = [] {
+        return GameManager::instance && GameManager::instance->isReady && PlayerManager::instance &&
+               PlayerManager::instance->isReady && PoolManager::instance && PoolManager::instance->isReady;
+    };
+    hooks.onLoaded = [](int) {
+        if (PlayerManager::instance) PlayerManager::instance->OnSceneLoaded();
+    };
+    hooks.onReady = [] {
+        GameManager* gm = GameManager::instance;
+        if (gm) gm->Invoke("StartNewStage", 1.0f, [gm] { gm->StartNewStage(); });
+    };
+    return hooks;
+}
+}  // namespace
 
 void BuildMasterScene(Scene& scene) {
     GameObject* canvas = ui::CreateCanvas(scene, "TransitionCanvas", 1000);
@@ -36,6 +80,8 @@ void BuildMasterScene(Scene& scene) {
         m.fadeImage = fade->GetComponent<RectTransform>();
         m.loadingGraphic = loadingGroup;
         m.tapBlocker = blocker;
+        m.menuScene = MenuSceneHooks();
+        m.gameScene = GameSceneHooks();
     });
     // The documents load first: every other manager reads them.
     auto* saves = scene.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();

@@ -1,11 +1,11 @@
 #include "app/splash_screen.h"
 
-#include "app/scene_names.h"
+#include "flow/scene_names.h"
 #include "platform/engine.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
 
 using namespace platform;
 

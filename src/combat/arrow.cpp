@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game_manager.h"
-#include "app/math_helper.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
+#include "core/math_helper.h"
+#include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -312,7 +312,7 @@ void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
     } else {
         // Every other character is a foe: out of range it cannot be harmed, and the arrow flies on.
         float playerX = player ? player->transform().position().x : 0;
-        if (target->transform().position().x > playerX + GameManager::ARROW_HIT_MIN_DISTANCE) return;
+        if (target->transform().position().x > playerX + stage_rules::ARROW_HIT_MIN_DISTANCE) return;
     }
     SetVisible(isSpear ? spearBloodSr : bloodSr, true);
 

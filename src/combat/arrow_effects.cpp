@@ -6,11 +6,11 @@
 #include "combat/arrow.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
-#include "waves/spawn_manager.h"
 
 using namespace platform;
 
@@ -35,9 +35,8 @@ void Arrow::RollExplosion() {
 
 std::vector<Enemy*> Arrow::GetEnemiesInRadius(double) const {
     std::vector<Enemy*> found;
-    if (!SpawnManager::instance) return found;
     Vector2 here = Vector2(transform().position());
-    for (Enemy* e : SpawnManager::instance->enemyList)
+    for (Enemy* e : RunState::Current().LivingEnemies())
         if (e && Vector2::Distance(Vector2(e->transform().position()), here) <= arrowStats.explosionRadius)
             found.push_back(e);
     return found;
@@ -73,12 +72,12 @@ void Arrow::RollChainLightning(Part* part, double damage) {
 }
 
 void Arrow::ProcChainLightning(Part* part, double damage) {
-    if (!part || !part->owner || !SpawnManager::instance || !PoolManager::instance) return;
+    if (!part || !part->owner || !PoolManager::instance) return;
     chain = {};
     chain.active = true;
     chain.damage = damage;
     chain.previous = part->owner;
-    for (Enemy* e : SpawnManager::instance->enemyList)
+    for (Enemy* e : RunState::Current().LivingEnemies())
         if (e && e != part->owner) chain.available.push_back(e);
     ChainJump();
 }

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/math_helper.h"
 #include "combat/arrow.h"
 #include "combat/bow_visual.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/player_manager.h"
+#include "core/math_helper.h"
 #include "enemies/enemy.h"
 #include "items/item.h"
 #include "items/player_stats.h"

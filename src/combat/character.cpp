@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
+#include "core/language_manager.h"
+#include "core/run_state.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
-#include "ui/floating_damage_text.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 
@@ -98,7 +98,7 @@ void Character::QueueFloatingDamageText(double damage, DamageType type, bool kil
 }
 
 void Character::ShowFloatingDamageText() {
-    if (GameManager::instance && GameManager::instance->isFinished) return;
+    if (RunState::Current().isFinished) return;
     if (!PoolManager::instance) return;
     float scaleY = skeletonAnimation ? skeletonAnimation->transform().lossyScale().y : 1.0f;
     Vector3 at = transform().position() + Vector3{0, 1.1f * scaleY, 0} + floatingTextOffset;

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "app/game_manager.h"
-#include "app/math_helper.h"
+#include "core/math_helper.h"
+#include "core/run_state.h"
 #include "platform/input.h"
-#include "ui/ingame_ui_manager.h"
 
 using namespace platform;
 
@@ -39,9 +38,8 @@ bool InputManager::CheckMousePositionForPauseButtonHovering() {
 
 bool InputManager::CanStartDrag() const {
     if (CheckMousePositionForPauseButtonHovering()) return false;
-    if (IngameUIManager::instance && IngameUIManager::instance->isGamePuased) return false;
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->inStageTransition) return false;
+    const RunState& run = RunState::Current();
+    if (run.isGamePaused || run.inStageTransition) return false;
     // Once the tutorial exists, its phase 1 blocks new draws here as well.
     return true;
 }
@@ -53,7 +51,7 @@ void InputManager::UpdatePowerAndDegree(Vector3 pointer) {
 
 void InputManager::Update() {
     holding = Input::GetPointer();
-    if (GameManager::instance && GameManager::instance->isFinished) return;
+    if (RunState::Current().isFinished) return;
     tapStarted = false;
     Vector3 pointer(Input::pointerPosition());
     if (Input::GetPointerDown() && CanStartDrag()) {

@@ -6,8 +6,8 @@
 #include "combat/player_manager.h"
 #include "platform/shapes.h"
 #include "platform/skeleton_animation.h"
-#include "ui/resource_bars.h"
-#include "ui/ui_factory.h"
+#include "presentation/resource_bars.h"
+#include "presentation/ui_factory.h"
 
 using namespace platform;
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
 #include "combat/bow.h"
 #include "combat/bow_visual.h"
 #include "combat/cloak.h"
 #include "combat/input_manager.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
+#include "core/run_state.h"
 #include "enemies/phantom_sword.h"
 #include "items/item.h"
 #include "items/item_art.h"
@@ -18,8 +18,6 @@
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
-#include "ui/game_over_manager.h"
-#include "ui/resource_bars.h"
 
 using namespace platform;
 
@@ -95,8 +93,7 @@ void PlayerManager::Update() {
             speed = std::min(MAX_RUN_SPEED, speed + 2 * Time::deltaTime);
             Vector3 step{Time::deltaTime * speed, 0, 0};
             transform().localPosition += step;
-            if (GameManager::instance && GameManager::instance->camera)
-                GameManager::instance->camera->transform().localPosition += step;
+            if (RunState::Current().camera) RunState::Current().camera->transform().localPosition += step;
             break;
         }
     }
@@ -206,7 +203,7 @@ float PlayerManager::GetDegree() const {
 
 bool PlayerManager::IgnoresHit(bool canBeDodged) {
     if (isReviving || isDead) return true;
-    if (GameManager::instance && GameManager::instance->inStageTransition) return true;
+    if (RunState::Current().inStageTransition) return true;
     if (isInvulnerable || isInvul) return true;
     return canBeDodged && RollDodgeChance();
 }
@@ -218,7 +215,7 @@ void PlayerManager::AfterHit() {
         Invoke("ProcDamageBonus", 2, [this] { ProcDamageBonus(); });
     }
     shakeTween.Kill();
-    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    Camera* cam = RunState::Current().camera;
     if (!cam) return;
     // The shake settles the view at its resting height; a camera without a holder keeps the x it has run to.
     Transform* holder = cam->transform().parent();
@@ -264,7 +261,7 @@ void PlayerManager::Heal(double amount) {
 void PlayerManager::Die() {
     // With a rewarded advert available and the run's revive unused, the revive offer opens here instead;
     // until the ad service exists no advert is ever available, so a death is final.
-    if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+    if (RunState* run = RunState::Published()) run->onPlayerDied.Notify();
     if (tempDrawObject) tempDrawObject->gameObject->SetActive(false);
     if (secondaryDrawArm) secondaryDrawArm->gameObject->SetActive(false);
     isDead = true;

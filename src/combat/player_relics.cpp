@@ -4,12 +4,12 @@
 
 #include "combat/bow.h"
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "enemies/phantom_sword.h"
 #include "platform/time.h"
+#include "presentation/resource_bars.h"
 #include "progression/relic_catalogue.h"
 #include "save/save_load_manager.h"
-#include "ui/ingame_ui_manager.h"
-#include "ui/resource_bars.h"
 
 using namespace platform;
 
@@ -35,12 +35,7 @@ void PlayerManager::ActivateRelic(Relic relic) {
     auto i = static_cast<size_t>(relic);
     if (i >= relicList.size()) return;
     int n = ++relicList[i];
-    if (auto* ui = IngameUIManager::instance) {
-        if (n == 1)
-            ui->AddRelicToGrid(relic);
-        else
-            ui->IncrementTheNumberOffRelicInUI(relic, n);
-    }
+    if (RunState* run = RunState::Published()) run->onRelicActivated.Notify(relic, n);
     if (SaveLoadManager::instance) SaveLoadManager::instance->playerData.relicList.push_back(relic);
 
     switch (relic) {

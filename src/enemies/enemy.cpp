@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game_manager.h"
-#include "app/random_manager.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
+#include "core/random_manager.h"
+#include "core/run_state.h"
 #include "enemies/phantom_blade_collider.h"
 #include "enemies/vulnerable_effect.h"
 #include "items/item.h"
@@ -16,7 +16,6 @@
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
-#include "waves/spawn_manager.h"
 
 using namespace platform;
 
@@ -42,9 +41,6 @@ double LevelGapFactor(int g) {
 
 int CurrentChapter() {
     return SaveLoadManager::instance ? SaveLoadManager::instance->playerData.currentChapter : 1;
-}
-int CurrentStage() {
-    return GameManager::instance ? GameManager::instance->stage : 1;
 }
 int EquippedBowLevel() {
     if (!SaveLoadManager::instance) return 0;
@@ -75,8 +71,8 @@ void Enemy::Start() {
 
 void Enemy::CalculateDamageAndHp() {
     const int c = CurrentChapter();
-    const int s = CurrentStage();
-    const float level = GameManager::GetPlayerLevelFromStage(c, s);
+    const int s = RunState::Current().stage;
+    const float level = stage_rules::GetPlayerLevelFromStage(c, s);
     const double L = level;
     const int b = EquippedBowLevel();
 
@@ -111,7 +107,7 @@ void Enemy::CalculateDamageAndHp() {
 
 bool Enemy::IsBeyondHitRange() const {
     if (!PlayerManager::instance) return false;
-    float limit = PlayerManager::instance->transform().position().x + GameManager::ARROW_HIT_MIN_DISTANCE;
+    float limit = PlayerManager::instance->transform().position().x + stage_rules::ARROW_HIT_MIN_DISTANCE;
     return transform().position().x > limit;
 }
 
@@ -139,8 +135,9 @@ void Enemy::Die() {
     gameObject->SetActive(false);
     isWeakened = false;
     isBurning = false;
-    if (!SpawnManager::instance) return;
-    SpawnManager::instance->OnEnemyDead(this);
+    RunState* run = RunState::Published();
+    if (!run || !run->enemies) return;
+    run->onEnemyDied.Notify(this);
     PlayerManager* player = PlayerManager::instance;
     if (player && !player->isDead && PlayerStats::healOnKill != 0 && type != EnemyType::ZOMBIE)
         player->Heal(PlayerStats::healOnKill);
@@ -177,9 +174,8 @@ void Enemy::Restart() {
 }
 
 void Enemy::SendToPool() {
-    if (!SpawnManager::instance) return;
-    auto& list = SpawnManager::instance->enemyList;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    RunState* run = RunState::Published();
+    if (run && run->enemies) std::erase(*run->enemies, this);
 }
 
 void Enemy::Update() {
@@ -281,7 +277,7 @@ void Enemy::DeactivateDeathEffect() {
 
 void Enemy::CalculateEdgePoints() {
     if (isEdgePointsCalculated) return;
-    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    Camera* cam = RunState::Current().camera;
     if (!cam) return;  // no stage camera yet: try again at the next stage start
     float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
     screenLeftTopPoint = cam->ScreenToWorldPoint({0, h});

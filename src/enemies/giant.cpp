@@ -1,6 +1,6 @@
 #include "enemies/giant.h"
 
-#include "app/game_manager.h"
+#include "core/run_state.h"
 #include "presentation/pool_manager.h"
 
 using namespace platform;
@@ -8,7 +8,7 @@ using namespace platform;
 namespace {
 // Shakes move the camera's parent when it has one, else the camera itself.
 Transform* ShakenTransform() {
-    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    Camera* cam = RunState::Current().camera;
     if (!cam) return nullptr;
     return cam->transform().parent() ? cam->transform().parent() : &cam->transform();
 }

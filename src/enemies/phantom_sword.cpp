@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "enemies/phantom_blade_collider.h"
 #include "items/player_stats.h"
 #include "platform/random.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "waves/spawn_manager.h"
 
 using namespace platform;
 
@@ -45,13 +45,12 @@ void PhantomSword::SenseEnemies() {
     Vector3 me = transform().position();
     Vector2 center{me.x + reachCenter.x, me.y + reachCenter.y};
     sensed.clear();
-    if (SpawnManager::instance)
-        for (Enemy* e : SpawnManager::instance->enemyList) {
-            PhantomBladeCollider* s = e ? e->pbc : nullptr;
-            if (!s || !s->owner || !s->gameObject->activeInHierarchy()) continue;
-            Vector3 p = s->transform().position();
-            if (Overlaps(center, reachHalfSize, {p.x, p.y + s->halfSize.y}, s->halfSize)) sensed.push_back(e);
-        }
+    for (Enemy* e : RunState::Current().LivingEnemies()) {
+        PhantomBladeCollider* s = e ? e->pbc : nullptr;
+        if (!s || !s->owner || !s->gameObject->activeInHierarchy()) continue;
+        Vector3 p = s->transform().position();
+        if (Overlaps(center, reachHalfSize, {p.x, p.y + s->halfSize.y}, s->halfSize)) sensed.push_back(e);
+    }
     std::vector<Enemy*> gone;
     for (Enemy* e : enemiesInRange)
         if (std::find(sensed.begin(), sensed.end(), e) == sensed.end()) gone.push_back(e);

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/math_helper.h"
 #include "combat/arrow.h"
 #include "combat/player_manager.h"
+#include "core/math_helper.h"
 #include "presentation/pool_manager.h"
 
 using namespace platform;

@@ -1,6 +1,6 @@
 #include "enemies/spartan.h"
 
-#include "app/game_manager.h"
+#include "core/run_state.h"
 #include "enemies/shield.h"
 #include "presentation/pool_manager.h"
 
@@ -22,7 +22,7 @@ void Spartan::OnReachedStopDistance() {
 
 void Spartan::AfterWalkStep() {
     if (isInScreen) return;
-    if (transform().position().x < PlayerPosition().x + GameManager::ARROW_HIT_MIN_DISTANCE) {
+    if (transform().position().x < PlayerPosition().x + stage_rules::ARROW_HIT_MIN_DISTANCE) {
         if (shield) shield->Activate();
         isInScreen = true;
     }

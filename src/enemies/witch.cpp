@@ -1,7 +1,7 @@
 #include "enemies/witch.h"
 
-#include "app/game_manager.h"
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 
@@ -71,7 +71,7 @@ void Witch::FixedUpdate() {
 
 void Witch::Update() {
     Enemy::Update();
-    if (GameManager::instance && GameManager::instance->isFinished) return;
+    if (RunState::Current().isFinished) return;
     if (currentState == State::Idle && !isSilenced && Now() >= lastAttackTime + timeBetweenAttacks)
         ChangeState(State::Attacking);
 }

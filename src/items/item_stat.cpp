@@ -1,6 +1,6 @@
 #include "items/item_stat.h"
 
-#include "ui/language_manager.h"
+#include "core/language_manager.h"
 
 bool ItemStat::IsPercentDisplay(StatType type) {
     switch (type) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/game_manager.h"
+#include "core/run_state.h"
 #include "items/player_item_data.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -122,7 +122,7 @@ double LootManager::CalculateValueFromLevel(StatType statType, int level, ItemRa
 }
 
 ItemPtr LootManager::GetReward(int level, int chapter, int stage, bool isWon) {
-    const float expected = GameManager::GetPlayerLevelFromStage(chapter, stage);
+    const float expected = stage_rules::GetPlayerLevelFromStage(chapter, stage);
     const int itemLevel = static_cast<int>(std::min(static_cast<float>(level), expected));
     ItemPtr item = GetRandomItem(itemLevel, isWon ? ItemRarity::EPIC : ItemRarity::RANDOM);
     if (SaveLoadManager::instance != nullptr) {

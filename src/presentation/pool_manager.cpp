@@ -1,7 +1,7 @@
 #include "presentation/pool_manager.h"
 
 #include "combat/arrow.h"
-#include "ui/floating_damage_text.h"
+#include "presentation/floating_damage_text.h"
 
 using namespace platform;
 

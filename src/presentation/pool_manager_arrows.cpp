@@ -1,9 +1,9 @@
 // The arrow, explosion and chain-lightning pools of the stage.
 #include <unordered_map>
 
-#include "app/game_manager.h"
 #include "combat/arrow.h"
 #include "combat/character.h"
+#include "core/run_state.h"
 #include "platform/particles.h"
 #include "presentation/pool_manager.h"
 
@@ -27,8 +27,8 @@ constexpr float EXPLOSION_SECONDS = 1.5f;
 std::unordered_map<const ParticleEffect*, int> explosionTakes;
 
 Vector3 CameraPosition() {
-    GameManager* gm = GameManager::instance;
-    return gm && gm->camera ? gm->camera->transform().position() : Vector3{};
+    const platform::Camera* cam = RunState::Current().camera;
+    return cam ? cam->transform().position() : Vector3{};
 }
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/change_notification.h"
 #include "platform/behaviour.h"
-#include "save/change_notification.h"
 
 /// Index into PlayerData::talentPoints.
 enum class Talents : int32_t {

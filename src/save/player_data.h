@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/change_notification.h"
 #include "progression/relic.h"
-#include "save/change_notification.h"
 
 class PlayerData {
   public:

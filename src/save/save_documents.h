@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json_writer.h"
 #include "items/player_item_data.h"
-#include "save/json_writer.h"
 #include "save/player_data.h"
 #include "save/settings_data.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
+#include "core/run_state.h"
 #include "items/loot_manager.h"
 #include "platform/log.h"
 #include "save/save_documents.h"
@@ -111,7 +111,7 @@ void SaveLoadManager::LoadSettingsData() {
 void SaveLoadManager::RepairLevel() {
     // A record at the level cap without the chapter progress to match it gets a level its items justify.
     if (playerData.currentLevel != PlayerData::MAX_LEVEL) return;
-    if (!(GameManager::GetPlayerLevelFromStage(playerData.maxChapter, 19) < 49.0f)) return;
+    if (!(stage_rules::GetPlayerLevelFromStage(playerData.maxChapter, 19) < 49.0f)) return;
     int a = 1;
     for (const ItemPtr& item : playerItemData.equippedItems) {
         if (item) a = std::max(a, item->level);
@@ -119,7 +119,7 @@ void SaveLoadManager::RepairLevel() {
     for (const ItemPtr& item : playerItemData.inventoryItems) {
         if (item) a = std::max(a, item->level);
     }
-    const int b = static_cast<int>(GameManager::GetPlayerLevelFromStage(playerData.maxChapter, 10));
+    const int b = static_cast<int>(stage_rules::GetPlayerLevelFromStage(playerData.maxChapter, 10));
     const int level = a < b ? (a + b) / 2 : a;
     playerData.currentLevel = std::min(level, PlayerData::MAX_LEVEL);
     SavePlayerData();

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "core/json_writer.h"
 #include "items/player_item_data.h"
 #include "platform/behaviour.h"
 #include "platform/prefs.h"
-#include "save/json_writer.h"
 #include "save/player_data.h"
 #include "save/settings_data.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "save/json_writer.h"
+#include "core/json_writer.h"
 
 namespace {
 std::string& DirectoryRef() {

@@ -1,14 +1,14 @@
 #include "ui/game_over_manager.h"
 
-#include "app/game_manager.h"
-#include "app/master_manager.h"
 #include "combat/player_manager.h"
+#include "core/language_manager.h"
+#include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "flow/master_manager.h"
 #include "items/item.h"
 #include "platform/time.h"
-#include "ui/language_manager.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
 #include "waves/spawn_manager.h"
 
 using namespace platform;
@@ -51,8 +51,8 @@ void GameOverManager::ActivateDeathEffect() {
     if (PlayerManager::instance) PlayerManager::instance->ActivateDeathEffect();
     if (canvas) canvas->SetActive(false);
     Time::timeScale = 0.4f;
-    if (GameManager::instance && GameManager::instance->camera) {
-        Transform* cam = &GameManager::instance->camera->transform();
+    if (RunState::Current().camera) {
+        Transform* cam = &RunState::Current().camera->transform();
         float x = cam->localPosition.x;
         cameraTween.Kill();
         cameraTween = Tweens::To([cam] { return cam->localPosition.x; },

@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "app/game_manager.h"
-#include "app/master_manager.h"
 #include "combat/player_manager.h"
+#include "core/language_manager.h"
+#include "core/run_state.h"
+#include "flow/master_manager.h"
 #include "items/loot_manager.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
 #include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
-#include "ui/language_manager.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
 
 using namespace platform;
 
@@ -103,7 +103,7 @@ void IngameUIManager::OnRelicSelectButtonPressed(int i) {
     if (PlayerManager::instance) PlayerManager::instance->ActivateRelic(relic);
     LootManager::SendAnalyticsEvent("c_level_end_" + std::string(RelicName(relic)));
     DeactivateRelicSelection();
-    if (GameManager::instance) GameManager::instance->StartNewStage();
+    if (RunState* run = RunState::Published()) run->onRelicSelectionCompleted.Notify();
 }
 
 void IngameUIManager::RelicRefreshButton() {
@@ -214,28 +214,36 @@ void IngameUIManager::HideRelicInfo() {
 
 // ---- pause ----------------------------------------------------------------------------------------------
 
+namespace {
+// The popup's flag and the run's copy that the archer's input reads.
+void SetPaused(IngameUIManager& ui, bool paused) {
+    ui.isGamePuased = paused;
+    if (RunState* run = RunState::Published()) run->isGamePaused = paused;
+}
+}  // namespace
+
 void IngameUIManager::OnPauseButtonPressed() {
     if (settingsPopup) settingsPopup->SetActive(true);
     Time::timeScale = 0;
-    isGamePuased = true;
+    SetPaused(*this, true);
 }
 
 void IngameUIManager::OnContuniueButtonPressed() {
     if (settingsPopup) settingsPopup->SetActive(false);
     Time::timeScale = 1;
-    isGamePuased = false;
+    SetPaused(*this, false);
 }
 
 void IngameUIManager::OnMenuButtonPressed() {
     if (SaveLoadManager::instance) {
         PlayerData& record = SaveLoadManager::instance->playerData;
         if (PlayerManager::instance) record.currentHp = PlayerManager::instance->currentHp;
-        if (GameManager::instance) record.currentStage = GameManager::instance->stage;
+        if (RunState::Published()) record.currentStage = RunState::Current().stage;
         SaveLoadManager::instance->SavePlayerData();
     }
     if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
     Time::timeScale = 1;
-    isGamePuased = false;
+    SetPaused(*this, false);
 }
 
 void IngameUIManager::OnSoundSwitchButtonPressed() {

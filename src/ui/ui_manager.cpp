@@ -1,12 +1,12 @@
 #include "ui/ui_manager.h"
 
-#include "app/master_manager.h"
+#include "flow/master_manager.h"
 #include "items/inventory_manager.h"
 #include "platform/log.h"
 #include "platform/shapes.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
 #include "progression/talents_manager.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
 
 using namespace platform;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/game_manager.h"
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
+#include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -19,9 +19,6 @@ int RecordChapter() {
 }
 int RecordStage() {
     return SaveLoadManager::instance ? SaveLoadManager::instance->playerData.currentStage : 1;
-}
-int CurrentStage() {
-    return GameManager::instance ? GameManager::instance->stage : 1;
 }
 
 template <typename T>
@@ -65,6 +62,12 @@ void SpawnManager::Awake() {
     nextSpawnTime = Time::time + 2.0f;
     if (spawnData.enemySpawnData.empty()) spawnData = SpawnData::Load();
     enemyList.reserve(32);
+    // The run's other rooms see the live list and report deaths through the published run state.
+    if (RunState* run = RunState::Published()) {
+        wiredRun = run;
+        run->enemies = &enemyList;
+        deathSubscription = run->onEnemyDied.Subscribe([this](Enemy* e) { OnEnemyDead(e); });
+    }
 }
 
 void SpawnManager::Start() {
@@ -76,6 +79,12 @@ void SpawnManager::Start() {
 
 void SpawnManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // The stage loop may have gone first, taking its run state with it.
+    if (wiredRun && wiredRun == RunState::Published()) {
+        if (wiredRun->enemies == &enemyList) wiredRun->enemies = nullptr;
+        wiredRun->onEnemyDied.Unsubscribe(deathSubscription);
+    }
+    wiredRun = nullptr;
     // Ragdolls hang under this object; a later scene must not find a dangling holder.
     if (SFRagdoll::holder == &transform()) SFRagdoll::holder = nullptr;
 }
@@ -103,7 +112,7 @@ void SpawnManager::KillAll() {
 }
 
 void SpawnManager::InitializeStage() {
-    int s = CurrentStage();
+    int s = RunState::Current().stage;
     StageRow row{};
     if (StageTableRow(s, row)) {
         eliteCount = row.eliteCount;
@@ -137,11 +146,11 @@ void SpawnManager::UpdateAvailableEnemies() {
 }
 
 void SpawnManager::Update() {
-    GameManager* game = GameManager::instance;
     PlayerManager* player = PlayerManager::instance;
     if (!initialized || spawnBlocked) return;
     if (!player || player->isDead) return;
-    if (game && (game->isFinished || game->inStageTransition)) return;
+    const RunState& run = RunState::Current();
+    if (run.isFinished || run.inStageTransition) return;
     if (StepCompletion()) return;
     if (Time::time <= nextSpawnTime) return;
     StepSpawn();
@@ -150,19 +159,19 @@ void SpawnManager::Update() {
 bool SpawnManager::StepCompletion() {
     if (!(currentHp <= 0 && elitesKilled >= eliteCount)) return false;
     if (!enemyList.empty()) return true;  // the last enemies, summoned ones too, must fall first
-    GameManager* game = GameManager::instance;
-    if (!game) return true;
-    if (game->stage >= GameManager::MAXSTAGEPERCHAPTER) {
-        game->GameComplete(true);
+    RunState* run = RunState::Published();
+    if (!run) return true;
+    if (run->stage >= stage_rules::MAXSTAGEPERCHAPTER) {
+        run->onChapterWon.Notify();
     } else {
-        game->OnStageCompleted();
+        run->onStageCleared.Notify();
         InitializeStage();
     }
     return true;
 }
 
 void SpawnManager::StepSpawn() {
-    int s = CurrentStage();
+    int s = RunState::Current().stage;
     bool eliteSpawned = false;
     bool eliteDue = !isEliteAlive && elitesKilled < eliteCount &&
                     (s == 20 || currentHp <= totalHp - (totalHp / eliteCount) * (elitesKilled + 1));
@@ -199,7 +208,7 @@ Enemy* SpawnManager::Spawn(EnemyType type, bool isElite, bool ignoreBlock) {
     if (spawnBlocked && !ignoreBlock) return nullptr;
     Vector3 position = PlayerManager::instance ? PlayerManager::instance->transform().position() : Vector3{};
     position.x += 12.5f;
-    bool boss = (CurrentStage() == 20 && isElite) || type == EnemyType::WARLOCK;
+    bool boss = (RunState::Current().stage == 20 && isElite) || type == EnemyType::WARLOCK;
     Enemy* enemy = boss ? TakeEnemyFromPool(EnemyType::WARLOCK, position, true) : nullptr;
     // Without a boss to take, the asked-for kind stands in so the chapter can still be won.
     if (!enemy && type != EnemyType::WARLOCK) enemy = TakeEnemyFromPool(type, position, isElite);

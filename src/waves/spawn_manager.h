@@ -4,6 +4,7 @@
 // every spawned enemy and of the ragdolls.
 #include <vector>
 
+#include "core/run_state.h"
 #include "platform/behaviour.h"
 #include "waves/spawn_data.h"
 
@@ -73,6 +74,9 @@ class SpawnManager : public platform::Behaviour {
     void OnDestroy() override;
 
   private:
+    // The run state this director wired itself into, and its death subscription there.
+    RunState* wiredRun = nullptr;
+    int deathSubscription = 0;
     bool warmedUp = false;
     void WarmUp();
     bool StepCompletion();

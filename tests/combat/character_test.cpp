@@ -5,12 +5,12 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
+#include "core/language_manager.h"
 #include "platform/engine.h"
 #include "platform/time.h"
+#include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
-#include "ui/floating_damage_text.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 

@@ -1,11 +1,11 @@
 #pragma once
-// A small stage for the player's tests: physics layers, saves, language, pools, the stage loop, the ground
-// (static "Obstacle" collider, top at y = 0), the real archer from BuildPlayer and stand-in targets.
+// A small stage for the player's tests: physics layers, saves, language, pools, a published run state in
+// place of the stage loop, the ground (static "Obstacle" collider, top at y = 0), the real archer from
+// BuildPlayer and stand-in targets.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "app/game_manager.h"
 #include "combat/arrow.h"
 #include "combat/bow.h"
 #include "combat/character_body.h"
@@ -14,15 +14,16 @@
 #include "combat/part.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
+#include "core/language_manager.h"
+#include "core/run_state.h"
 #include "items/player_stats.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/time.h"
+#include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
-#include "ui/floating_damage_text.h"
-#include "ui/language_manager.h"
 
 struct Target : Character {
     int sentToPool = 0;
@@ -31,6 +32,8 @@ struct Target : Character {
 
 struct PlayerFixture : ::testing::Test {
     platform::Engine engine;
+    /// What the archer reads of the run; the tests set its flags and camera directly.
+    RunState run;
     PlayerManager* player = nullptr;
     platform::GameObject* ground = nullptr;
     std::vector<std::pair<platform::Vector3, double>> targetSpecs;
@@ -52,6 +55,7 @@ struct PlayerFixture : ::testing::Test {
         PlayerStats::dodgeChance = 0;
     }
     void TearDown() override {
+        run.Withdraw();
         platform::Input::Reset();
         PlayerStats::Reset();
     }
@@ -63,7 +67,7 @@ struct PlayerFixture : ::testing::Test {
             s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
             s.CreateObject("LanguageManager")->AddComponent<LanguageManager>()->Initialize("english");
             s.CreateObject("PoolManager")->AddComponent<PoolManager>();
-            s.CreateObject("GameManager")->AddComponent<GameManager>();
+            run.Publish();
             ground = s.CreateObject("Ground");
             ground->tag = "Obstacle";
             ground->layer = 3;
@@ -87,8 +91,6 @@ struct PlayerFixture : ::testing::Test {
         Step();
         ASSERT_NE(player, nullptr);
         Step();
-        GameManager::instance->CancelInvoke();
-        GameManager::instance->inStageTransition = false;
         for (auto* t : targets) t->skeletonAnimation->state.SetAnimation("Idle", true);
         Step();
     }

@@ -4,7 +4,7 @@
 #include "combat/bow_visual.h"
 #include "combat/ragdoll.h"
 #include "player_fixture.h"
-#include "ui/resource_bars.h"
+#include "presentation/resource_bars.h"
 
 using namespace platform;
 
@@ -131,7 +131,7 @@ TEST_F(PlayerTest, EnrageAndDodgeFormulas) {
 
 TEST_F(PlayerTest, HitsBetweenStagesOrWhileInvulnerableChangeNothingAndDoNotShake) {
     Boot();
-    Camera* cam = GameManager::instance->camera;
+    Camera* cam = run.camera;
     struct Case {
         const char* name;
         bool transition, reviving, invulnerable, shield;
@@ -140,7 +140,7 @@ TEST_F(PlayerTest, HitsBetweenStagesOrWhileInvulnerableChangeNothingAndDoNotShak
                  {"after a revive", false, false, true, false},
                  {"relic shield", false, false, false, true}};
     for (const Case& c : cases) {
-        GameManager::instance->inStageTransition = c.transition;
+        run.inStageTransition = c.transition;
         player->isReviving = c.reviving;
         player->isInvulnerable = c.invulnerable;
         player->isInvul = c.shield;
@@ -150,7 +150,7 @@ TEST_F(PlayerTest, HitsBetweenStagesOrWhileInvulnerableChangeNothingAndDoNotShak
         EXPECT_FALSE(player->shakeTween.IsActive()) << c.name;
     }
     (void)cam;
-    GameManager::instance->inStageTransition = false;
+    run.inStageTransition = false;
     player->isReviving = player->isInvulnerable = player->isInvul = false;
     player->relicList[static_cast<size_t>(Relic::REDUCE_DAMAGE_TAKEN)] = 1;
     EXPECT_TRUE(player->GotHit(30, {}, 0, DamageType::NORMAL, false, Color::Clear()));
@@ -198,7 +198,7 @@ TEST_F(PlayerTest, TheStaminaBarPreviewsTheShotsCostWhileATouchIsHeld) {
     player->currentStamina = 10;
     Step();
     EXPECT_FLOAT_EQ(bars->energyRect->sizeDelta.x, 0);
-    GameManager::instance->isFinished = true;
+    run.isFinished = true;
     Step();
     for (RectTransform* r : {bars->hpRect, bars->energyRect2, bars->energyRect}) {
         EXPECT_FLOAT_EQ(r->sizeDelta.x, 0);
@@ -237,7 +237,7 @@ TEST_F(PlayerTest, ThePreviewDotsLieOnTheArrowsFlightWithAndWithoutABounce) {
 TEST_F(PlayerTest, AStagesEndShootsTheDrawnArrowFreeAndRunsOnWithTheCamera) {
     Boot();
     GameObject* camObj = GameObject::Create("Camera");
-    GameManager::instance->camera = camObj->AddComponent<Camera>();
+    run.camera = camObj->AddComponent<Camera>();
     camObj->transform.localPosition = {0, 2, -10};
     player->currentStamina = 60;
     Press({600, 300});

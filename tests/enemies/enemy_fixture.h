@@ -8,10 +8,11 @@
 #include <string>
 
 #include "app/game_manager.h"
-#include "app/random_manager.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
+#include "core/language_manager.h"
+#include "core/random_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_templates.h"
 #include "items/item.h"
@@ -23,7 +24,6 @@
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
-#include "ui/language_manager.h"
 #include "waves/spawn_manager.h"
 
 struct EnemyFixture : ::testing::Test {

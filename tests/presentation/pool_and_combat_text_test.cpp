@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/language_manager.h"
 #include "platform/engine.h"
 #include "platform/time.h"
+#include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
-#include "ui/floating_damage_text.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 

@@ -6,20 +6,20 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
+#include "core/language_manager.h"
 #include "enemies/phantom_sword.h"
 #include "items/player_stats.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/resource_bars.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
 #include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/ingame_ui_manager.h"
-#include "ui/language_manager.h"
-#include "ui/resource_bars.h"
 
 using namespace platform;
 
@@ -43,6 +43,7 @@ struct RelicStage : ::testing::Test {
             s.CreateObject("GameManager")->AddComponent<GameManager>();
             player = BuildPlayer(s);
             ui = BuildIngameUI(s);
+            WireStageInterface();
         });
         engine.scenes.LoadSceneAsync("RelicStage", LoadSceneMode::Single);
         Step();

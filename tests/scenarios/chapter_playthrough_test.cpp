@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "app/game_manager.h"
-#include "app/master_manager.h"
 #include "combat/arrow.h"
 #include "combat/bow.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
 #include "enemies/enemy.h"
+#include "flow/master_manager.h"
 #include "harness.h"
 #include "items/loot_manager.h"
 #include "items/player_stats.h"

@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "app/game_manager.h"
-#include "app/master_manager.h"
 #include "combat/player_manager.h"
+#include "flow/master_manager.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/game_manager.h"
-#include "app/master_manager.h"
-#include "app/scene_names.h"
 #include "combat/player_manager.h"
 #include "enemies/enemy.h"
+#include "flow/master_manager.h"
+#include "flow/scene_names.h"
 #include "harness.h"
 #include "items/player_stats.h"
 #include "save/save_load_manager.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "app/game_manager.h"
-#include "app/master_manager.h"
-#include "app/scene_names.h"
+#include "flow/master_manager.h"
+#include "flow/scene_names.h"
 #include "harness.h"
 #include "platform/prefs.h"
 #include "presentation/pool_manager.h"

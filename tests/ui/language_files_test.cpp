@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "core/language_manager.h"
 #include "platform/resources.h"
 #include "progression/relic_catalogue.h"
-#include "ui/language_manager.h"
 
 namespace {
 

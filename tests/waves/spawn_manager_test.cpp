@@ -8,6 +8,7 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
+#include "core/language_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_templates.h"
 #include "items/player_stats.h"
@@ -17,7 +18,6 @@
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
-#include "ui/text_language_setter.h"
+#include "core/text_language_setter.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/language_manager.h"
+#include "core/language_manager.h"
 
 namespace {
 

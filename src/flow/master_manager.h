@@ -2,9 +2,22 @@
 // Owns every change between the menu and a run: the closing and opening mask, the loading graphic,
 // unloading the scene being left, loading the other on top of the persistent scene, and waiting until
 // its managers report ready.
+#include <functional>
+
 #include "platform/behaviour.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+
+/// What a switch needs of a scene it loads. The scene flow knows no manager of the scenes it switches
+/// between: whoever builds them fills these in.
+struct SceneHooks {
+    /// The scene's managers report ready; a missing check counts as ready.
+    std::function<bool()> isReady;
+    /// Runs once the scene is loaded and active (the menu opens screen `menuId` here).
+    std::function<void(int menuId)> onLoaded;
+    /// Runs when the scene is ready and the view is about to open.
+    std::function<void()> onReady;
+};
 
 class MasterManager : public platform::Behaviour {
   public:
@@ -21,6 +34,9 @@ class MasterManager : public platform::Behaviour {
     platform::CanvasGroup* loadingGraphic = nullptr;
     /// A transparent full-screen blocker, active while a switch runs.
     platform::GameObject* tapBlocker = nullptr;
+    /// Set where the persistent scene is built, before the first switch.
+    SceneHooks menuScene;
+    SceneHooks gameScene;
     /// Beaten stages between two rating prompts.
     int rateStageInterval = 5;
 

@@ -1,7 +1,7 @@
-#include "ui/ui_factory.h"
+#include "presentation/ui_factory.h"
 
-#include "ui/palette.h"
-#include "ui/text_language_setter.h"
+#include "core/text_language_setter.h"
+#include "presentation/palette.h"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "ui/language_manager.h"
+#include "core/language_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ui/text_language_setter.h"
+#include "core/text_language_setter.h"
 
 #include <string_view>
 
+#include "core/language_manager.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "ui/language_manager.h"
 
 namespace {
 

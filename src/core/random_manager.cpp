@@ -1,4 +1,4 @@
-#include "app/random_manager.h"
+#include "core/random_manager.h"
 
 using platform::Random;
 

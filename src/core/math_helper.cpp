@@ -1,4 +1,4 @@
-#include "app/math_helper.h"
+#include "core/math_helper.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
-#include "ui/resource_bars.h"
+#include "presentation/resource_bars.h"
 
 #include <algorithm>
 
-#include "app/game_manager.h"
 #include "combat/input_manager.h"
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "items/player_stats.h"
-#include "ui/palette.h"
-#include "ui/ui_factory.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
 
 using namespace platform;
 
@@ -21,7 +21,7 @@ void ResourceBars::Start() {
 }
 
 void ResourceBars::Update() {
-    if (GameManager::instance && GameManager::instance->isFinished) {
+    if (RunState::Current().isFinished) {
         for (RectTransform* r : {hpRect, energyRect2, energyRect}) Resize(r, {0, BAR_HEIGHT});
         return;
     }

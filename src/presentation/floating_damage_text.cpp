@@ -1,8 +1,8 @@
-#include "ui/floating_damage_text.h"
+#include "presentation/floating_damage_text.h"
 
+#include "core/language_manager.h"
 #include "platform/random.h"
 #include "presentation/pool_manager.h"
-#include "ui/language_manager.h"
 
 using namespace platform;
 

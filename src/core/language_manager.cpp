@@ -1,4 +1,4 @@
-#include "ui/language_manager.h"
+#include "core/language_manager.h"
 
 #include <charconv>
 #include <cmath>

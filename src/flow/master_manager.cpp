@@ -1,17 +1,12 @@
-#include "app/master_manager.h"
+#include "flow/master_manager.h"
 
-#include "app/game_manager.h"
-#include "app/scene_names.h"
-#include "combat/player_manager.h"
-#include "items/inventory_manager.h"
+#include "core/run_state.h"
+#include "flow/scene_names.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
-#include "progression/talents_manager.h"
-#include "ui/ui_manager.h"
 
 using namespace platform;
 
@@ -19,15 +14,8 @@ namespace {
 constexpr float LOADING_FADE = 0.25f;
 constexpr float OPEN_DURATION = 1.2f;
 
-bool MenuReady() {
-    return UIManager::instance && UIManager::instance->isReady && InventoryManager::instance &&
-           InventoryManager::instance->isReady && TalentsManager::instance &&
-           TalentsManager::instance->isReady;
-}
-
-bool StageReady() {
-    return GameManager::instance && GameManager::instance->isReady && PlayerManager::instance &&
-           PlayerManager::instance->isReady && PoolManager::instance && PoolManager::instance->isReady;
+bool IsReady(const SceneHooks& hooks) {
+    return !hooks.isReady || hooks.isReady();
 }
 
 // Waits, checking once per frame, until a scene operation is done (at once when there was none).
@@ -102,15 +90,10 @@ Routine MasterManager::LoadUIScene(int menuId) {
     co_await Done(scenes.UnloadSceneAsync(GAME_SCENE));
     co_await Done(scenes.LoadSceneAsync(UI_SCENE, LoadSceneMode::Additive));
     scenes.SetActiveScene(scenes.GetSceneByName(UI_SCENE));
-    if (UIManager::instance) {
-        if (menuId == 2)
-            UIManager::instance->OnTalentsButtonPressed();
-        else if (menuId == 1)
-            UIManager::instance->OnItemsButtonPressed();
-    }
+    if (menuScene.onLoaded) menuScene.onLoaded(menuId);
     double deadline = Time::unscaledTime + READY_TIMEOUT;
-    while (!MenuReady() && Time::unscaledTime < deadline) co_await NextFrame{};
-    if (!MenuReady())
+    while (!IsReady(menuScene) && Time::unscaledTime < deadline) co_await NextFrame{};
+    if (!IsReady(menuScene))
         log::Error("{} did not report ready within {} s; opening it anyway", UI_SCENE, READY_TIMEOUT);
     co_await WaitForSeconds{0.3f};
     Time::timeScale = 1;
@@ -124,20 +107,19 @@ Routine MasterManager::LoadGameScene() {
     co_await Done(scenes.UnloadSceneAsync(UI_SCENE));
     co_await Done(scenes.LoadSceneAsync(GAME_SCENE, LoadSceneMode::Additive));
     scenes.SetActiveScene(scenes.GetSceneByName(GAME_SCENE));
-    if (PlayerManager::instance) PlayerManager::instance->OnSceneLoaded();
-    Camera* cam = GameManager::instance ? GameManager::instance->camera : nullptr;
+    if (gameScene.onLoaded) gameScene.onLoaded(0);
+    Camera* cam = RunState::Current().camera;
     if (cam) cam->transform().localPosition = {0, 4, -10};
     double deadline = Time::unscaledTime + READY_TIMEOUT;
-    while (!StageReady() && Time::unscaledTime < deadline) co_await NextFrame{};
-    if (!StageReady()) {
+    while (!IsReady(gameScene) && Time::unscaledTime < deadline) co_await NextFrame{};
+    if (!IsReady(gameScene)) {
         // A stage that never gets ready must not leave the player behind a closed mask.
         log::Error("{} did not report ready within {} s; returning to the menu", GAME_SCENE, READY_TIMEOUT);
         LoadMenu(0);
         co_return;
     }
     co_await WaitForSeconds{0.6f};
-    GameManager* gm = GameManager::instance;
-    gm->Invoke("StartNewStage", 1.0f, [gm] { gm->StartNewStage(); });
+    if (gameScene.onReady) gameScene.onReady();
     if (cam) {
         Transform* t = &cam->transform();
         Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 2.0f, 5.0f)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/math_helper.h"
-#include "app/random_manager.h"
+#include "core/math_helper.h"
+#include "core/random_manager.h"
 #include "platform/engine.h"
 
 using namespace platform;

@@ -1,0 +1,72 @@
+#pragma once
+// What every room of a stage may read of the run it is part of: the stage number, the camera, whether the
+// stage is between stages or the run is over, the living enemies, and the run's notices. The stage loop
+// owns one and publishes it while it lives; outside a stage the quiet default answers (stage 1, no camera,
+// no enemies, nothing finished), so lower rooms need neither the stage loop nor invented fallbacks.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/change_notification.h"
+
+namespace platform {
+class Camera;
+}
+class Enemy;
+enum class Relic : int32_t;
+
+struct RunState {
+    int stage = 1;
+    bool isFinished = false;
+    /// From a stage's completion until the next stage's title has gone.
+    bool inStageTransition = false;
+    /// The pause popup is open.
+    bool isGamePaused = false;
+    platform::Camera* camera = nullptr;
+    /// The spawn director's list of living enemies, in spawn order; it owns the list and wires it here.
+    /// Null when no spawn director runs.
+    std::vector<Enemy*>* enemies = nullptr;
+    /// The living enemies, empty when no spawn director runs.
+    std::span<Enemy* const> LivingEnemies() const {
+        return enemies ? std::span<Enemy* const>(*enemies) : std::span<Enemy* const>();
+    }
+    /// An enemy has just died (its body already falling); the spawn director counts it.
+    Notice<Enemy*> onEnemyDied;
+    /// The spawn director cleared a stage below the last; the stage loop advances.
+    ChangeNotification onStageCleared;
+    /// The spawn director cleared the last stage; the stage loop ends the run as won.
+    ChangeNotification onChapterWon;
+    /// The player took a relic from the offer; the stage loop starts the next stage.
+    ChangeNotification onRelicSelectionCompleted;
+    /// The player has fallen (sent before its body comes apart); the results screen starts its effect.
+    ChangeNotification onPlayerDied;
+    /// The player gained a relic, now held `count` times; the relic grid shows it.
+    Notice<Relic, int> onRelicActivated;
+
+    /// The published state, or null outside a stage.
+    static RunState* Published() { return published; }
+    /// The published state, or the quiet default.
+    static const RunState& Current() { return published ? *published : quiet; }
+    /// Makes this the state lower rooms read; the owner withdraws it before it goes.
+    void Publish() { published = this; }
+    void Withdraw() {
+        if (published == this) published = nullptr;
+    }
+
+  private:
+    static inline RunState* published = nullptr;
+    static const RunState quiet;
+};
+
+inline const RunState RunState::quiet{};
+
+/// The rules of a chapter's stages that fighting, loot and saves all read.
+namespace stage_rules {
+inline constexpr int MAXSTAGEPERCHAPTER = 20;
+/// Nothing can damage an enemy standing more than this many world units right of the player.
+inline constexpr float ARROW_HIT_MIN_DISTANCE = 10.8f;
+/// The player level expected at `stage` of `chapter`: 0.25 × stage + 5 × chapter − 4.
+inline float GetPlayerLevelFromStage(int chapter, int stage) {
+    return 0.25f * static_cast<float>(stage) + static_cast<float>(5 * chapter - 4);
+}
+}  // namespace stage_rules
