@@ -8,6 +8,7 @@
 #include "app/master_scene.h"
 #include "app/scene_names.h"
 #include "app/splash_screen.h"
+#include "items/player_stats.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -46,6 +47,8 @@ App::App(AppOptions options) {
                                                           .count() &
                                                       0x7FFFFFFF));
     Random::InitState(seed);
+    // The derived fighting values start as in a fresh process; the stage derives them again.
+    PlayerStats::Reset();
     log::Info("Quiver starting (seed {}, data in {})", seed, dataDirectory);
 
     RegisterScenes();

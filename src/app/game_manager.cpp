@@ -27,6 +27,10 @@ PlayerData& Progress() {
 
 void GameManager::Awake() {
     instance = this;
+    // A stage starts as in a fresh process: bodies number their draw order from the first one, and the
+    // view's corners are measured again for this stage's camera and screen.
+    Character::sortingCount = 0;
+    Enemy::isEdgePointsCalculated = false;
     for (auto* o : gObjectsToClose)
         if (o) o->SetActive(true);
 }
