@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
                    "Run this many seconds of unscaled time, then exit 0 (headless default: 10)");
     cli.add_option("--input", inputFile,
                    "Input script: lines of 'T press|move|release X Y' (pixels from bottom-left)");
+    cli.add_option("--state-hash", options.stateHashFile,
+                   "Write 'FRAME DIGEST' of the run's state to this file after every 60th frame");
     cli.add_option("--screenshot", shots, "T:PATH, write a PNG of the frame shown at T seconds (repeatable)");
     CLI11_PARSE(cli, argc, argv);
 

@@ -1,13 +1,16 @@
 #include "app/app.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/game_manager.h"
 #include "app/master_scene.h"
 #include "app/splash_screen.h"
+#include "app/state_hash.h"
 #include "flow/scene_names.h"
+#include "items/player_stats.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -46,7 +49,14 @@ App::App(AppOptions options) {
                                                           .count() &
                                                       0x7FFFFFFF));
     Random::InitState(seed);
+    // The derived fighting values start as in a fresh process; the stage derives them again.
+    PlayerStats::Reset();
     log::Info("Quiver starting (seed {}, data in {})", seed, dataDirectory);
+
+    if (!options.stateHashFile.empty()) {
+        stateHashOut.open(options.stateHashFile, std::ios::trunc);
+        if (!stateHashOut) log::Error("State digest file {} cannot be written", options.stateHashFile);
+    }
 
     RegisterScenes();
     enginePtr = std::make_unique<Engine>();
@@ -64,11 +74,28 @@ App::~App() {
 }
 
 int App::Run() {
-    return hostPtr ? hostPtr->Run(*enginePtr) : 1;
+    if (!hostPtr) return 1;
+    if (!stateHashOut.is_open()) return hostPtr->Run(*enginePtr);
+    // The host's loop, with the digest after each frame.
+    double seconds = hostPtr->Options().seconds;
+    while (seconds < 0 || Time::unscaledTime + 1e-9 < seconds) {
+        if (!hostPtr->Step(*enginePtr)) break;
+        WriteStateHash();
+    }
+    return 0;
 }
 
 void App::Frame() {
     hostPtr->Step(*enginePtr);
+    WriteStateHash();
+}
+
+void App::WriteStateHash() {
+    if (!stateHashOut.is_open() || Time::frameCount % 60 != 0) return;
+    char line[48];
+    std::snprintf(line, sizeof line, "%ld %016llx\n", Time::frameCount,
+                  static_cast<unsigned long long>(RunStateHash()));
+    stateHashOut << line << std::flush;
 }
 
 void App::RunFor(double seconds) {

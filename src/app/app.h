@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the whole game: the data directory, log, preference store, scene builders, the engine and
 // its backend, then the splash. The same object drives headless sessions in tests.
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,9 @@ struct AppOptions {
     platform::HostOptions host;
     std::optional<int> seed;  // none: seeded from the clock (and logged, so a run can be replayed)
     std::string dataDir;      // empty: the default data directory
+    /// Non-empty: this file is rewritten with a line "FRAME DIGEST" (RunStateHash, hex) after every 60th
+    /// frame.
+    std::string stateHashFile;
 };
 
 class App {
@@ -44,7 +48,10 @@ class App {
     static void RegisterScenes();
 
   private:
+    void WriteStateHash();
+
     std::string dataDirectory;
+    std::ofstream stateHashOut;
     std::unique_ptr<platform::Engine> enginePtr;
     std::unique_ptr<platform::Host> hostPtr;
 };

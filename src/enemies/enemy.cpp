@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 
@@ -159,10 +160,12 @@ void Enemy::Restart() {
         skeletonAnimation->state.SetEmptyAnimation(0);
         TrackEntry* entry = skeletonAnimation->state.SetAnimation(startingAnimation, true);
         // Each life starts its walk at another phase, so a crowd does not march in lockstep; counted, not
-        // drawn, so the random streams stay as they are.
-        static int lives = 0;
-        if (entry && staggerStartingAnimation && entry->Duration() > 0)
-            entry->trackTime = std::fmod(0.29f * static_cast<float>(lives++), entry->Duration());
+        // drawn, so the random streams stay as they are. The stage's pools keep the count, so every stage
+        // scene walks its crowd the same way from its first enemy.
+        if (entry && staggerStartingAnimation && entry->Duration() > 0) {
+            int lives = PoolManager::instance ? PoolManager::instance->staggeredLives++ : 0;
+            entry->trackTime = std::fmod(0.29f * static_cast<float>(lives), entry->Duration());
+        }
         skeletonAnimation->SetTimeScale(1);
     }
     isWeakened = false;

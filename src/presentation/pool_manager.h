@@ -2,6 +2,7 @@
 // Owns every pooled object of a stage: arrows, effects, damage texts and enemies. Users take one with the
 // kind's take operation and hand it back with its return operation; an empty pool makes a new instance
 // from the kind's template, so pools grow on demand and never shrink. Only arrows are made in advance.
+#include <unordered_map>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -31,6 +32,8 @@ class PoolManager : public platform::Behaviour {
     bool isReady = false;
     /// The player's arrows out of the pool (nocked or flying); shields test their tips.
     std::vector<Arrow*> activePlayerArrows;
+    /// Enemy lives of this stage begun at a staggered walk phase (Enemy::Restart counts them).
+    int staggeredLives = 0;
 
     ObjectPool<Arrow> arrowPool;
     ObjectPool<platform::ParticleEffect> explosionEffectPool;
@@ -99,4 +102,8 @@ class PoolManager : public platform::Behaviour {
     void OnDestroy() override {
         if (instance == this) instance = nullptr;
     }
+
+  private:
+    // How often each explosion effect has been taken, so that a late timed return never takes back a reuse.
+    std::unordered_map<const platform::ParticleEffect*, int> explosionTakes;
 };

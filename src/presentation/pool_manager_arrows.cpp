@@ -1,6 +1,4 @@
 // The arrow, explosion and chain-lightning pools of the stage.
-#include <unordered_map>
-
 #include "combat/arrow.h"
 #include "combat/character.h"
 #include "core/run_state.h"
@@ -23,8 +21,6 @@ ParticleSettings ExplosionLook() {
 }
 
 constexpr float EXPLOSION_SECONDS = 1.5f;
-// How often each explosion effect has been taken, so that a late timed return never takes back a reuse.
-std::unordered_map<const ParticleEffect*, int> explosionTakes;
 
 Vector3 CameraPosition() {
     const platform::Camera* cam = RunState::Current().camera;

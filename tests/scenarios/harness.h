@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -17,7 +18,10 @@
 
 class GameHarness {
   public:
-    explicit GameHarness(int width = 1280, int height = 720, int seed = 1) {
+    /// `adjust`, when given, changes the options of every boot (an input script, a state digest file).
+    explicit GameHarness(int width = 1280, int height = 720, int seed = 1,
+                         std::function<void(AppOptions&)> adjust = {})
+        : adjust(std::move(adjust)) {
         dir = std::filesystem::temp_directory_path() /
               ("quiver-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(dir);
@@ -37,6 +41,7 @@ class GameHarness {
         o.host.height = height;
         o.seed = seed;
         o.dataDir = dir.string();
+        if (adjust) adjust(o);
         app = std::make_unique<App>(o);
         ASSERT_TRUE(app->ok());
     }
@@ -78,6 +83,7 @@ class GameHarness {
     std::filesystem::path dir;
 
   private:
+    std::function<void(AppOptions&)> adjust;
     std::unique_ptr<App> app;
     static inline int counter = 0;
 };
