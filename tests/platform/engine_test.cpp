@@ -231,6 +231,11 @@ TEST_F(EngineTest, KillAllStopsCompletionsAndLinkedTweensDieWithTheirObject) {
     EXPECT_EQ(b, frozen);
 }
 
+TEST(EngineDeathTest, CurrentWithNoEngineRunningStopsWithAMessageInEveryBuild) {
+    ASSERT_FALSE(Engine::Exists());
+    EXPECT_DEATH((void)Engine::Current(), "no engine is running");
+}
+
 TEST_F(EngineTest, ScenesLoadOnALaterFrameAndUnloadTheirObjects) {
     int built = 0;
     SceneManager::Register("Extra", [&](Scene& s) {
