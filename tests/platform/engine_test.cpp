@@ -234,6 +234,45 @@ TEST_F(EngineTest, KillAllStopsCompletionsAndLinkedTweensDieWithTheirObject) {
     EXPECT_EQ(b, frozen);
 }
 
+TEST_F(EngineTest, TweensStartedByABehaviourDieWithItsObjectUnlessUnlinkedOrRelinked) {
+    enum class Link { Default, Unlinked, ToOther };
+    struct Case {
+        const char* what;
+        bool shake;
+        Link link;
+        bool destroyStarter;  // else the other object is destroyed
+        bool completes;
+    };
+    const Case cases[] = {
+        {"a tween dies with the object of the behaviour that started it", false, Link::Default, true, false},
+        {"a shake dies with the object of the behaviour that started it", true, Link::Default, true, false},
+        {"an unlinked tween outlives its starter", false, Link::Unlinked, true, true},
+        {"a relinked tween outlives its starter", false, Link::ToOther, true, true},
+        {"a relinked tween dies with its new owner", false, Link::ToOther, false, false},
+    };
+    for (const Case& c : cases) {
+        GameObject* starterObject = scene->CreateObject("starter");
+        auto* starter = starterObject->AddComponent<Probe>();
+        GameObject* other = scene->CreateObject("other");
+        Vector3 v{};
+        int completions = 0;
+        auto get = [&v] { return v; };
+        auto set = [&v](Vector3 x) { v = x; };
+        TweenHandle t = c.shake ? starter->TweenShake(get, set, 1.0f, {1, 1, 0})
+                                : starter->TweenTo(get, set, Vector3{1, 1, 0}, 1.0f);
+        t.OnComplete([&] { completions++; });
+        if (c.link == Link::Unlinked) t.Unlink();
+        if (c.link == Link::ToOther) t.SetLink(other);
+        Step();
+        GameObject::Destroy(c.destroyStarter ? starterObject : other);
+        StepFor(1.5f);
+        EXPECT_EQ(completions, c.completes ? 1 : 0) << c.what;
+        EXPECT_FALSE(t.IsActive()) << c.what;
+        GameObject::Destroy(c.destroyStarter ? other : starterObject);
+        Step();
+    }
+}
+
 TEST_F(EngineTest, ParentCyclesAreRefusedWithAnErrorAndTheHierarchyStaysAsItWas) {
     struct Case {
         const char* what;
