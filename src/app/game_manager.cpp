@@ -128,10 +128,10 @@ Routine GameManager::StageTitle() {
     };
     stageNameTween.Kill();
     if (cg) cg->gameObject->SetActive(true);
-    stageNameTween = Tweens::To(alpha, setAlpha, 1.0f, 1.0f).SetLink(gameObject);
+    stageNameTween = TweenTo(alpha, setAlpha, 1.0f, 1.0f);
     co_await WaitForSeconds{2.0f};
     stageNameTween.Kill();
-    stageNameTween = Tweens::To(alpha, setAlpha, 0.0f, 1.0f).SetLink(gameObject).OnComplete([cg] {
+    stageNameTween = TweenTo(alpha, setAlpha, 0.0f, 1.0f).OnComplete([cg] {
         if (cg) cg->gameObject->SetActive(false);
     });
     co_await WaitForSeconds{0.5f};
@@ -146,8 +146,7 @@ Routine GameManager::StageTitle() {
         CanvasGroup* boss = bossBarsCg;
         boss->gameObject->SetActive(true);
         boss->alpha = 0;
-        Tweens::To([boss] { return boss->alpha; }, [boss](float a) { boss->alpha = a; }, 1.0f, 1.0f)
-            .SetLink(gameObject);
+        TweenTo([boss] { return boss->alpha; }, [boss](float a) { boss->alpha = a; }, 1.0f, 1.0f);
     }
     co_await NextFrame{};
 }

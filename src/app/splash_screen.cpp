@@ -21,9 +21,9 @@ Routine SplashScreen::SplashRoutine() {
     auto setAlpha = [g](float a) {
         if (g) g->alpha = a;
     };
-    Tweens::To(alpha, setAlpha, 1.0f, 0.5f).SetEase(Ease::Linear).SetLink(gameObject);
+    TweenTo(alpha, setAlpha, 1.0f, 0.5f).SetEase(Ease::Linear);
     co_await WaitForSeconds{1.8f};
-    Tweens::To(alpha, setAlpha, 0.0f, 1.0f).SetEase(Ease::Linear).SetLink(gameObject);
+    TweenTo(alpha, setAlpha, 0.0f, 1.0f).SetEase(Ease::Linear);
     co_await WaitForSeconds{1.0f};
     splashOver = true;
 }

@@ -381,7 +381,7 @@ void Arrow::StuckAndFade(Vector2 hitPoint, Transform* hitTransform, bool isChild
     fadeTween.Kill();
     ShapeRenderer* shown = isSpear ? spearSr : sr;
     auto alpha = [this, shown] { return shown ? shown->color.a : 0.0f; };
-    fadeTween = Tweens::To(
+    fadeTween = TweenTo(
                     alpha,
                     [this, shown](float a) {
                         if (!shown) return;
@@ -393,7 +393,6 @@ void Arrow::StuckAndFade(Vector2 hitPoint, Transform* hitTransform, bool isChild
                     },
                     0.0f, FADE_SECONDS)
                     .SetDelay(ARROW_DESTROY_TIME)
-                    .SetLink(gameObject)
                     .OnComplete([this] { ReturnToPool(); });
     transform().SetPosition({hitPoint.x, hitPoint.y, 0});
     if (isChild && !part) {
@@ -459,12 +458,11 @@ void Arrow::DelayedDestroy(bool isWarlock) {
         ReturnToPool();
         return;
     }
-    fadeTween = Tweens::To([shown] { return shown ? shown->color.a : 0.0f; },
-                           [shown](float a) {
-                               if (shown) shown->color.a = a;
-                           },
-                           0.0f, QUICK_FADE_SECONDS)
-                    .SetLink(gameObject)
+    fadeTween = TweenTo([shown] { return shown ? shown->color.a : 0.0f; },
+                        [shown](float a) {
+                            if (shown) shown->color.a = a;
+                        },
+                        0.0f, QUICK_FADE_SECONDS)
                     .OnComplete([this] { ReturnToPool(); });
 }
 

@@ -151,8 +151,7 @@ void Character::FadeColor(Color col) {
     colorTween.Kill();
     flashColor = col;  // a member, so the tween's lambdas capture only `this` and never allocate
     colorTween =
-        Tweens::To([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)
-            .SetLink(gameObject)
+        TweenTo([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)
             .OnUpdate([this] {
                 if (isDead || !gameObject->activeInHierarchy() || !skeletonAnimation) {
                     colorTween.Kill();

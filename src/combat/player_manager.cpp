@@ -221,9 +221,8 @@ void PlayerManager::AfterHit() {
     Transform* holder = cam->transform().parent();
     Transform* t = holder ? holder : &cam->transform();
     t->localPosition = {holder ? 0.0f : t->localPosition.x, 2, -10};
-    shakeTween = Tweens::Shake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; },
-                               0.5f, {0.15f, 0.15f, 0}, 10)
-                     .SetLink(gameObject);
+    shakeTween = TweenShake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
+                            {0.15f, 0.15f, 0}, 10);
 }
 
 bool PlayerManager::GotHit(double damage, Vector3 bleedPos, float bleedRotation, DamageType damageType,

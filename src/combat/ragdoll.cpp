@@ -77,18 +77,16 @@ void SFRagdoll::Activate(int sortingOrder) {
     colorTween.Kill();
     Paint(Color(1, 0, 0, 1));
     Color target = owner ? owner->color : Color::Black();
-    colorTween = Tweens::To([this] { return working; }, [this](Color c) { Paint(c); }, target, FLASH_SECONDS)
-                     .SetLink(gameObject)
+    colorTween = TweenTo([this] { return working; }, [this](Color c) { Paint(c); }, target, FLASH_SECONDS)
                      .OnComplete([this] {
-                         colorTween = Tweens::To([this] { return working.a; },
-                                                 [this](float a) {
-                                                     Paint(working.WithAlpha(a));
-                                                     for (auto* r : itemSrs)
-                                                         if (r) r->color = r->color.WithAlpha(a);
-                                                 },
-                                                 0.0f, FADE_SECONDS)
+                         colorTween = TweenTo([this] { return working.a; },
+                                              [this](float a) {
+                                                  Paint(working.WithAlpha(a));
+                                                  for (auto* r : itemSrs)
+                                                      if (r) r->color = r->color.WithAlpha(a);
+                                              },
+                                              0.0f, FADE_SECONDS)
                                           .SetDelay(HOLD_SECONDS)
-                                          .SetLink(gameObject)
                                           .OnComplete([this] {
                                               gameObject->SetActive(false);
                                               if (owner) owner->SendToPool();

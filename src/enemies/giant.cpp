@@ -13,10 +13,10 @@ Transform* ShakenTransform() {
     return cam->transform().parent() ? cam->transform().parent() : &cam->transform();
 }
 
-TweenHandle ShakeCamera(Transform* t, float strength, GameObject* link) {
-    return Tweens::Shake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
-                         {strength, strength, 0}, 10)
-        .SetLink(link);
+// The shake belongs to the giant, so a giant put away mid-shake stops it.
+TweenHandle ShakeCamera(Behaviour& owner, Transform* t, float strength) {
+    return owner.TweenShake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
+                            {strength, strength, 0}, 10);
 }
 }  // namespace
 
@@ -40,14 +40,14 @@ void Giant::OnAnimationEvent(const EventKey& e) {
         // A camera without a rig parent goes back to its own resting place first.
         shakeTween.Complete();
     }
-    shakeTween = ShakeCamera(t, 0.15f, gameObject);
+    shakeTween = ShakeCamera(*this, t, 0.15f);
 }
 
 void Giant::OnStrike() {
     if (isDead) return;
     // The giant's footstep sound plays here once the sound manager exists.
     shakeTween.Complete();
-    if (Transform* t = ShakenTransform()) shakeTween = ShakeCamera(t, 1, gameObject);
+    if (Transform* t = ShakenTransform()) shakeTween = ShakeCamera(*this, t, 1);
     StrikePlayer();
     ChangeState(State::Idle);
 }

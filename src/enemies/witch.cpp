@@ -94,8 +94,7 @@ void Witch::OnAnimationEvent(const EventKey& e) {
         glow->gameObject->SetActive(true);
         glowTween.Kill();
         Renderer* g = glow;
-        glowTween = Tweens::To([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, 1, 0.5f)
-                        .SetLink(gameObject);
+        glowTween = TweenTo([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, 1, 0.5f);
     } else if (e.name == "Shoot") {
         HideGlow();
         FireBolt();

@@ -66,7 +66,7 @@ void MasterManager::CloseView(bool toGame, int menuId) {
     fadeTween.Kill();
     auto get = [this] { return fadeImage ? fadeImage->sizeDelta.x : 0.0f; };
     auto set = [this](float v) { SetFadeSize(v); };
-    fadeTween = Tweens::To(get, set, 0.0f, fadeDuration).OnComplete([this, toGame, menuId] {
+    fadeTween = TweenTo(get, set, 0.0f, fadeDuration).OnComplete([this, toGame, menuId] {
         if (toGame)
             StartCoroutine(LoadGameScene());
         else
@@ -76,8 +76,7 @@ void MasterManager::CloseView(bool toGame, int menuId) {
     if (loadingGraphic) {
         loadingGraphic->gameObject->SetActive(true);
         auto* g = loadingGraphic;
-        loadingTween =
-            Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, LOADING_FADE);
+        loadingTween = TweenTo([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, LOADING_FADE);
     }
     // The in-game music fades in here once sound exists; the settings decide whether it plays.
 }
@@ -122,7 +121,7 @@ Routine MasterManager::LoadGameScene() {
     if (gameScene.onReady) gameScene.onReady();
     if (cam) {
         Transform* t = &cam->transform();
-        Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 2.0f, 5.0f)
+        TweenTo([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 2.0f, 5.0f)
             .SetEase(Ease::OutQuad)
             .SetDelay(0.2f)
             .SetLink(cam->gameObject);
@@ -137,12 +136,11 @@ void MasterManager::ScreenOpen() {
     auto set = [this](float v) { SetFadeSize(v); };
     // The mask's hole is measured in canvas units: 1.5 canvas widths uncovers any landscape screen.
     float open = 1.5f * Canvas::Size().x;
-    fadeTween = Tweens::To(get, set, open, OPEN_DURATION);
+    fadeTween = TweenTo(get, set, open, OPEN_DURATION);
     loadingTween.Kill();
     if (loadingGraphic) {
         auto* g = loadingGraphic;
-        loadingTween =
-            Tweens::To([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, LOADING_FADE)
-                .OnComplete([g] { g->gameObject->SetActive(false); });
+        loadingTween = TweenTo([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, LOADING_FADE)
+                           .OnComplete([g] { g->gameObject->SetActive(false); });
     }
 }

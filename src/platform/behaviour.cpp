@@ -92,4 +92,26 @@ bool Behaviour::IsRunning(RoutineHandle handle) const {
     return Engine::Current().IsRoutineRunning(handle);
 }
 
+// ---- tweens ---------------------------------------------------------------------------------------------
+
+TweenHandle Behaviour::TweenTo(std::function<float()> get, std::function<void(float)> set, float end,
+                               float duration) {
+    return Tweens::To(std::move(get), std::move(set), end, duration).SetLink(gameObject);
+}
+
+TweenHandle Behaviour::TweenTo(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                               float duration) {
+    return Tweens::To(std::move(get), std::move(set), end, duration).SetLink(gameObject);
+}
+
+TweenHandle Behaviour::TweenTo(std::function<Color()> get, std::function<void(Color)> set, Color end,
+                               float duration) {
+    return Tweens::To(std::move(get), std::move(set), end, duration).SetLink(gameObject);
+}
+
+TweenHandle Behaviour::TweenShake(std::function<Vector3()> get, std::function<void(Vector3)> set,
+                                  float duration, Vector3 strength, int vibrato) {
+    return Tweens::Shake(std::move(get), std::move(set), duration, strength, vibrato).SetLink(gameObject);
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/game_object.h"
 #include "platform/routine.h"
+#include "platform/tween.h"
 
 namespace platform {
 
@@ -36,6 +37,20 @@ class Behaviour : public Component {
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
     bool IsRunning(RoutineHandle handle) const;
+
+    /// Starts a tween (see `Tweens::To`) linked to this behaviour's object: it is killed, without completing,
+    /// when the object is destroyed, so its getter and setter never touch what is gone. `SetLink` on the
+    /// handle moves the link to another object; `Unlink` is the explicit opt-out for a tween that must
+    /// outlive the object.
+    TweenHandle TweenTo(std::function<float()> get, std::function<void(float)> set, float end,
+                        float duration);
+    TweenHandle TweenTo(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                        float duration);
+    TweenHandle TweenTo(std::function<Color()> get, std::function<void(Color)> set, Color end,
+                        float duration);
+    /// A shake (see `Tweens::Shake`) linked to this behaviour's object like `TweenTo`.
+    TweenHandle TweenShake(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration,
+                           Vector3 strength, int vibrato = 10);
 
   protected:
     friend class Engine;

@@ -40,7 +40,10 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(current && "no engine running");
+    // Callers dereference the result at once, so a missing engine stops here with a message in every build
+    // rather than as a null dereference somewhere in game code.
+    if (!current)
+        log::Fatal("Engine::Current() called while no engine is running; create a platform::Engine first");
     return *current;
 }
 bool Engine::Exists() {

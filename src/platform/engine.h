@@ -70,7 +70,10 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    /// The running engine. With none running it logs "... no engine is running ..." and aborts, in every
+    /// build; code that may run without one (destructors at shutdown) checks `Exists()` first.
     static Engine& Current();
+    /// True while an engine is running.
     static bool Exists();
 
     /// Runs one frame that took `realSeconds` of real time.

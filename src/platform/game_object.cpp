@@ -10,7 +10,16 @@ namespace platform {
 // ---- Transform ------------------------------------------------------------------------------------------
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parentTransform || newParent == this) return;
+    if (newParent == parentTransform) return;
+    // A cycle would make every walk up or down the hierarchy endless, so it is refused before anything moves.
+    for (const Transform* t = newParent; t; t = t->parentTransform) {
+        if (t != this) continue;
+        log::Error(
+            "Transform::SetParent refused: '{}' cannot go under '{}', which is itself or below it (a "
+            "parent cycle); the hierarchy is unchanged",
+            owner->name, newParent->owner->name);
+        return;
+    }
     Vector3 worldPos = position();
     float worldRot = rotation();
     Vector3 worldScale = lossyScale();

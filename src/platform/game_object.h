@@ -24,7 +24,8 @@ class Transform {
     GameObject* gameObject() const { return owner; }
     Transform* parent() const { return parentTransform; }
     const std::vector<Transform*>& children() const { return childList; }
-    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+    /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept. A parent that
+    /// is this transform or one of its descendants is refused with an error and nothing changes.
     void SetParent(Transform* newParent, bool worldPositionStays = false);
 
     Vector3 position() const;

@@ -3,6 +3,7 @@
 // Messages are fmt format strings; never pass keys or identifiers from config/ to these.
 #include <spdlog/spdlog.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace platform::log {
@@ -25,6 +26,14 @@ void Warning(spdlog::format_string_t<Args...> fmt, Args&&... args) {
 template <typename... Args>
 void Error(spdlog::format_string_t<Args...> fmt, Args&&... args) {
     spdlog::error(fmt, std::forward<Args>(args)...);
+}
+/// Logs a critical message (shown even when the console is quiet), flushes and aborts. Only for a
+/// programmer's mistake that leaves nothing safe to return; everything else logs an error and carries on.
+template <typename... Args>
+[[noreturn]] void Fatal(spdlog::format_string_t<Args...> fmt, Args&&... args) {
+    spdlog::critical(fmt, std::forward<Args>(args)...);
+    spdlog::default_logger()->flush();
+    std::abort();
 }
 template <typename... Args>
 void Debug(spdlog::format_string_t<Args...> fmt, Args&&... args) {

@@ -2,7 +2,10 @@
 // Tweens animate a float, a vector or a colour through a getter and a setter, with easing, delay, loops,
 // game or real time, per-step and completion callbacks, and shakes. A tween reads its start value when its
 // delay is over. Handles stay safe after the tween ends: every call on a dead handle does nothing.
-//   auto t = Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 0.5f).SetEase(Ease::OutQuad);
+// Behaviour code starts its tweens with `Behaviour::TweenTo`/`TweenShake`, which link them to its object so
+// they die with it; the `Tweens` helpers make tweens that belong to no object (tests, tools, or a tween that
+// must outlive whoever started it).
+//   auto t = TweenTo([this] { return a; }, [this](float v) { a = v; }, 1.0f, 0.5f).SetEase(Ease::OutQuad);
 //   t.Kill();
 #include <cstdint>
 #include <functional>
@@ -62,8 +65,11 @@ class TweenHandle {
     TweenHandle& SetUpdate(bool unscaled);
     TweenHandle& OnUpdate(std::function<void()> fn);
     TweenHandle& OnComplete(std::function<void()> fn);
-    /// Binds the tween to `owner`: it is killed (without completing) when the owner is destroyed.
+    /// Binds the tween to `owner` (replacing any link): it is killed (without completing) when the owner is
+    /// destroyed. Null unlinks, like `Unlink`.
     TweenHandle& SetLink(GameObject* owner);
+    /// Frees the tween from its owner, so it runs on after the owner is destroyed.
+    TweenHandle& Unlink() { return SetLink(nullptr); }
 
     /// Stops the tween; with `complete` it first jumps to its end value and runs its completion.
     void Kill(bool complete = false);
@@ -106,6 +112,8 @@ class TweenManager {
     void Recycle();
 };
 
+/// Tweens that belong to no object: they run until they end or are killed. From a behaviour, use
+/// `Behaviour::TweenTo` instead, so the tween dies with the behaviour's object.
 class Tweens {
   public:
     static TweenHandle To(std::function<float()> get, std::function<void(float)> set, float end,

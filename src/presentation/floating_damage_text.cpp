@@ -31,18 +31,15 @@ void FloatingDamageText::Initialize(int hitType) {
     t->localScale = {0.5f, 0.5f, 1};
     t->localPosition.y = 0;
     TextRenderer* label = text;
-    scaleTween = Tweens::To([t] { return t->localScale; }, [t](Vector3 v) { t->localScale = v; },
-                            Vector3{1, 1, 1}, 0.1f)
-                     .SetLink(gameObject);
+    scaleTween =
+        TweenTo([t] { return t->localScale; }, [t](Vector3 v) { t->localScale = v; }, Vector3{1, 1, 1}, 0.1f);
     float rise = Random::Range(0.8f, 1.2f);
     posTween =
-        Tweens::To([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 0.3f, rise)
-            .SetLink(gameObject)
+        TweenTo([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 0.3f, rise)
             .OnComplete([this] { SendToPool(); });
-    alphaTween = Tweens::To([label] { return label->style.color.a; },
-                            [label](float a) { label->style.color.a = a; }, 0.0f, 0.5f)
-                     .SetDelay(0.5f)
-                     .SetLink(gameObject);
+    alphaTween = TweenTo([label] { return label->style.color.a; },
+                         [label](float a) { label->style.color.a = a; }, 0.0f, 0.5f)
+                     .SetDelay(0.5f);
 }
 
 void FloatingDamageText::SendToPool() {

@@ -1,17 +1,26 @@
 #include "services/analytics_service.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <stdexcept>
+#include <system_error>
 
 #include "core/json_writer.h"
+#include "platform/log.h"
 
 namespace {
 std::string& DirectoryRef() {
     static std::string directory;
     return directory;
+}
+
+// True once a dropped event has been logged; cleared by a written event or a new directory.
+bool& FailureReported() {
+    static bool reported = false;
+    return reported;
 }
 
 std::string UtcTimestamp() {
@@ -26,10 +35,25 @@ std::string UtcTimestamp() {
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return buffer;
 }
+
+bool Drop(const std::string& name, const std::string& reason) {
+    if (!FailureReported())
+        platform::log::Error(
+            "tROAS Error : analytics event {} dropped: {}; further drops are not logged until an event is "
+            "written",
+            name, reason);
+    FailureReported() = true;
+    return false;
+}
+
+std::string ErrnoText() {
+    return std::error_code(errno, std::generic_category()).message();
+}
 }  // namespace
 
 void AnalyticsService::SetDirectory(const std::string& directory) {
     DirectoryRef() = directory;
+    FailureReported() = false;
 }
 const std::string& AnalyticsService::Directory() {
     return DirectoryRef();
@@ -40,13 +64,13 @@ std::string AnalyticsService::FilePath() {
     return (std::filesystem::path(DirectoryRef()) / FILE_NAME).string();
 }
 
-void AnalyticsService::LogEvent(const std::string& name) {
-    LogEvent(name, {});
+bool AnalyticsService::LogEvent(const std::string& name) {
+    return LogEvent(name, {});
 }
 
-void AnalyticsService::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
+bool AnalyticsService::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
     const std::string path = FilePath();
-    if (path.empty()) throw std::runtime_error("analytics event " + name + " dropped: no data directory set");
+    if (path.empty()) return Drop(name, "no data directory set");
 
     JsonWriter w;
     w.BeginObject();
@@ -58,9 +82,15 @@ void AnalyticsService::LogEvent(const std::string& name, const std::vector<Param
         w.Key(key);
         if (const auto* text = std::get_if<std::string>(&value)) {
             w.String(*text);
-        } else {
-            w.Double(std::get<double>(value));
+            continue;
         }
+        double number = std::get<double>(value);
+        if (!std::isfinite(number)) {
+            platform::log::Error("tROAS Error : analytics event {} parameter {} held {}; written as 0.0",
+                                 name, key, number);
+            number = 0.0;
+        }
+        w.Double(number);
     }
     w.EndObject();
     w.Key("timestamp");
@@ -70,10 +100,10 @@ void AnalyticsService::LogEvent(const std::string& name, const std::vector<Param
     line += '\n';
 
     std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr)
-        throw std::runtime_error("analytics event " + name + " dropped: cannot open " + path);
+    if (file == nullptr) return Drop(name, "cannot open " + path + ": " + ErrnoText());
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        throw std::runtime_error("analytics event " + name + " dropped: cannot write " + path);
+    if (!written || !closed) return Drop(name, "cannot write " + path + ": " + ErrnoText());
+    FailureReported() = false;
+    return true;
 }

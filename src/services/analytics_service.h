@@ -1,7 +1,8 @@
 #pragma once
 // The analytics service: each event is appended as one JSON line (name, parameters, UTC timestamp) to
-// analytics.jsonl in the directory set at start-up. Failures throw std::runtime_error; callers catch them
-// (LootManager::SendAnalyticsEvent logs "tROAS Error : ..."), so a failing service never stops the game.
+// analytics.jsonl in the directory set at start-up. An event that cannot be written (no directory, a missing
+// folder, an unwritable file) is dropped with one "tROAS Error : ..." error line and the game goes on; later
+// failures stay quiet until an event is written again or the directory changes, so the log is not flooded.
 #include <string>
 #include <utility>
 #include <variant>
@@ -14,14 +15,18 @@ class AnalyticsService {
 
     static constexpr const char* FILE_NAME = "analytics.jsonl";
 
-    /// The folder that receives analytics.jsonl (the data directory). Empty until set.
+    /// The folder that receives analytics.jsonl (the data directory). Empty until set. Setting it lets the
+    /// next failure be logged again.
     static void SetDirectory(const std::string& directory);
     static const std::string& Directory();
     /// The full path of the event file; empty while no directory is set.
     static std::string FilePath();
 
-    /// Appends an event without parameters. Throws std::runtime_error when the line cannot be written.
-    static void LogEvent(const std::string& name);
-    /// Appends an event with named string or number parameters, in the order given. Throws as above.
-    static void LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
+    /// Appends an event without parameters. Returns false when it was dropped (logged as above); never throws
+    /// for a failure of the file system.
+    static bool LogEvent(const std::string& name);
+    /// Appends an event with named string or number parameters, in the order given. A number that is not
+    /// finite has no JSON form: it is written as 0.0 and logged as an error naming the parameter. Returns as
+    /// above.
+    static bool LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
 };

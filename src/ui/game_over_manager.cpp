@@ -55,8 +55,8 @@ void GameOverManager::ActivateDeathEffect() {
         Transform* cam = &RunState::Current().camera->transform();
         float x = cam->localPosition.x;
         cameraTween.Kill();
-        cameraTween = Tweens::To([cam] { return cam->localPosition.x; },
-                                 [cam](float v) { cam->localPosition.x = v; }, x - 1.5f, 1.5f)
+        cameraTween = TweenTo([cam] { return cam->localPosition.x; },
+                              [cam](float v) { cam->localPosition.x = v; }, x - 1.5f, 1.5f)
                           .SetEase(Ease::InOutCubic)
                           .SetLink(cam->gameObject());
     }

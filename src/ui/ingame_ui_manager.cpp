@@ -60,8 +60,7 @@ void IngameUIManager::ActivateRelicSelection() {
         cg->alpha = 0;
         cg->gameObject->SetActive(true);
         relicSelectionTween =
-            Tweens::To([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 1.0f, 1.0f)
-                .SetLink(gameObject)
+            TweenTo([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 1.0f, 1.0f)
                 .OnComplete([cg] { cg->interactable = true; });
     }
     ActivateRelicRefreshButton();
@@ -72,9 +71,10 @@ void IngameUIManager::DeactivateRelicSelection() {
     relicSelectionTween.Kill();
     if (!cg) return;
     cg->interactable = false;
-    relicSelectionTween = Tweens::To([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 0.0f, 1.0f)
-                              .SetLink(gameObject)
-                              .OnComplete([cg] { cg->gameObject->SetActive(false); });
+    relicSelectionTween =
+        TweenTo([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 0.0f, 1.0f).OnComplete([cg] {
+            cg->gameObject->SetActive(false);
+        });
 }
 
 void IngameUIManager::UpdateRelicSelectionUI(const std::vector<Relic>& list) {
@@ -131,14 +131,13 @@ void IngameUIManager::RelicRefreshButtonPingPong() {
     if (!relicRefreshButton || relicRefreshButtonTween.IsActive()) return;
     Transform* t = &relicRefreshButton->transform;
     // 1 s each way at one and a half times normal speed.
-    relicRefreshButtonTween = Tweens::To([t] { return t->localScale.x; },
-                                         [t](float s) {
-                                             t->localScale = {s, s, 1};
-                                         },
-                                         0.8f, 1.0f / 1.5f)
+    relicRefreshButtonTween = TweenTo([t] { return t->localScale.x; },
+                                      [t](float s) {
+                                          t->localScale = {s, s, 1};
+                                      },
+                                      0.8f, 1.0f / 1.5f)
                                   .SetLoops(-1, LoopType::Yoyo)
-                                  .SetUpdate(true)
-                                  .SetLink(gameObject);
+                                  .SetUpdate(true);
 }
 
 // ---- relic grid -----------------------------------------------------------------------------------------
@@ -200,10 +199,9 @@ void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
         relicInfoGlowStarted = true;
         Image* glow = relicSelectionGlow;
         relicSelectionGlowTween =
-            Tweens::To([glow] { return glow->color.a; }, [glow](float a) { glow->color.a = a; }, 0.2f, 1.0f)
+            TweenTo([glow] { return glow->color.a; }, [glow](float a) { glow->color.a = a; }, 0.2f, 1.0f)
                 .SetLoops(-1, LoopType::Yoyo)
-                .SetUpdate(true)
-                .SetLink(gameObject);
+                .SetUpdate(true);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "platform/log.h"
 #include "platform/time.h"
 
 using namespace platform;
@@ -229,6 +232,99 @@ TEST_F(EngineTest, KillAllStopsCompletionsAndLinkedTweensDieWithTheirObject) {
     float frozen = b;
     StepFor(1.5f);
     EXPECT_EQ(b, frozen);
+}
+
+TEST_F(EngineTest, TweensStartedByABehaviourDieWithItsObjectUnlessUnlinkedOrRelinked) {
+    enum class Link { Default, Unlinked, ToOther };
+    struct Case {
+        const char* what;
+        bool shake;
+        Link link;
+        bool destroyStarter;  // else the other object is destroyed
+        bool completes;
+    };
+    const Case cases[] = {
+        {"a tween dies with the object of the behaviour that started it", false, Link::Default, true, false},
+        {"a shake dies with the object of the behaviour that started it", true, Link::Default, true, false},
+        {"an unlinked tween outlives its starter", false, Link::Unlinked, true, true},
+        {"a relinked tween outlives its starter", false, Link::ToOther, true, true},
+        {"a relinked tween dies with its new owner", false, Link::ToOther, false, false},
+    };
+    for (const Case& c : cases) {
+        GameObject* starterObject = scene->CreateObject("starter");
+        auto* starter = starterObject->AddComponent<Probe>();
+        GameObject* other = scene->CreateObject("other");
+        Vector3 v{};
+        int completions = 0;
+        auto get = [&v] { return v; };
+        auto set = [&v](Vector3 x) { v = x; };
+        TweenHandle t = c.shake ? starter->TweenShake(get, set, 1.0f, {1, 1, 0})
+                                : starter->TweenTo(get, set, Vector3{1, 1, 0}, 1.0f);
+        t.OnComplete([&] { completions++; });
+        if (c.link == Link::Unlinked) t.Unlink();
+        if (c.link == Link::ToOther) t.SetLink(other);
+        Step();
+        GameObject::Destroy(c.destroyStarter ? starterObject : other);
+        StepFor(1.5f);
+        EXPECT_EQ(completions, c.completes ? 1 : 0) << c.what;
+        EXPECT_FALSE(t.IsActive()) << c.what;
+        GameObject::Destroy(c.destroyStarter ? other : starterObject);
+        Step();
+    }
+}
+
+TEST_F(EngineTest, ParentCyclesAreRefusedWithAnErrorAndTheHierarchyStaysAsItWas) {
+    struct Case {
+        const char* what;
+        const char* child;
+        const char* parent;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"an object under itself", "root", "root", true},
+        {"an object under its child", "root", "mid", true},
+        {"an object under its grandchild", "root", "leaf", true},
+        {"a middle object under its child", "mid", "leaf", true},
+        {"a grandchild under its grandparent, which is no cycle", "leaf", "root", false},
+    };
+    for (const Case& c : cases) {
+        GameObject* root = scene->CreateObject("root");
+        GameObject* mid = scene->CreateObject("mid", &root->transform);
+        GameObject* leaf = scene->CreateObject("leaf", &mid->transform);
+        root->transform.localPosition = {1, 2, 0};
+        mid->transform.localPosition = {3, 0, 0};
+        leaf->transform.localPosition = {0, 4, 0};
+        std::map<std::string, Transform*> byName{
+            {"root", &root->transform}, {"mid", &mid->transform}, {"leaf", &leaf->transform}};
+        std::map<std::string, Transform*> parentsBefore;
+        for (auto& [name, t] : byName) parentsBefore[name] = t->parent();
+        Vector3 movedBefore = byName[c.child]->position();
+
+        log::ResetCounts();
+        byName[c.child]->SetParent(byName[c.parent], true);
+
+        EXPECT_EQ(log::GetCounts().errors, c.refused ? 1 : 0) << c.what;
+        if (c.refused) {
+            EXPECT_NE(log::LastMessage().find("parent cycle"), std::string::npos) << log::LastMessage();
+            for (auto& [name, t] : byName)
+                EXPECT_EQ(t->parent(), parentsBefore[name]) << c.what << ": " << name;
+            EXPECT_EQ(root->transform.children(), std::vector<Transform*>{&mid->transform}) << c.what;
+            EXPECT_EQ(mid->transform.children(), std::vector<Transform*>{&leaf->transform}) << c.what;
+            EXPECT_TRUE(leaf->transform.children().empty()) << c.what;
+        } else {
+            EXPECT_EQ(byName[c.child]->parent(), byName[c.parent]) << c.what;
+        }
+        Vector3 movedAfter = byName[c.child]->position();
+        EXPECT_NEAR(movedAfter.x, movedBefore.x, 1e-4) << c.what;
+        EXPECT_NEAR(movedAfter.y, movedBefore.y, 1e-4) << c.what;
+        GameObject::Destroy(root);
+        Step();
+    }
+}
+
+TEST(EngineDeathTest, CurrentWithNoEngineRunningStopsWithAMessageInEveryBuild) {
+    ASSERT_FALSE(Engine::Exists());
+    EXPECT_DEATH((void)Engine::Current(), "no engine is running");
 }
 
 TEST_F(EngineTest, ScenesLoadOnALaterFrameAndUnloadTheirObjects) {
