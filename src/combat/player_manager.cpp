@@ -286,7 +286,7 @@ void PlayerManager::CarryOnLimb(Transform* item, const char* bone) {
     for (size_t i = 0; i < ragdoll->animatedBones.size() && i < ragdoll->ragdollBones.size(); ++i) {
         if (ragdoll->animatedBones[i] != b) continue;
         Body* limb = ragdoll->ragdollBones[i];
-        if (Behaviour* follower = item->gameObject()->GetComponent<Behaviour>()) follower->SetEnabled(false);
+        if (auto* follower = item->gameObject()->GetComponent<BoneFollower>()) follower->SetEnabled(false);
         carriedByRagdoll.push_back({item, limb, limb->GetLocalPoint(Vector2(item->position())),
                                     item->rotation() - limb->GetRotation()});
         return;
