@@ -21,6 +21,7 @@
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
+#include "support/frame_stepper.h"
 #include "ui/floating_damage_text.h"
 #include "ui/language_manager.h"
 
@@ -29,7 +30,7 @@ struct Target : Character {
     void SendToPool() override { sentToPool++; }
 };
 
-struct PlayerFixture : ::testing::Test {
+struct PlayerFixture : ::testing::Test, FrameStepper {
     platform::Engine engine;
     PlayerManager* player = nullptr;
     platform::GameObject* ground = nullptr;
@@ -38,6 +39,7 @@ struct PlayerFixture : ::testing::Test {
     /// Runs in the stage builder just before the archer is built (equipment, records).
     std::function<void()> beforePlayer;
 
+    PlayerFixture() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     void SetUp() override {
         platform::Input::Reset();
         platform::Screen::width = 1280;
@@ -92,16 +94,8 @@ struct PlayerFixture : ::testing::Test {
         for (auto* t : targets) t->skeletonAnimation->state.SetAnimation("Idle", true);
         Step();
     }
-    void Step(float dt = 1 / 60.0f) { engine.Frame(dt); }
-    void RunFor(float s, float dt = 1 / 60.0f) {
-        for (float t = 0; t < s; t += dt) Step(dt);
-    }
     bool RunUntilTrue(const std::function<bool()>& f, float maxSeconds = 5) {
-        for (float t = 0; t < maxSeconds; t += 1 / 60.0f) {
-            if (f()) return true;
-            Step();
-        }
-        return f();
+        return RunUntil(f, maxSeconds);
     }
     void Press(platform::Vector2 p) {
         platform::Input::BeginFrame();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/time.h"
+#include "support/frame_stepper.h"
 
 using namespace platform;
 
@@ -22,9 +23,10 @@ struct Probe : Behaviour {
     void OnDestroy() override { Log("OnDestroy"); }
 };
 
-struct EngineTest : ::testing::Test {
+struct EngineTest : ::testing::Test, FrameStepper {
     Engine engine;
     Scene* scene = nullptr;
+    EngineTest() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     void SetUp() override {
         SceneManager::Register("Test", [](Scene&) {});
         engine.scenes.LoadSceneAsync("Test", LoadSceneMode::Single);
@@ -32,10 +34,7 @@ struct EngineTest : ::testing::Test {
         scene = engine.scenes.GetSceneByName("Test");
         ASSERT_NE(scene, nullptr);
     }
-    void Step(float dt = 1.0f / 60.0f) { engine.Frame(dt); }
-    void StepFor(float seconds, float dt = 1.0f / 60.0f) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) Step(dt);
-    }
+    void StepFor(float seconds) { RunFor(seconds); }
 };
 
 }  // namespace
