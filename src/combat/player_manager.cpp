@@ -28,9 +28,6 @@ constexpr float DEEP_DRAW_START = 0.18f;
 constexpr float DRAW_DIVISOR = 2.8f;
 constexpr float MAX_RUN_SPEED = 1.5f;
 constexpr int RAGDOLL_EXPLOSION_LIMBS = 6;
-float Now() {
-    return static_cast<float>(Time::time);
-}
 }  // namespace
 
 // ---- set-up ---------------------------------------------------------------------------------------------
@@ -173,7 +170,7 @@ void PlayerManager::ChangeState(State newState) {
         if (HasRelic(Relic::POWER_SHOT)) {
             Invoke("ShowPowerShotEffect", 1.0f / static_cast<float>(GetRelicCount(Relic::POWER_SHOT)),
                    [this] { ShowPowerShotEffect(); });
-            powerShotDrawStartTime = Now();
+            powerShotDrawStartTime = Time::Now();
         }
         return;
     }
@@ -212,7 +209,7 @@ bool PlayerManager::IgnoresHit(bool canBeDodged) {
 }
 
 void PlayerManager::AfterHit() {
-    lastGotHitTime = Now();
+    lastGotHitTime = Time::Now();
     if (GetRelicCount(Relic::STEADY_AIM) > 0) {
         CancelInvoke("ProcDamageBonus");
         Invoke("ProcDamageBonus", 2, [this] { ProcDamageBonus(); });

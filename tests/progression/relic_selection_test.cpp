@@ -172,7 +172,7 @@ TEST_F(RelicStage, HealthAndHitGatedRelicsAreInactiveWhenTheirConditionFails) {
     EXPECT_TRUE(player->HasRelic(Relic::SEE_RED));
     EXPECT_FALSE(player->HasRelic(Relic::ADRENALINE_RUSH));  // not held at all
 
-    player->lastGotHitTime = static_cast<float>(Time::time);
+    player->lastGotHitTime = Time::Now();
     EXPECT_FALSE(player->HasRelic(Relic::STEADY_AIM));
     RunFor(1.9f);
     EXPECT_FALSE(player->HasRelic(Relic::STEADY_AIM));
