@@ -23,10 +23,6 @@ constexpr float BOUNCE_SPEED_FACTOR = 0.8f;
 constexpr float FADE_SECONDS = 1.0f;
 constexpr float QUICK_FADE_SECONDS = 0.3f;
 
-float Now() {
-    return static_cast<float>(Time::time);
-}
-
 bool Contains(const std::vector<Transform*>& list, const Transform* t) {
     return std::find(list.begin(), list.end(), t) != list.end();
 }
@@ -133,7 +129,7 @@ void Arrow::Initialize(float launchPower, float launchAngle, uint32_t mask, Char
     initialVelocity = Vector2::FromAngle(theta) * v;
     power = v;
     angle = theta;
-    timeCreated = Now();
+    timeCreated = Time::Now();
     initialPos = pos = Vector2(transform().position());
     transform().SetParent(nullptr, true);
     previousTipPos = TipPosition();
@@ -178,7 +174,7 @@ void Arrow::Update() {
         FollowStuckBody();
         return;
     }
-    float t = Now() - timeCreated;
+    float t = Time::Now() - timeCreated;
     pos = PositionAt(t);
     previousTipPos = TipPosition();
     Vector2 move = pos - Vector2(here);
@@ -287,7 +283,7 @@ void Arrow::Bounce(Vector2 hitPoint) {
         // Without gravity the arrow meets the ground with its launch speed; the quadratic has no root.
         initialVelocity.y = -BOUNCE_SPEED_FACTOR * u;
     }
-    timeCreated = Now();
+    timeCreated = Time::Now();
     transform().SetPosition({hitPoint.x, hitPoint.y, 0});
     initialPos = pos = hitPoint;
     arrowStats.bounceCount -= 1;

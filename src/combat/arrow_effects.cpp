@@ -112,12 +112,12 @@ void Arrow::ChainJump() {
             if (r) r->color = boltColor;
         target->DefaultRagdollDeath();
     }
-    chain.hopEnd = static_cast<float>(Time::time) + CHAIN_HOP_SECONDS;
+    chain.hopEnd = Time::Now() + CHAIN_HOP_SECONDS;
 }
 
 void Arrow::StepChain() {
     if (!chain.active) return;
-    if (static_cast<float>(Time::time) < chain.hopEnd) {
+    if (Time::Now() < chain.hopEnd) {
         if (chain.previous && chain.target && chain.bolt)
             chain.bolt->bolt.SetPoints(Vector2(chain.previous->transform().position() + BOLT_LIFT),
                                        Vector2(chain.target->transform().position() + BOLT_LIFT));

@@ -170,7 +170,7 @@ void Bow::Shoot(float power, float /*angle*/, uint32_t layerMask) {
                     player->CalculateHeadshotDamageBoostBonus(PlayerStats::headShotDamageMultiplier);
             double p = 1;
             if (player->HasRelic(Relic::POWER_SHOT)) {
-                float held = std::min(static_cast<float>(Time::time) - player->powerShotDrawStartTime,
+                float held = std::min(Time::Now() - player->powerShotDrawStartTime,
                                       PlayerManager::powerShotMaxDrawTime);
                 if (held >= 1.0f / static_cast<float>(player->GetRelicCount(Relic::POWER_SHOT)))
                     p = 1 + PlayerManager::powerShotMaxBonusDamage;

@@ -87,7 +87,7 @@ void Character::Die() {
 }
 
 void Character::QueueFloatingDamageText(double damage, DamageType type, bool killed) {
-    lastFloatingTextTime = static_cast<float>(Time::time);
+    lastFloatingTextTime = Time::Now();
     floatingDelayedDamageType = type;
     floatingTextDamage += damage;
     // A headshot or crit inside one number keeps that number's style.

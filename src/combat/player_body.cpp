@@ -4,6 +4,7 @@
 #include "combat/character_body.h"
 #include "combat/input_manager.h"
 #include "combat/player_manager.h"
+#include "platform/bone_follower.h"
 #include "platform/shapes.h"
 #include "platform/skeleton_animation.h"
 #include "presentation/resource_bars.h"
@@ -12,22 +13,6 @@
 using namespace platform;
 
 namespace {
-// Keeps an object on a bone of a skeleton (after the skeleton has posed itself for the frame).
-class BoneFollower : public Behaviour {
-  public:
-    SkeletonAnimation* anim = nullptr;
-    int bone = -1;
-    void Follow() {
-        if (!anim || bone < 0) return;
-        transform().SetPosition(anim->BoneWorldPosition(bone));
-        transform().SetRotation(anim->BoneWorldRotation(bone));
-    }
-
-  protected:
-    void Start() override { Follow(); }
-    void LateUpdate() override { Follow(); }
-};
-
 // A flash that switches itself off a moment after it is shown.
 class ShortFlash : public Behaviour {
   public:
@@ -39,13 +24,6 @@ class ShortFlash : public Behaviour {
         Invoke("Hide", seconds, [this] { gameObject->SetActive(false); });
     }
 };
-
-BoneFollower* Follow(GameObject* obj, SkeletonAnimation* anim, const char* bone) {
-    return obj->AddComponentWith<BoneFollower>([&](BoneFollower& f) {
-        f.anim = anim;
-        f.bone = anim->skeleton.FindBone(bone);
-    });
-}
 
 ShapeRenderer* EquipmentPicture(Transform* parent, const char* name, Vector2 at, float size) {
     auto* r = GameObject::Create(name, parent)->AddComponent<ShapeRenderer>();
@@ -94,7 +72,7 @@ PlayerManager* BuildPlayer(Scene& scene) {
             sk.SetAttachment("string", "");
 
             GameObject* handObj = GameObject::Create("DrawHand", &obj->transform);
-            Follow(handObj, anim, "drawHand");
+            AddBoneFollower(handObj, anim, "drawHand");
             GameObject* drawPoint = GameObject::Create("DrawPosition", &handObj->transform);
             p.drawPositionObject = drawPoint;
             auto* deepHand =
@@ -106,7 +84,7 @@ PlayerManager* BuildPlayer(Scene& scene) {
             p.tempDrawObject = deepHand;
 
             GameObject* bowObj = GameObject::Create("Bow", &obj->transform);
-            p.bowBoneFollower = Follow(bowObj, anim, "bow");
+            p.bowBoneFollower = AddBoneFollower(bowObj, anim, "bow");
             auto strings = CreateBowStrings(&bowObj->transform);
             p.bow = bowObj->AddComponentWith<Bow>([&](Bow& b) {
                 b.owner = &p;
@@ -115,17 +93,17 @@ PlayerManager* BuildPlayer(Scene& scene) {
             });
 
             GameObject* torsoObj = GameObject::Create("TorsoFollower", &obj->transform);
-            Follow(torsoObj, anim, "torso");
+            AddBoneFollower(torsoObj, anim, "torso");
             GameObject* slot = GameObject::Create("CloakSlot", &torsoObj->transform);
             slot->transform.localPosition = {0.4f, 0.07f, 0};  // the shoulders, a little behind
             p.cloakSlot = &slot->transform;
 
             // Hat and armband pictures ride on their bones; the player fills them from the equipment.
             GameObject* hatObj = GameObject::Create("HatFollower", &obj->transform);
-            Follow(hatObj, anim, "head");
+            AddBoneFollower(hatObj, anim, "head");
             p.hat = EquipmentPicture(&hatObj->transform, "Hat", {0.0f, 0.27f}, 0.34f);
             GameObject* bandObj = GameObject::Create("ArmbandFollower", &obj->transform);
-            Follow(bandObj, anim, "upperArmF");
+            AddBoneFollower(bandObj, anim, "upperArmF");
             p.armbandTransform = &bandObj->transform;
             p.armbandLocalPos = {0.13f, 0, 0};  // this rig's band sits straight across the upper arm
             p.armbandLocalZRotation = 0;

@@ -26,9 +26,6 @@ constexpr float DEEP_DRAW_START = 0.18f;
 constexpr float DRAW_DIVISOR = 2.8f;
 constexpr float MAX_RUN_SPEED = 1.5f;
 constexpr int RAGDOLL_EXPLOSION_LIMBS = 6;
-float Now() {
-    return static_cast<float>(Time::time);
-}
 }  // namespace
 
 // ---- set-up ---------------------------------------------------------------------------------------------
@@ -170,7 +167,7 @@ void PlayerManager::ChangeState(State newState) {
         if (HasRelic(Relic::POWER_SHOT)) {
             Invoke("ShowPowerShotEffect", 1.0f / static_cast<float>(GetRelicCount(Relic::POWER_SHOT)),
                    [this] { ShowPowerShotEffect(); });
-            powerShotDrawStartTime = Now();
+            powerShotDrawStartTime = Time::Now();
         }
         return;
     }
@@ -209,7 +206,7 @@ bool PlayerManager::IgnoresHit(bool canBeDodged) {
 }
 
 void PlayerManager::AfterHit() {
-    lastGotHitTime = Now();
+    lastGotHitTime = Time::Now();
     if (GetRelicCount(Relic::STEADY_AIM) > 0) {
         CancelInvoke("ProcDamageBonus");
         Invoke("ProcDamageBonus", 2, [this] { ProcDamageBonus(); });
@@ -282,7 +279,7 @@ void PlayerManager::CarryOnLimb(Transform* item, const char* bone) {
     for (size_t i = 0; i < ragdoll->animatedBones.size() && i < ragdoll->ragdollBones.size(); ++i) {
         if (ragdoll->animatedBones[i] != b) continue;
         Body* limb = ragdoll->ragdollBones[i];
-        if (Behaviour* follower = item->gameObject()->GetComponent<Behaviour>()) follower->SetEnabled(false);
+        if (auto* follower = item->gameObject()->GetComponent<BoneFollower>()) follower->SetEnabled(false);
         carriedByRagdoll.push_back({item, limb, limb->GetLocalPoint(Vector2(item->position())),
                                     item->rotation() - limb->GetRotation()});
         return;

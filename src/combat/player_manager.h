@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/character.h"
+#include "platform/bone_follower.h"
 #include "platform/physics.h"
 #include "progression/relic.h"
 
@@ -85,7 +86,7 @@ class PlayerManager : public Character {
     platform::Renderer* hat = nullptr;
     platform::Renderer* armband = nullptr;
     /// Keeps the bow on its bone; disabled at death.
-    platform::Behaviour* bowBoneFollower = nullptr;
+    platform::BoneFollower* bowBoneFollower = nullptr;
 
     void ChangeState(State newState);
     void Shoot();
@@ -152,6 +153,7 @@ class PlayerManager : public Character {
         float localRotation;
     };
     std::vector<Carried> carriedByRagdoll;
+    /// Stops the bone follower on `item` and has it ride on the ragdoll limb that took over `bone`.
     void CarryOnLimb(platform::Transform* item, const char* bone);
     void UpdateDrawing();
     void ShowDeepDrawArm(bool show);

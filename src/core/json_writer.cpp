@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace {
 // Ensures number text that reads back as a JSON number with a fraction: "5" becomes "5.0".
@@ -13,36 +14,6 @@ void AppendNumberText(std::string& out, const char* begin, const char* end) {
         if (*p == '.' || *p == 'e' || *p == 'E') return;
     }
     out += ".0";
-}
-
-// Length of the valid UTF-8 sequence starting at s[i], or 0 if it is not valid.
-size_t Utf8Length(std::string_view s, size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Reject overlong forms, surrogates and values past the last code point.
-    static constexpr uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
-    return n;
 }
 }  // namespace
 
@@ -164,7 +135,7 @@ void JsonWriter::AppendEscaped(std::string& out, std::string_view value) {
             continue;
         }
         if (u >= 0x80) {
-            const size_t n = Utf8Length(value, i);
+            const size_t n = platform::DecodeUtf8(value, i).length;
             if (n != 0) {
                 i += n;
                 continue;

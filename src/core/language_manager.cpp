@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/utf8.h"
 
 LanguageManager* LanguageManager::instance = nullptr;
 
@@ -169,51 +170,6 @@ std::string LanguageManager::NumberToString(double number, int dotDigitCount) {
 
 namespace {
 
-// Decodes one UTF-8 sequence at `text[i]`; returns its length, or 0 when the bytes are not valid UTF-8.
-int DecodeUtf8(std::string_view text, size_t i, char32_t& codePoint) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int length;
-    char32_t minimum;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte(i + k) & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // In a run where upper and lower case alternate, the lower-case letter is the one of the given parity.
 bool IsLowerOfPair(char32_t c, char32_t first, char32_t last, bool lowerIsOdd) {
     return c >= first && c <= last && ((c & 1) != 0) == lowerIsOdd;
@@ -267,8 +223,7 @@ std::string LanguageManager::ToUpper(std::string_view text) {
             i += tag;
             continue;
         }
-        char32_t c;
-        int length = DecodeUtf8(text, i, c);
+        const auto [c, length] = platform::DecodeUtf8(text, i);
         if (length == 0) {
             out += text[i++];
             continue;
@@ -278,7 +233,7 @@ std::string LanguageManager::ToUpper(std::string_view text) {
             out += "SS";
             continue;
         }
-        AppendUtf8(out, UpperCodePoint(c));
+        platform::AppendUtf8(out, UpperCodePoint(c));
     }
     return out;
 }

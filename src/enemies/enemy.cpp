@@ -243,7 +243,7 @@ void Enemy::GetVulnerable(int stack) {
 
 void Enemy::Silence() {
     isSilenced = true;
-    silenceStartTime = static_cast<float>(Time::time);
+    silenceStartTime = Time::Now();
 }
 
 void Enemy::UnSilence() {

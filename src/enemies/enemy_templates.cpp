@@ -15,6 +15,7 @@
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
 #include "enemies/zombie.h"
+#include "platform/bone_follower.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/shapes.h"
@@ -23,24 +24,6 @@
 using namespace platform;
 
 namespace {
-
-// Keeps its object on a bone of a character's skeleton (position and rotation).
-class BoneFollower : public Behaviour {
-  public:
-    SkeletonAnimation* skeleton = nullptr;
-    int bone = -1;
-    float rotationOffset = 0;
-    bool followRotation = true;
-    void Follow() {
-        if (!skeleton || bone < 0) return;
-        transform().SetPosition(skeleton->BoneWorldPosition(bone));
-        transform().SetRotation(followRotation ? skeleton->BoneWorldRotation(bone) + rotationOffset : 0);
-    }
-
-  protected:
-    void Start() override { Follow(); }
-    void LateUpdate() override { Follow(); }
-};
 
 // Restarts a looping particle effect each time its object is shown (burning flames).
 class PlayOnEnable : public Behaviour {
@@ -123,13 +106,7 @@ ShapeRenderer* AddHeldShape(Character& owner, GameObject* obj, int sortingOffset
 GameObject* FollowBone(Character& owner, const char* name, const char* bone, float rotationOffset = 0,
                        bool upright = false) {
     GameObject* obj = GameObject::Create(name, &owner.gameObject->transform);
-    SkeletonAnimation* anim = owner.skeletonAnimation;
-    obj->AddComponentWith<BoneFollower>([&](BoneFollower& f) {
-        f.skeleton = anim;
-        f.bone = anim->skeleton.FindBone(bone);
-        f.rotationOffset = rotationOffset;
-        f.followRotation = !upright;
-    });
+    AddBoneFollower(obj, owner.skeletonAnimation, bone, rotationOffset, !upright);
     return obj;
 }
 

@@ -75,8 +75,7 @@ void PhantomSword::OnReachLeave(PhantomBladeCollider& sensor) {
 
 void PhantomSword::StepSlash(float dt) {
     if (!hasEnemy && slashTime == 0) {
-        if (blade)
-            blade->transform().localRotation = REST_ANGLE + 6 * std::sin(static_cast<float>(Time::time) * 2);
+        if (blade) blade->transform().localRotation = REST_ANGLE + 6 * std::sin(Time::Now() * 2);
         return;
     }
     float before = slashTime;

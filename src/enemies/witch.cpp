@@ -8,10 +8,6 @@
 using namespace platform;
 
 namespace {
-float Now() {
-    return static_cast<float>(Time::time);
-}
-
 // The y of the view's top edge; a stage without a camera yet hovers under a nominal top.
 float TopOfView() {
     Enemy::CalculateEdgePoints();
@@ -32,7 +28,7 @@ void Witch::Start() {
         skeletonAnimation->state.onEvent = [this](TrackEntry&, const EventKey& e) { OnAnimationEvent(e); };
     Vector3 p = transform().position();
     pos = {p.x, p.y};
-    lastAttackTime = Now();
+    lastAttackTime = Time::Now();
     UpdatePosition();
     stopDistance = ActionRange(minStopDistance, maxStopDistance);
 }
@@ -72,7 +68,7 @@ void Witch::FixedUpdate() {
 void Witch::Update() {
     Enemy::Update();
     if (RunState::Current().isFinished) return;
-    if (currentState == State::Idle && !isSilenced && Now() >= lastAttackTime + timeBetweenAttacks)
+    if (currentState == State::Idle && !isSilenced && Time::Now() >= lastAttackTime + timeBetweenAttacks)
         ChangeState(State::Attacking);
 }
 
@@ -81,7 +77,7 @@ void Witch::ChangeState(State newState) {
     if (!skeletonAnimation) return;
     if (newState == State::Idle) {
         skeletonAnimation->state.AddAnimation("WitchIdle", true, 0);
-        lastAttackTime = Now();
+        lastAttackTime = Time::Now();
     } else if (newState == State::Attacking) {
         skeletonAnimation->state.SetAnimation("WitchAttack", false);
     }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -34,28 +35,6 @@ int32_t DrawList::Begin(int texture) {
 
 void DrawList::Close() {
     batches.back().indexCount = static_cast<int32_t>(indices.size()) - batches.back().firstIndex;
-}
-
-// ---- UTF-8 ----------------------------------------------------------------------------------------------
-
-char32_t NextCodepoint(std::string_view s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
-            i += k;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += 1 + extra;
-    return cp;
 }
 
 // ---- Impl: renderer, atlas, fonts -----------------------------------------------------------------------
@@ -280,7 +259,7 @@ struct TextCursor {
     char32_t Next() {
         while (pos < text.size()) {
             if (Tag()) continue;
-            return NextCodepoint(text, pos);
+            return NextCodePoint(text, pos);
         }
         return 0;
     }

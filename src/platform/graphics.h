@@ -91,7 +91,4 @@ class Graphics {
     int width = 0, height = 0;
 };
 
-/// UTF-8 decoding shared by text layout and upper-casing; advances `i`, returns U+FFFD on bad bytes.
-char32_t NextCodepoint(std::string_view s, size_t& i);
-
 }  // namespace platform

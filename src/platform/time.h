@@ -11,6 +11,8 @@ class Time {
 
     /// Game seconds since start (scaled); advances by `deltaTime` each frame.
     static double time;
+    /// `time` as a float, the precision game code keeps its timestamps in (last hit, draw start, creation).
+    static float Now() { return static_cast<float>(time); }
     /// Real seconds since start.
     static double unscaledTime;
     /// Scaled seconds of this frame (0 while the time scale is 0). Inside a physics step: the fixed step.

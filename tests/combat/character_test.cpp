@@ -11,6 +11,7 @@
 #include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
+#include "support/frame_stepper.h"
 
 using namespace platform;
 
@@ -21,9 +22,10 @@ struct Dummy : Character {
     void SendToPool() override { sentToPool++; }
 };
 
-struct CharacterTest : ::testing::Test {
+struct CharacterTest : ::testing::Test, FrameStepper {
     Engine engine;
     Dummy* dummy = nullptr;
+    CharacterTest() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     void SetUp() override {
         SceneManager::Register("Bodies", [this](Scene& s) {
             s.CreateObject("CustomPhysicsManager")->AddComponent<CustomPhysicsManager>();
@@ -41,10 +43,6 @@ struct CharacterTest : ::testing::Test {
         ASSERT_NE(dummy, nullptr);
         dummy->skeletonAnimation->state.SetAnimation("Walk", true);
         Step();
-    }
-    void Step(float dt = 1 / 60.0f) { engine.Frame(dt); }
-    void RunFor(float s) {
-        for (float t = 0; t < s; t += 1 / 60.0f) Step();
     }
     std::vector<FloatingDamageText*> ActiveTexts() {
         std::vector<FloatingDamageText*> out;

@@ -24,13 +24,14 @@
 #include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
+#include "support/frame_stepper.h"
 
 struct Target : Character {
     int sentToPool = 0;
     void SendToPool() override { sentToPool++; }
 };
 
-struct PlayerFixture : ::testing::Test {
+struct PlayerFixture : ::testing::Test, FrameStepper {
     platform::Engine engine;
     /// What the archer reads of the run; the tests set its flags and camera directly.
     RunState run;
@@ -41,6 +42,7 @@ struct PlayerFixture : ::testing::Test {
     /// Runs in the stage builder just before the archer is built (equipment, records).
     std::function<void()> beforePlayer;
 
+    PlayerFixture() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     void SetUp() override {
         platform::Input::Reset();
         platform::Screen::width = 1280;
@@ -94,16 +96,8 @@ struct PlayerFixture : ::testing::Test {
         for (auto* t : targets) t->skeletonAnimation->state.SetAnimation("Idle", true);
         Step();
     }
-    void Step(float dt = 1 / 60.0f) { engine.Frame(dt); }
-    void RunFor(float s, float dt = 1 / 60.0f) {
-        for (float t = 0; t < s; t += dt) Step(dt);
-    }
     bool RunUntilTrue(const std::function<bool()>& f, float maxSeconds = 5) {
-        for (float t = 0; t < maxSeconds; t += 1 / 60.0f) {
-            if (f()) return true;
-            Step();
-        }
-        return f();
+        return RunUntil(f, maxSeconds);
     }
     void Press(platform::Vector2 p) {
         platform::Input::BeginFrame();

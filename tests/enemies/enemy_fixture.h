@@ -24,13 +24,15 @@
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
+#include "support/frame_stepper.h"
 #include "waves/spawn_manager.h"
 
-struct EnemyFixture : ::testing::Test {
+struct EnemyFixture : ::testing::Test, FrameStepper {
     std::unique_ptr<platform::Host> host;  // only for screenshots; made before the engine
     std::unique_ptr<platform::Engine> enginePtr;
     PlayerManager* player = nullptr;
 
+    EnemyFixture() : FrameStepper([this](float dt) { engine().Frame(dt); }) {}
     void SetUp() override {
         platform::Input::Reset();
         platform::Screen::width = 1280;
@@ -97,16 +99,8 @@ struct EnemyFixture : ::testing::Test {
         GameManager::instance->inStageTransition = false;
         RunFor(0.15f);  // the spawn director's opening clean-up
     }
-    void Step(float dt = 1 / 60.0f) { engine().Frame(dt); }
-    void RunFor(float s, float dt = 1 / 60.0f) {
-        for (float t = 0; t < s; t += dt) Step(dt);
-    }
     bool RunUntilTrue(const std::function<bool()>& f, float maxSeconds = 10) {
-        for (float t = 0; t < maxSeconds; t += 1 / 60.0f) {
-            if (f()) return true;
-            Step();
-        }
-        return f();
+        return RunUntil(f, maxSeconds);
     }
     float PlayerX() { return player->transform().position().x; }
     /// An enemy from its pool `dx` right of the player, on the ground, in the live list.

@@ -34,7 +34,7 @@ TEST_F(WitchTest, HoversInStopsAndStrikesWithUndodgeableLightning) {
     EXPECT_LE(witch->transform().position().x - PlayerX(), witch->stopDistance);
     EXPECT_EQ(witch->transform().position().y, y);  // flies level
     double full = player->currentHp;
-    float stoppedAt = static_cast<float>(Time::time);
+    float stoppedAt = Time::Now();
     ASSERT_TRUE(RunUntilTrue([&] { return witch->currentState == Witch::State::Attacking; }));
     EXPECT_NEAR(Time::time - stoppedAt, witch->timeBetweenAttacks, 0.03);
     ASSERT_TRUE(RunUntilTrue([&] { return LiveBolts() > 0; }, 1.5f));

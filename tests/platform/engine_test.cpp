@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/time.h"
+#include "support/frame_stepper.h"
 
 using namespace platform;
 
@@ -25,9 +26,10 @@ struct Probe : Behaviour {
     void OnDestroy() override { Log("OnDestroy"); }
 };
 
-struct EngineTest : ::testing::Test {
+struct EngineTest : ::testing::Test, FrameStepper {
     Engine engine;
     Scene* scene = nullptr;
+    EngineTest() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     void SetUp() override {
         SceneManager::Register("Test", [](Scene&) {});
         engine.scenes.LoadSceneAsync("Test", LoadSceneMode::Single);
@@ -35,10 +37,7 @@ struct EngineTest : ::testing::Test {
         scene = engine.scenes.GetSceneByName("Test");
         ASSERT_NE(scene, nullptr);
     }
-    void Step(float dt = 1.0f / 60.0f) { engine.Frame(dt); }
-    void StepFor(float seconds, float dt = 1.0f / 60.0f) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) Step(dt);
-    }
+    void StepFor(float seconds) { RunFor(seconds); }
 };
 
 }  // namespace

@@ -5,13 +5,15 @@
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
+#include "support/frame_stepper.h"
 
 using namespace platform;
 
 namespace {
-struct PoolTest : ::testing::Test {
+struct PoolTest : ::testing::Test, FrameStepper {
     Engine engine;
     PoolManager* pools = nullptr;
+    PoolTest() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     void SetUp() override {
         SceneManager::Register("Pools", [](Scene& s) {
             s.CreateObject("LanguageManager")->AddComponent<LanguageManager>()->Initialize("english");
@@ -22,9 +24,6 @@ struct PoolTest : ::testing::Test {
         pools = PoolManager::instance;
         ASSERT_NE(pools, nullptr);
         ASSERT_TRUE(pools->isReady);
-    }
-    void RunFor(float s) {
-        for (float t = 0; t < s; t += 1 / 60.0f) engine.Frame(1 / 60.0f);
     }
 };
 }  // namespace

@@ -19,6 +19,7 @@
 #include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
+#include "support/frame_stepper.h"
 #include "ui/ingame_ui_manager.h"
 
 using namespace platform;
@@ -26,8 +27,9 @@ using namespace platform;
 namespace {
 
 // A stage with the real archer and the in-stage interface; `stored` is the run's picks before it starts.
-struct RelicStage : ::testing::Test {
+struct RelicStage : ::testing::Test, FrameStepper {
     Engine engine;
+    RelicStage() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     PlayerManager* player = nullptr;
     IngameUIManager* ui = nullptr;
     std::vector<Relic> stored;
@@ -51,10 +53,6 @@ struct RelicStage : ::testing::Test {
         ASSERT_NE(ui, nullptr);
         Step();
         GameManager::instance->CancelInvoke();
-    }
-    void Step(float dt = 1 / 60.0f) { engine.Frame(dt); }
-    void RunFor(float s) {
-        for (float t = 0; t < s; t += 1 / 60.0f) Step();
     }
     std::vector<Relic>& Stored() { return SaveLoadManager::instance->playerData.relicList; }
     bool InPool(Relic r) {
@@ -175,7 +173,7 @@ TEST_F(RelicStage, HealthAndHitGatedRelicsAreInactiveWhenTheirConditionFails) {
     EXPECT_TRUE(player->HasRelic(Relic::SEE_RED));
     EXPECT_FALSE(player->HasRelic(Relic::ADRENALINE_RUSH));  // not held at all
 
-    player->lastGotHitTime = static_cast<float>(Time::time);
+    player->lastGotHitTime = Time::Now();
     EXPECT_FALSE(player->HasRelic(Relic::STEADY_AIM));
     RunFor(1.9f);
     EXPECT_FALSE(player->HasRelic(Relic::STEADY_AIM));

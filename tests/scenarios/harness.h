@@ -14,14 +14,16 @@
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "support/frame_stepper.h"
 #include "ui/ui_manager.h"
 
-class GameHarness {
+// Frames are the host's own (fixed 1/60 s headless), so FrameStepper's frame length is not used.
+class GameHarness : public FrameStepper {
   public:
     /// `adjust`, when given, changes the options of every boot (an input script, a state digest file).
     explicit GameHarness(int width = 1280, int height = 720, int seed = 1,
                          std::function<void(AppOptions&)> adjust = {})
-        : adjust(std::move(adjust)) {
+        : FrameStepper([this](float) { Frame(); }), adjust(std::move(adjust)) {
         dir = std::filesystem::temp_directory_path() /
               ("quiver-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(dir);
@@ -49,9 +51,8 @@ class GameHarness {
     App* operator->() { return app.get(); }
 
     void Frame() { app->Frame(); }
-    void RunFor(double s) { app->RunFor(s); }
     bool RunUntil(const std::function<bool()>& f, double maxSeconds = 30) {
-        return app->RunUntil(f, maxSeconds);
+        return FrameStepper::RunUntil(f, maxSeconds);
     }
     /// Presses and releases at `pixels` (from the bottom-left) over two frames.
     void Tap(platform::Vector2 pixels) {

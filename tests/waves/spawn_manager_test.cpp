@@ -18,14 +18,16 @@
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
+#include "support/frame_stepper.h"
 
 using namespace platform;
 
 namespace {
 
 // A stage with real pools, the real archer and the spawn director, at `chapter`/`stage` of the record.
-struct SpawnStage : ::testing::Test {
+struct SpawnStage : ::testing::Test, FrameStepper {
     Engine engine;
+    SpawnStage() : FrameStepper([this](float dt) { engine.Frame(dt); }) {}
     SpawnManager* spawner = nullptr;
     int chapter = 1, stage = 1;
     bool warmUp = false;
@@ -53,10 +55,6 @@ struct SpawnStage : ::testing::Test {
         GameManager::instance->CancelInvoke();
         GameManager::instance->StopAllCoroutines();
         GameManager::instance->inStageTransition = false;
-    }
-    void Step(float dt = 1 / 60.0f) { engine.Frame(dt); }
-    void RunFor(float s) {
-        for (float t = 0; t < s; t += 1 / 60.0f) Step();
     }
     void AtStage(int s) {
         GameManager::instance->stage = s;
