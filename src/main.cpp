@@ -5,25 +5,26 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "app/command_line_checks.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quiver: a 2D archery action game. Drag anywhere to draw the bow, release to shoot."};
     AppOptions options;
     options.host.headless = false;
-    int seed = 0;
-    std::string size = "1280x720", inputFile;
+    std::string seedText, secondsText, size = "1280x720", inputFile;
     std::vector<std::string> shots;
     double seconds = -1;
     cli.add_flag("--headless", options.host.headless,
                  "Run without a window (fixed 1/60 s frames, software drawing)");
-    auto* seedOpt =
-        cli.add_option("--seed", seed, "Seed of the global random generator (default: from the clock)");
+    auto* seedOpt = cli.add_option(
+        "--seed", seedText, "Seed of the global random generator, a whole number (default: from the clock)");
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference database, log and analytics file");
     cli.add_option("--size", size, "Screen size in pixels, WxH")->default_str("1280x720");
-    cli.add_option("--seconds", seconds,
-                   "Run this many seconds of unscaled time, then exit 0 (headless default: 10)");
+    auto* secondsOpt =
+        cli.add_option("--seconds", secondsText,
+                       "Run this many seconds of unscaled time, then exit 0 (headless default: 10)");
     cli.add_option("--input", inputFile,
                    "Input script: lines of 'T press|move|release X Y' (pixels from bottom-left)");
     cli.add_option("--state-hash", options.stateHashFile,
@@ -31,26 +32,29 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", shots, "T:PATH, write a PNG of the frame shown at T seconds (repeatable)");
     CLI11_PARSE(cli, argc, argv);
 
-    if (seedOpt->count() > 0) options.seed = seed;
-    int w = 0, h = 0;
-    char x = 0;
-    std::istringstream sz(size);
-    if (!(sz >> w >> x >> h) || x != 'x' || w < 64 || h < 64 || w > 8192 || h > 8192) {
-        std::fprintf(stderr, "--size must look like 1280x720 (got '%s')\n", size.c_str());
+    // Every value is checked before anything starts: a refusal names the option and exits 2.
+    std::string error;
+    const auto refuse = [&error] {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    };
+    int seed = 0;
+    if (seedOpt->count() > 0) {
+        if (!command_line::ParseSeed(seedText, seed, error)) return refuse();
+        options.seed = seed;
     }
-    options.host.width = w;
-    options.host.height = h;
+    if (!command_line::ParseSize(size, options.host.width, options.host.height, error)) return refuse();
+    if (secondsOpt->count() > 0 && !command_line::ParseSeconds(secondsText, seconds, error)) return refuse();
     options.host.seconds = seconds >= 0 ? seconds : (options.host.headless ? 10.0 : -1.0);
     if (!inputFile.empty()) {
+        if (!command_line::CheckInputFile(inputFile, error)) return refuse();
         std::ifstream in(inputFile);
-        if (!in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in && !in.eof()) {
             std::fprintf(stderr, "Input script %s cannot be read\n", inputFile.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
         if (!platform::ParseInputScript(text.str(), options.host.input, error)) {
             std::fprintf(stderr, "Input script %s, %s\n", inputFile.c_str(), error.c_str());
             return 2;
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--screenshot must look like T:PATH (got '%s')\n", s.c_str());
             return 2;
         }
+        if (!command_line::CheckScreenshot(shot, options.host.seconds, error)) return refuse();
         options.host.screenshots.push_back(shot);
     }
     App app(options);

@@ -82,7 +82,7 @@ int App::Run() {
         if (!hostPtr->Step(*enginePtr)) break;
         WriteStateHash();
     }
-    return 0;
+    return hostPtr->ExitCode();
 }
 
 void App::Frame() {

@@ -53,7 +53,8 @@ void PlayerManager::Start() {
         std::vector<Relic> held = record.relicList;
         record.relicList.clear();
         for (Relic r : held) ActivateRelic(r);
-        if (record.currentHp != -1.0) currentHp = record.currentHp;
+        // A stored health above today's maximum (equipment changed, or a damaged record) is clamped.
+        if (record.currentHp != -1.0) currentHp = std::min(record.currentHp, maxHp);
     }
     if (phantomBlade && !HasRelic(Relic::ARTHURS_CROWN)) phantomBlade->gameObject->SetActive(false);
     if (skeletonAnimation) skeletonAnimation->state.SetAnimation("BowIdle", true);

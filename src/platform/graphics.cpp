@@ -342,7 +342,9 @@ bool Graphics::SavePng(const std::string& path) {
     }
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    // At most the file's own folder is made: a mistyped path must not leave a tree of folders behind.
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        std::filesystem::create_directory(parent, ec);
     bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
     if (!ok) log::Error("Screenshot {} could not be written: {}", path, IMG_GetError());
     if (owned) SDL_FreeSurface(shot);

@@ -203,7 +203,11 @@ bool Host::Step(Engine& engine) {
     while (nextShot < options.screenshots.size() &&
            Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time) {
         const auto& s = options.screenshots[nextShot++];
-        if (gfx->SavePng(s.path)) log::Info("Screenshot at {:.2f} s: {}", Time::unscaledTime, s.path);
+        if (gfx->SavePng(s.path)) {
+            log::Info("Screenshot at {:.2f} s: {}", Time::unscaledTime, s.path);
+        } else {
+            ++failedScreenshots;
+        }
     }
     if (!options.headless) {
         gfx->Present();
@@ -227,7 +231,7 @@ int Host::Run(Engine& engine) {
     while (options.seconds < 0 || Time::unscaledTime + 1e-9 < options.seconds) {
         if (!Step(engine)) break;
     }
-    return 0;
+    return ExitCode();
 }
 
 }  // namespace platform

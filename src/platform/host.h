@@ -48,7 +48,8 @@ class Host {
     /// Opens the window or the off-screen target; null (and logged) when that fails.
     static std::unique_ptr<Host> Create(const HostOptions& options);
 
-    /// Runs frames until the time is up or the window is closed. Returns the process exit code.
+    /// Runs frames until the time is up or the window is closed. Returns the process exit code (see
+    /// ExitCode).
     int Run(Engine& engine);
     /// Runs one frame: events, engine frame, and drawing when a screenshot is due (or always in a window).
     /// Returns false when the user closed the window.
@@ -60,6 +61,8 @@ class Host {
     Graphics* graphics() { return gfx.get(); }
     const HostOptions& Options() const { return options; }
     bool IsHeadless() const { return options.headless; }
+    /// 0, or 1 when a screenshot asked for on the command line could not be written.
+    int ExitCode() const { return failedScreenshots > 0 ? 1 : 0; }
 
   private:
     Host() = default;
@@ -72,6 +75,7 @@ class Host {
     std::unique_ptr<Window> window;
     size_t nextInput = 0;
     size_t nextShot = 0;
+    int failedScreenshots = 0;
     std::vector<InputEvent> injected;
     unsigned long long lastTicks = 0;
 };

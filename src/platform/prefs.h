@@ -1,7 +1,9 @@
 #pragma once
 // The key-value preference store: an SQLite database `prefs.sqlite` in the data directory with one table
 // prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL). Every set is its own committed transaction.
-// When the database cannot be opened the store keeps values in memory only and logs an error.
+// A file SQLite cannot read as a database is moved aside under a numbered name and a fresh one created; a
+// store that can be read but not written is opened read-only (sets then fail); only when no database can be
+// opened at all are values kept in memory. The directory and the files are created private to the user.
 #include <map>
 #include <optional>
 #include <string>
@@ -17,10 +19,15 @@ class PrefsStore {
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    /// Opens (creating if needed) `directory`/prefs.sqlite. Returns false (and logs) on failure.
+    /// Opens (creating if needed) `directory`/prefs.sqlite. Returns false (and logs) when no database could
+    /// be opened, not even read-only; a damaged file is moved aside first (see MovedAsidePath).
     bool Open(const std::string& directory);
     void Close();
     bool IsOpen() const { return db != nullptr; }
+    /// True when the open database can only be read (a read-only file or folder): sets fail.
+    bool IsReadOnly() const { return readOnly; }
+    /// Where the last Open moved a damaged database file, or empty.
+    const std::string& MovedAsidePath() const { return movedAside; }
 
     /// The stored text for `key`, or nothing when the key is absent.
     std::optional<std::string> GetString(const std::string& key) const;
@@ -33,7 +40,12 @@ class PrefsStore {
     static PrefsStore& Default();
 
   private:
+    /// Opens and checks one database file: SQLITE_OK, or the failing SQLite code (nothing left open).
+    int OpenFile(const std::string& path, bool writable);
+
     sqlite3* db = nullptr;
+    bool readOnly = false;
+    std::string movedAside;
     std::map<std::string, std::string> memory;  // used only while no database is open
 };
 

@@ -15,6 +15,8 @@ class PlayerData {
     static constexpr int32_t MAX_LEVEL = 50;
     static constexpr double XP_PER_LEVEL = 12.0;
     static constexpr int32_t TALENT_COUNT = 7;
+    /// Highest chapter a stored record may hold: beyond it enemy health leaves double precision.
+    static constexpr int32_t MAX_CHAPTER = 1000;
 
     // Stored fields, in document order. Constructed values are what a document without the member reads;
     // Initialize sets a new player's values.

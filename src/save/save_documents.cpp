@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "items/loot_manager.h"
+#include "progression/talents_manager.h"
 
 using nlohmann::json;
 
@@ -57,15 +58,16 @@ void WriteOptionalString(const std::optional<std::string>& value, JsonWriter& w)
 
 // ---- reading ----
 
-// Collects the first fatal problem and every repair; once failed, further reads do nothing.
+// Collects every fault and repair. A member that cannot be read, or is out of its range, keeps the value of a
+// newly constructed record (or a repaired one) and is named in a repair line; the other members are kept.
 class Reader {
   public:
-    std::string error;
     std::vector<std::string> repairs;
+    int faults = 0;  // members that could not be read at all
 
-    bool Ok() const { return error.empty(); }
-    void Fail(const std::string& path, const std::string& what) {
-        if (error.empty()) error = path + ": " + what;
+    void Fault(const std::string& path, const std::string& what) {
+        ++faults;
+        repairs.push_back(path + ": " + what + "; the constructed value is kept");
     }
     void Repair(const std::string& path, const std::string& what) { repairs.push_back(path + ": " + what); }
 
@@ -80,14 +82,14 @@ class Reader {
         if (v != nullptr) IntValue(*v, out, path + key);
     }
 
-    void IntValue(const json& v, int32_t& out, const std::string& path) {
-        if (!Ok()) return;
+    // Leaves `out` untouched when the value is no 32-bit integer.
+    bool IntValue(const json& v, int32_t& out, const std::string& path) {
         int64_t n = 0;
         if (v.is_number_unsigned()) {
             const uint64_t u = v.get<uint64_t>();
             if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-                Fail(path, "integer out of 32-bit range");
-                return;
+                Fault(path, "integer out of 32-bit range");
+                return false;
             }
             n = static_cast<int64_t>(u);
         } else if (v.is_number_integer()) {
@@ -96,42 +98,43 @@ class Reader {
             // Foreign writers sometimes emit whole numbers with a fraction; accept those exactly.
             const double d = v.get<double>();
             if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 2147483648.0) {
-                Fail(path, "expected a 32-bit integer");
-                return;
+                Fault(path, "expected a 32-bit integer");
+                return false;
             }
             n = static_cast<int64_t>(d);
         } else {
-            Fail(path, "expected a 32-bit integer");
-            return;
+            Fault(path, "expected a 32-bit integer");
+            return false;
         }
         if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
-            Fail(path, "integer out of 32-bit range");
-            return;
+            Fault(path, "integer out of 32-bit range");
+            return false;
         }
         out = static_cast<int32_t>(n);
+        return true;
     }
 
-    void Double(const json& object, const char* key, double& out, const std::string& path) {
+    bool Double(const json& object, const char* key, double& out, const std::string& path) {
         const json* v = Member(object, key);
-        if (v == nullptr || !Ok()) return;
+        if (v == nullptr) return false;
         if (!v->is_number()) {
-            Fail(path + key, "expected a number");
-            return;
+            Fault(path + key, "expected a number");
+            return false;
         }
         const double d = v->get<double>();
         if (!std::isfinite(d)) {
-            Fail(path + key, "not a finite number");
-            return;
+            Fault(path + key, "not a finite number");
+            return false;
         }
         out = d;
+        return true;
     }
 
     void Float(const json& object, const char* key, float& out, const std::string& path) {
         double d = out;
-        Double(object, key, d, path);
-        if (!Ok()) return;
+        if (!Double(object, key, d, path)) return;
         if (std::fabs(d) > std::numeric_limits<float>::max()) {
-            Fail(path + key, "number out of single-precision range");
+            Fault(path + key, "number out of single-precision range");
             return;
         }
         out = static_cast<float>(d);
@@ -139,31 +142,32 @@ class Reader {
 
     void Bool(const json& object, const char* key, bool& out, const std::string& path) {
         const json* v = Member(object, key);
-        if (v == nullptr || !Ok()) return;
+        if (v == nullptr) return;
         if (!v->is_boolean()) {
-            Fail(path + key, "expected true or false");
+            Fault(path + key, "expected true or false");
             return;
         }
         out = v->get<bool>();
     }
 
-    void OptionalString(const json& object, const char* key, std::optional<std::string>& out,
+    bool OptionalString(const json& object, const char* key, std::optional<std::string>& out,
                         const std::string& path) {
         const json* v = Member(object, key);
-        if (v == nullptr || !Ok()) return;
+        if (v == nullptr) return false;
         if (v->is_null()) {
             out.reset();
         } else if (v->is_string()) {
             out = v->get<std::string>();
         } else {
-            Fail(path + key, "expected a string or null");
+            Fault(path + key, "expected a string or null");
+            return false;
         }
+        return true;
     }
 
     void String(const json& object, const char* key, std::string& out, const std::string& path) {
         std::optional<std::string> value = out;
-        OptionalString(object, key, value, path);
-        if (!Ok()) return;
+        if (!OptionalString(object, key, value, path)) return;
         if (!value) {
             Repair(path + key, "null read as an empty string");
             out.clear();
@@ -172,69 +176,82 @@ class Reader {
         out = std::move(*value);
     }
 
-    // An enumeration stored as its integer; values outside [0, count) make the text unreadable.
+    // An enumeration stored as its integer; false (with a fault) for values outside [0, count).
     template <typename E>
     bool Enum(const json& value, int32_t count, E& out, const std::string& path) {
-        if (!Ok()) return false;
         if (!value.is_number_integer()) {
-            Fail(path, "expected an enumeration value");
+            Fault(path, "expected an enumeration value");
             return false;
         }
         const int64_t n = value.get<int64_t>();
         if (n < 0 || n >= count) {
-            Fail(path, "enumeration value " + std::to_string(n) + " out of range");
+            Fault(path, "enumeration value " + std::to_string(n) + " out of range");
             return false;
         }
         out = static_cast<E>(n);
         return true;
     }
 
-    // An array member: nullptr when absent; a null list is repaired to an empty one.
+    // An array member: nullptr when absent, null (read as empty) or not an array (a fault).
     const json* Array(const json& object, const char* key, const std::string& path) {
         const json* v = Member(object, key);
-        if (v == nullptr || !Ok()) return nullptr;
+        if (v == nullptr) return nullptr;
         if (v->is_null()) {
             Repair(path + key, "null list read as empty");
             return nullptr;
         }
         if (!v->is_array()) {
-            Fail(path + key, "expected an array");
+            Fault(path + key, "expected an array");
             return nullptr;
         }
         return v;
     }
 
+    // Clamps `field` into [minimum, maximum] with a repair line when it was outside.
     template <typename T>
-    void AtLeast(T& field, T minimum, const std::string& path) {
+    void Within(T& field, T minimum, T maximum, const std::string& path) {
         if (field < minimum) {
             Repair(path, "value " + std::to_string(field) + " below " + std::to_string(minimum));
             field = minimum;
+        } else if (field > maximum) {
+            Repair(path, "value " + std::to_string(field) + " above " + std::to_string(maximum));
+            field = maximum;
         }
     }
 };
 
-bool ParseObject(std::string_view text, json& out, Reader& reader) {
+// Only text that is no JSON object at all is unreadable; everything inside it is salvaged member by member.
+bool ParseObject(std::string_view text, json& out, DocumentReadResult& result) {
     out = json::parse(text.begin(), text.end(), nullptr, false);
     if (out.is_discarded()) {
-        reader.Fail("document", "not valid JSON");
-        return false;
+        result.readable = false;
+        result.error = "document: not valid JSON";
+    } else if (!out.is_object()) {
+        result.readable = false;
+        result.error = "document: not a JSON object";
     }
-    if (!out.is_object()) {
-        reader.Fail("document", "not a JSON object");
-        return false;
-    }
-    return true;
+    return result.readable;
 }
 
 DocumentReadResult Finish(Reader& reader) {
     DocumentReadResult result;
-    result.readable = reader.Ok();
-    result.error = std::move(reader.error);
-    if (result.readable) result.repairs = std::move(reader.repairs);
+    result.repairs = std::move(reader.repairs);
     return result;
 }
 
-constexpr int32_t MAX_ITEM_LEVEL = 1000;  // far above any reachable level; keeps the cost powers finite
+// Limits far above anything the game's rules reach in a lifetime of play, low enough that no arithmetic on
+// them overflows: +1 on a counter, 5 x chapter in the level formulas, 1.1^level in the enemy health.
+constexpr int32_t MAX_ITEM_LEVEL = 1000;
+constexpr int32_t COUNTER_LIMIT = 1000000000;
+constexpr double CURRENCY_LIMIT = 1e30;  // sums of rewards stay finite
+
+// Every talent point a player at the level cap has earned.
+int32_t TalentPointLimit() {
+    int32_t total = 0;
+    for (int level = 2; level <= PlayerData::MAX_LEVEL; ++level)
+        total += TalentsManager::GetTalentPointsEarned(level);
+    return total;
+}
 
 // A bow's first two stats are its base damage pair; the derivation and the popups rely on that.
 void RepairBowBaseDamage(Item& item, const std::string& path, Reader& reader) {
@@ -261,56 +278,60 @@ void RepairBowBaseDamage(Item& item, const std::string& path, Reader& reader) {
     reader.Repair(path + "stats", "bow without its base damage pair; pair restored");
 }
 
-ItemPtr ReadItem(const json& j, const std::string& path, Reader& r) {
-    if (!j.is_object()) {
-        r.Fail(path, "expected an item object");
-        return nullptr;
-    }
-    auto item = std::make_shared<Item>();
+void ReadItemMembers(const json& j, const std::string& path, Item& item, Reader& r) {
     if (const json* stats = r.Array(j, "stats", path)) {
-        for (size_t i = 0; i < stats->size() && r.Ok(); ++i) {
+        for (size_t i = 0; i < stats->size(); ++i) {
             const json& s = (*stats)[i];
             const std::string statPath = path + "stats[" + std::to_string(i) + "].";
             if (!s.is_object()) {
-                r.Fail(statPath, "expected a stat object");
-                break;
+                r.Fault(statPath, "expected a stat object");
+                continue;
             }
             ItemStat stat;
             if (const json* type = Reader::Member(s, "statType"))
                 r.Enum(*type, STAT_TYPE_COUNT, stat.statType, statPath + "statType");
             r.Double(s, "value", stat.value, statPath);
-            item->stats.push_back(stat);
+            item.stats.push_back(stat);
         }
     }
-    r.Int(j, "level", item->level, path);
-    r.String(j, "itemSpriteName", item->itemSpriteName, path);
+    r.Int(j, "level", item.level, path);
+    r.String(j, "itemSpriteName", item.itemSpriteName, path);
     if (const json* type = Reader::Member(j, "itemType"))
-        r.Enum(*type, ITEM_TYPE_COUNT, item->itemType, path + "itemType");
+        r.Enum(*type, ITEM_TYPE_COUNT, item.itemType, path + "itemType");
     if (const json* rarity = Reader::Member(j, "itemRarity"))
-        r.Enum(*rarity, ITEM_RARITY_COUNT, item->itemRarity, path + "itemRarity");
-    r.Int(j, "rerolledStatIndex", item->rerolledStatIndex, path);
-    r.Int(j, "currentUpgradeCount", item->currentUpgradeCount, path);
-    r.Bool(j, "isRerolled", item->isRerolled, path);
-    r.Int(j, "rerollStatIndex", item->rerollStatIndex, path);
-    r.Int(j, "currentRerollCount", item->currentRerollCount, path);
-    if (!r.Ok()) return nullptr;
+        r.Enum(*rarity, ITEM_RARITY_COUNT, item.itemRarity, path + "itemRarity");
+    r.Int(j, "rerolledStatIndex", item.rerolledStatIndex, path);
+    r.Int(j, "currentUpgradeCount", item.currentUpgradeCount, path);
+    r.Bool(j, "isRerolled", item.isRerolled, path);
+    r.Int(j, "rerollStatIndex", item.rerollStatIndex, path);
+    r.Int(j, "currentRerollCount", item.currentRerollCount, path);
+}
+
+// One item; null (with a repair line naming it) when any of its members cannot be read, so that one bad
+// item costs only itself.
+ItemPtr ReadItem(const json& j, const std::string& path, Reader& r) {
+    const std::string name = path.substr(0, path.size() - 1);  // without the trailing dot
+    if (!j.is_object()) {
+        r.Repair(name, "not an item object; dropped");
+        return nullptr;
+    }
+    auto item = std::make_shared<Item>();
+    Reader own;
+    ReadItemMembers(j, path, *item, own);
+    if (own.faults > 0) {
+        r.repairs.insert(r.repairs.end(), own.repairs.begin(), own.repairs.end());
+        r.Repair(name, "item dropped");
+        return nullptr;
+    }
+    r.repairs.insert(r.repairs.end(), own.repairs.begin(), own.repairs.end());
 
     if (item->itemRarity == ItemRarity::RANDOM) {
         r.Repair(path + "itemRarity", "RANDOM is not a rarity of an item; read as COMMON");
         item->itemRarity = ItemRarity::COMMON;
     }
-    r.AtLeast(item->level, 1, path + "level");
-    if (item->level > MAX_ITEM_LEVEL) {
-        r.Repair(path + "level",
-                 "value " + std::to_string(item->level) + " above " + std::to_string(MAX_ITEM_LEVEL));
-        item->level = MAX_ITEM_LEVEL;
-    }
-    r.AtLeast(item->currentUpgradeCount, 0, path + "currentUpgradeCount");
-    if (item->currentUpgradeCount > Item::MAX_UPGRADE) {
-        r.Repair(path + "currentUpgradeCount", "value above " + std::to_string(Item::MAX_UPGRADE));
-        item->currentUpgradeCount = Item::MAX_UPGRADE;
-    }
-    r.AtLeast(item->currentRerollCount, 0, path + "currentRerollCount");
+    r.Within(item->level, 1, MAX_ITEM_LEVEL, path + "level");
+    r.Within(item->currentUpgradeCount, 0, Item::MAX_UPGRADE, path + "currentUpgradeCount");
+    r.Within(item->currentRerollCount, 0, COUNTER_LIMIT, path + "currentRerollCount");
     RepairBowBaseDamage(*item, path, r);
     if (item->rerolledStatIndex < -1 || item->rerolledStatIndex >= static_cast<int32_t>(item->stats.size())) {
         r.Repair(path + "rerolledStatIndex", "no such stat; read as -1");
@@ -382,9 +403,10 @@ void SaveDocuments::WritePlayerData(const PlayerData& d, JsonWriter& w) {
 }
 
 DocumentReadResult SaveDocuments::ReadPlayerData(std::string_view text, PlayerData& d) {
-    Reader r;
+    DocumentReadResult parsed;
     json j;
-    if (!ParseObject(text, j, r)) return Finish(r);
+    if (!ParseObject(text, j, parsed)) return parsed;
+    Reader r;
     const std::string p;
     r.Int(j, "currentLevel", d.currentLevel, p);
     r.OptionalString(j, "resetVersion", d.resetVersion, p);
@@ -395,23 +417,26 @@ DocumentReadResult SaveDocuments::ReadPlayerData(std::string_view text, PlayerDa
     r.Int(j, "unSpentTalentPoints", d.unSpentTalentPoints, p);
     if (const json* points = r.Array(j, "talentPoints", p)) {
         if (points->size() != d.talentPoints.size()) {
-            r.Fail("talentPoints", "expected " + std::to_string(d.talentPoints.size()) + " entries, found " +
-                                       std::to_string(points->size()));
-        } else {
-            for (size_t i = 0; i < d.talentPoints.size(); ++i)
-                r.IntValue((*points)[i], d.talentPoints[i], "talentPoints[" + std::to_string(i) + "]");
+            r.Repair("talentPoints", "expected " + std::to_string(d.talentPoints.size()) +
+                                         " entries, found " + std::to_string(points->size()) +
+                                         "; missing ones read as 0, extra ones dropped");
         }
+        for (size_t i = 0; i < std::min(points->size(), d.talentPoints.size()); ++i)
+            r.IntValue((*points)[i], d.talentPoints[i], "talentPoints[" + std::to_string(i) + "]");
     }
     r.Int(j, "currentStage", d.currentStage, p);
     r.Int(j, "currentChapter", d.currentChapter, p);
     r.Int(j, "maxChapter", d.maxChapter, p);
     r.Int(j, "lastChapterRepeatCount", d.lastChapterRepeatCount, p);
     if (const json* relics = r.Array(j, "relicList", p)) {
-        for (size_t i = 0; i < relics->size() && r.Ok(); ++i) {
+        for (size_t i = 0; i < relics->size(); ++i) {
             Relic relic{};
-            if (r.Enum((*relics)[i], static_cast<int32_t>(Relic::count), relic,
-                       "relicList[" + std::to_string(i) + "]"))
+            const std::string path = "relicList[" + std::to_string(i) + "]";
+            if (r.Enum((*relics)[i], static_cast<int32_t>(Relic::count), relic, path)) {
                 d.relicList.push_back(relic);
+            } else {
+                r.Repair(path, "relic dropped");
+            }
         }
     }
     r.Double(j, "currentHp", d.currentHp, p);
@@ -425,42 +450,43 @@ DocumentReadResult SaveDocuments::ReadPlayerData(std::string_view text, PlayerDa
     r.Int(j, "maxStageReached", d.maxStageReached, p);
     r.Float(j, "installVersion", d.installVersion, p);
     r.Int(j, "unseenItemCount", d.unseenItemCount, p);
-    if (!r.Ok()) return Finish(r);
 
     // Values the rest of the game cannot work with are set to the nearest safe value.
-    r.AtLeast(d.currentLevel, 1, "currentLevel");
-    if (d.currentLevel > PlayerData::MAX_LEVEL) {
-        r.Repair("currentLevel", "value above the level cap");
-        d.currentLevel = PlayerData::MAX_LEVEL;
+    r.Within(d.currentLevel, 1, PlayerData::MAX_LEVEL, "currentLevel");
+    if (d.currentXp < 0.0 || d.currentXp >= PlayerData::XP_PER_LEVEL) {
+        r.Repair("currentXp", "value " + std::to_string(d.currentXp) + " is no experience toward a level");
+        d.currentXp = 0.0;
     }
-    r.AtLeast(d.currentXp, 0.0, "currentXp");
     if (d.currentLevel == PlayerData::MAX_LEVEL && d.currentXp != 0.0) {
         r.Repair("currentXp", "experience at the level cap");
         d.currentXp = 0.0;
     }
-    r.AtLeast(d.gems, 0, "gems");
-    r.AtLeast(d.gold, 0.0, "gold");
-    r.AtLeast(d.shards, 0.0, "shards");
-    r.AtLeast(d.unSpentTalentPoints, 0, "unSpentTalentPoints");
+    r.Within(d.gems, 0, std::numeric_limits<int32_t>::max(), "gems");
+    r.Within(d.gold, 0.0, CURRENCY_LIMIT, "gold");
+    r.Within(d.shards, 0.0, CURRENCY_LIMIT, "shards");
+    const int32_t talentLimit = TalentPointLimit();
+    r.Within(d.unSpentTalentPoints, 0, talentLimit, "unSpentTalentPoints");
     for (size_t i = 0; i < d.talentPoints.size(); ++i)
-        r.AtLeast(d.talentPoints[i], 0, "talentPoints[" + std::to_string(i) + "]");
+        r.Within(d.talentPoints[i], 0, talentLimit, "talentPoints[" + std::to_string(i) + "]");
     if (d.currentStage < 1 || d.currentStage > 20) {
         r.Repair("currentStage", "value " + std::to_string(d.currentStage) + " is no stage; read as 1");
         d.currentStage = 1;
     }
-    r.AtLeast(d.maxChapter, 1, "maxChapter");
-    r.AtLeast(d.currentChapter, 1, "currentChapter");
+    r.Within(d.maxChapter, 1, PlayerData::MAX_CHAPTER, "maxChapter");
+    r.Within(d.currentChapter, 1, PlayerData::MAX_CHAPTER, "currentChapter");
     if (d.currentChapter > d.maxChapter) {
         r.Repair("currentChapter", "above maxChapter");
         d.currentChapter = d.maxChapter;
     }
-    r.AtLeast(d.lastChapterRepeatCount, 0, "lastChapterRepeatCount");
     if (d.currentHp <= 0.0 && d.currentHp != -1.0) {
         r.Repair("currentHp", "no health to start a stage with; read as full health");
         d.currentHp = -1.0;
     }
-    r.AtLeast(d.stageBeaten, 0, "stageBeaten");
-    r.AtLeast(d.unseenItemCount, 0, "unseenItemCount");
+    r.Within(d.lastChapterRepeatCount, 0, COUNTER_LIMIT, "lastChapterRepeatCount");
+    r.Within(d.stageBeaten, 0, COUNTER_LIMIT, "stageBeaten");
+    r.Within(d.lastRatePopUpShowed, 0, COUNTER_LIMIT, "lastRatePopUpShowed");
+    r.Within(d.maxStageReached, 0, 10 * (PlayerData::MAX_CHAPTER + 1) + 20, "maxStageReached");
+    r.Within(d.unseenItemCount, 0, COUNTER_LIMIT, "unseenItemCount");
     return Finish(r);
 }
 
@@ -489,23 +515,24 @@ void SaveDocuments::WritePlayerItemData(const PlayerItemData& d, JsonWriter& w) 
 }
 
 DocumentReadResult SaveDocuments::ReadPlayerItemData(std::string_view text, PlayerItemData& d) {
-    Reader r;
+    DocumentReadResult parsed;
     json j;
-    if (!ParseObject(text, j, r)) return Finish(r);
+    if (!ParseObject(text, j, parsed)) return parsed;
+    Reader r;
     d.equippedItems = {};
     d.inventoryItems.clear();
     std::vector<ItemPtr> misplaced;
     if (const json* slots = r.Array(j, "equippedItems", "")) {
         if (slots->size() != d.equippedItems.size()) {
-            r.Fail("equippedItems", "expected " + std::to_string(d.equippedItems.size()) + " slots, found " +
-                                        std::to_string(slots->size()));
+            r.Repair("equippedItems", "expected " + std::to_string(d.equippedItems.size()) +
+                                          " slots, found " + std::to_string(slots->size()));
         }
-        for (size_t i = 0; i < d.equippedItems.size() && r.Ok(); ++i) {
+        for (size_t i = 0; i < slots->size(); ++i) {
             const json& slot = (*slots)[i];
             if (slot.is_null()) continue;
             const std::string path = "equippedItems[" + std::to_string(i) + "].";
             ItemPtr item = ReadItem(slot, path, r);
-            if (!item) break;
+            if (!item) continue;
             if (static_cast<size_t>(item->itemType) != i) {
                 r.Repair(path + "itemType", "item in the slot of another type; moved to the inventory");
                 misplaced.push_back(item);
@@ -515,7 +542,7 @@ DocumentReadResult SaveDocuments::ReadPlayerItemData(std::string_view text, Play
         }
     }
     if (const json* inventory = r.Array(j, "inventoryItems", "")) {
-        for (size_t i = 0; i < inventory->size() && r.Ok(); ++i) {
+        for (size_t i = 0; i < inventory->size(); ++i) {
             const json& entry = (*inventory)[i];
             if (entry.is_null()) {
                 r.Repair("inventoryItems[" + std::to_string(i) + "]", "null item dropped");
@@ -525,7 +552,6 @@ DocumentReadResult SaveDocuments::ReadPlayerItemData(std::string_view text, Play
             if (item) d.inventoryItems.push_back(item);
         }
     }
-    if (!r.Ok()) return Finish(r);
 
     for (const ItemPtr& item : misplaced) d.AddItemToInventory(item);
     ItemPtr& bowSlot = d.equippedItems[static_cast<size_t>(ItemType::BOW)];
@@ -564,9 +590,10 @@ void SaveDocuments::WriteSettingsData(const SettingsData& d, JsonWriter& w) {
 }
 
 DocumentReadResult SaveDocuments::ReadSettingsData(std::string_view text, SettingsData& d) {
-    Reader r;
+    DocumentReadResult parsed;
     json j;
-    if (!ParseObject(text, j, r)) return Finish(r);
+    if (!ParseObject(text, j, parsed)) return parsed;
+    Reader r;
     r.Bool(j, "isSoundOn", d.isSoundOn, "");
     r.Bool(j, "isMusicOn", d.isMusicOn, "");
     r.Bool(j, "isItemButtonPressed", d.isItemButtonPressed, "");

@@ -1,9 +1,9 @@
 #pragma once
 // The JSON mapping of the three stored documents. Writing follows the document text rules (compact,
 // members in declaration order, enumerations as integers, exact number text). Reading matches members by
-// name, ignores unknown ones and leaves missing ones at their constructed value; it tells damaged text
-// (not JSON, wrong types, wrong array lengths, enumerations out of range, non-finite numbers) apart from
-// readable text whose out-of-range members it has set to safe values.
+// name, ignores unknown ones and leaves missing ones at their constructed value. Only text that is no JSON
+// object is unreadable; a member of the wrong type, length, enumeration value or range takes its repaired
+// or constructed value and is named in a repair line, and one bad item drops only itself.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +14,9 @@
 #include "save/settings_data.h"
 
 struct DocumentReadResult {
-    bool readable = true;
+    bool readable = true;              // false only for text that is no JSON object
     std::string error;                 // why the text could not be read (when not readable)
-    std::vector<std::string> repairs;  // one line per member set to a safe value
+    std::vector<std::string> repairs;  // one line per member (or item) set to a safe value or dropped
 };
 
 class SaveDocuments {
@@ -28,8 +28,8 @@ class SaveDocuments {
     static std::string WritePlayerItemData(const PlayerItemData& record);
     static std::string WriteSettingsData(const SettingsData& record);
 
-    /// Reads `text` into `record` (which should be newly constructed). When the result is not readable the
-    /// record holds partial contents and must be replaced.
+    /// Reads `text` into `record` (which should be newly constructed), salvaging member by member. When the
+    /// result is not readable the record is untouched and must be replaced.
     static DocumentReadResult ReadPlayerData(std::string_view text, PlayerData& record);
     /// Also guarantees an equipped bow with its base damage pair; the per-type lists are left to the caller.
     static DocumentReadResult ReadPlayerItemData(std::string_view text, PlayerItemData& record);

@@ -141,17 +141,45 @@ bool SaveLoadManager::Store(Document doc, const char* key, const std::string& te
     return true;
 }
 
+bool SaveLoadManager::Write(Document doc) {
+    static constexpr const char* KEYS[] = {PLAYER_ITEM_DATA_KEY, PLAYER_DATA_KEY, SETTINGS_DATA_KEY};
+    switch (doc) {
+        case ITEM_STORE:
+            SaveDocuments::WritePlayerItemData(playerItemData, writer);
+            break;
+        case PROGRESS:
+            SaveDocuments::WritePlayerData(playerData, writer);
+            break;
+        case SETTINGS:
+            SaveDocuments::WriteSettingsData(settingsData, writer);
+            break;
+    }
+    unsaved[doc] = !Store(doc, KEYS[doc], writer.Text());
+    return !unsaved[doc];
+}
+
+bool SaveLoadManager::Save(Document doc) {
+    for (Document other : {ITEM_STORE, PROGRESS, SETTINGS}) {
+        if (other != doc && unsaved[other]) {
+            if (Write(other)) platform::log::Info("Document saved on a later try");
+        }
+    }
+    return Write(doc);
+}
+
 bool SaveLoadManager::SavePlayerData() {
-    SaveDocuments::WritePlayerData(playerData, writer);
-    return Store(PROGRESS, PLAYER_DATA_KEY, writer.Text());
+    return Save(PROGRESS);
 }
 
 bool SaveLoadManager::SavePlayerItemData() {
-    SaveDocuments::WritePlayerItemData(playerItemData, writer);
-    return Store(ITEM_STORE, PLAYER_ITEM_DATA_KEY, writer.Text());
+    return Save(ITEM_STORE);
 }
 
 bool SaveLoadManager::SaveSettingsData() {
-    SaveDocuments::WriteSettingsData(settingsData, writer);
-    return Store(SETTINGS, SETTINGS_DATA_KEY, writer.Text());
+    return Save(SETTINGS);
+}
+
+bool SaveLoadManager::CanSave() const {
+    return store->IsOpen() && !store->IsReadOnly() && !unsaved[ITEM_STORE] && !unsaved[PROGRESS] &&
+           !unsaved[SETTINGS];
 }

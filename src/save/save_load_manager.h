@@ -1,8 +1,9 @@
 #pragma once
 // Owns the three live records and their stored documents in the preference store. Loads all three when
 // created (item store first: the progress record's level repair reads it) and writes a document only when
-// asked. Stored text that cannot be read is kept under a backup key ("<key>.corrupt-<n>") before anything
-// replaces it; the game then continues with a new record for that document only.
+// asked. Damaged members are salvaged one by one (see SaveDocuments); whenever anything was repaired, and
+// for text that is no JSON object at all (which alone starts that document afresh), the original text is
+// kept under a backup key ("<key>.corrupt-<n>") before anything replaces it.
 #include <array>
 #include <optional>
 #include <string>
@@ -46,9 +47,14 @@ class SaveLoadManager : public platform::Behaviour {
 
     /// Serialise the live record and store it under its key. False (and logged) when the store refused the
     /// text, or when an earlier unreadable text under that key could not be backed up yet.
+    /// A document whose save failed is tried again at the next save point of any document.
     bool SavePlayerData();
     bool SavePlayerItemData();
     bool SaveSettingsData();
+
+    /// False while saved progress would be lost: the store is read-only or held in memory only, or a
+    /// document's last save failed. The menu shows a notice then.
+    bool CanSave() const;
 
   private:
     enum Document { ITEM_STORE = 0, PROGRESS = 1, SETTINGS = 2 };
@@ -60,8 +66,12 @@ class SaveLoadManager : public platform::Behaviour {
     /// Returns the backup key, or nothing when the store refused; the text is then kept pending.
     std::optional<std::string> BackUp(Document doc, const char* key, const std::string& text);
     bool Store(Document doc, const char* key, const std::string& text);
+    /// Tries the documents whose last save failed (all but `except`), then saves `doc`.
+    bool Save(Document doc);
+    bool Write(Document doc);
     void RepairLevel();
 
     std::array<std::optional<std::string>, 3> pendingBackup;
+    std::array<bool, 3> unsaved{};
     JsonWriter writer;
 };

@@ -7,6 +7,7 @@
 #include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 #include "progression/talents_manager.h"
+#include "save/save_load_manager.h"
 
 using namespace platform;
 
@@ -80,4 +81,12 @@ void BuildUIScene(Scene& scene) {
         &canvas->transform, "PlayButton", "", {{0.5f, 0}, {0, 260}, {460, 150}}, palette::ACCENT,
         [manager] { manager->OnPlayButtonPressed(); }, 64);
     ui::SetKey(ui::ButtonLabel(manager->playButton), "play", true);
+
+    // Progress that would be lost on quitting is worth saying before a run starts.
+    if (SaveLoadManager::instance && !SaveLoadManager::instance->CanSave()) {
+        auto* notice = ui::CreateLabel(&canvas->transform, "SaveNotice", "", {{0.5f, 0}, {0, 90}, {1700, 80}},
+                                       40, palette::DANGER);
+        notice->outline = true;
+        ui::SetKey(notice, "progressNotSaved");
+    }
 }

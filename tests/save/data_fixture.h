@@ -2,10 +2,13 @@
 // A fresh temporary data directory holding an open preference store and the analytics file, a reseeded
 // generator and cleared statistics: the state of a first start on a new device.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +34,20 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
     std::string path;
 };
+
+// Runs `body` in a child process without root's right to write anything (tests may run as root, and
+// permission bits then mean nothing), and returns its exit status (99 when it did not exit).
+inline int AsUnprivilegedChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        platform::log::SetQuiet(true);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
 
 class DataTest : public ::testing::Test {
   protected:

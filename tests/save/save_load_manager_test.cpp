@@ -1,8 +1,14 @@
 #include "save/save_load_manager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "items/loot_manager.h"
 #include "save/data_fixture.h"
@@ -181,7 +187,7 @@ TEST_F(SaveLoad, LevelRepairOfACappedRecordWithoutTheChapters) {
     }
 }
 
-TEST_F(SaveLoad, DamagedDocumentsAreKeptAndReplacedByFreshOnes) {
+TEST_F(SaveLoad, TextThatIsNoObjectIsKeptAndReplacedByAFreshDocument) {
     struct Case {
         const char* key;
         std::string text;
@@ -189,24 +195,11 @@ TEST_F(SaveLoad, DamagedDocumentsAreKeptAndReplacedByFreshOnes) {
     const Case cases[] = {
         {"playerData", "{\"currentLevel\":5,"},  // truncated
         {"playerData", "not json at all"},
-        {"playerData", "[1,2,3]"},                     // not an object
-        {"playerData", "{\"currentLevel\":\"ten\"}"},  // wrong type
-        {"playerData", "{\"currentLevel\":5.5}"},
-        {"playerData", "{\"gems\":99999999999}"},            // beyond 32 bits
-        {"playerData", "{\"talentPoints\":[1,2,3,4,5,6]}"},  // wrong length
-        {"playerData", "{\"relicList\":[0,29]}"},            // enumeration out of range
-        {"playerData", "{\"gold\":NaN}"},
-        {"playerData", "{\"gold\":1e400}"},
-        {"playerData", "{\"installVersion\":1e39}"},  // beyond single precision
-        {"playerData", "{\"isRated\":1}"},
-        {"playerItemData", "{\"equippedItems\":[null,null,null]}"},
-        {"playerItemData", "{\"equippedItems\":[{\"itemType\":4},null,null,null]}"},
-        {"playerItemData", "{\"inventoryItems\":[{\"stats\":[{\"statType\":12,\"value\":1.0}]}]}"},
-        {"playerItemData", "{\"inventoryItems\":[{\"stats\":[{\"statType\":2,\"value\":\"big\"}]}]}"},
-        {"playerItemData", "{\"inventoryItems\":7}"},
+        {"playerData", "[1,2,3]"},
+        {"playerData", "{\"gold\":NaN}"},    // not JSON
+        {"playerData", "{\"gold\":1e400}"},  // a number JSON readers refuse
         {"playerItemData", "\"\xFF\xFE\""},
-        {"settingsData", "{\"isSoundOn\":\"yes\"}"},
-        {"settingsData", "{\"languageString\":42}"},
+        {"settingsData", "42"},
         {"settingsData", std::string(100000, '[') + std::string(100000, ']')},  // deep foreign nesting
     };
     for (const Case& c : cases) {
@@ -233,6 +226,167 @@ TEST_F(SaveLoad, DamagedDocumentsAreKeptAndReplacedByFreshOnes) {
             ASSERT_TRUE(save->SavePlayerData());
             EXPECT_EQ(caseStore.GetString(key + ".corrupt-1"), c.text);
         }
+    }
+}
+
+TEST_F(SaveLoad, ADamagedMemberCostsOnlyItselfAndIsNamedInAWarning) {
+    // A player at level 30 with 99,999 gold, a level-5 bow and a level-12 hat in the inventory; each row
+    // damages one member (the last of equal names wins in JSON objects as read here).
+    const std::string progress = "\"currentLevel\":30,\"gold\":99999.0,\"maxChapter\":7,\"currentChapter\":7";
+    const std::string bow =
+        "{\"stats\":[{\"statType\":10,\"value\":9.0},{\"statType\":11,\"value\":12.0}],\"level\":5,"
+        "\"itemType\":0}";
+    const std::string hat = "{\"stats\":[{\"statType\":2,\"value\":10.0}],\"level\":12,\"itemType\":2}";
+    const std::string items =
+        "\"equippedItems\":[" + bow + ",null,null,null],\"inventoryItems\":[" + hat + "]";
+    const std::string settings = "\"isSoundOn\":true,\"isMusicOn\":false,\"languageString\":\"Deutsch\"";
+    using Check = std::function<void(const SaveLoadManager&)>;
+    struct Case {
+        const char* key;
+        std::string damage;  // appended to the document's members
+        const char* member;  // the path a repair line names
+        Check check;
+    };
+    const auto& P = [](const SaveLoadManager& s) -> const PlayerData& { return s.playerData; };
+    const auto& I = [](const SaveLoadManager& s) -> const PlayerItemData& { return s.playerItemData; };
+    const Case cases[] = {
+        {"playerData", "\"currentLevel\":\"ten\"", "currentLevel",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).currentLevel, 1);
+             EXPECT_EQ(P(s).gold, 99999.0);
+         }},
+        {"playerData", "\"gems\":99999999999", "gems",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).gems, 0);
+             EXPECT_EQ(P(s).currentLevel, 30);
+         }},
+        {"playerData", "\"talentPoints\":[1,2,3,4,5,6]", "talentPoints",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).talentPoints, (std::array<int32_t, 7>{1, 2, 3, 4, 5, 6, 0}));
+         }},
+        {"playerData", "\"talentPoints\":[1,2,3,4,5,6,7,8]", "talentPoints",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).talentPoints, (std::array<int32_t, 7>{1, 2, 3, 4, 5, 6, 7}));
+         }},
+        {"playerData", "\"talentPoints\":[1,\"x\",3,4,5,6,7]", "talentPoints[1]",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).talentPoints, (std::array<int32_t, 7>{1, 0, 3, 4, 5, 6, 7}));
+         }},
+        {"playerData", "\"talentPoints\":{}", "talentPoints",
+         [&](auto& s) { EXPECT_EQ(P(s).talentPoints, (std::array<int32_t, 7>{})); }},
+        {"playerData", "\"relicList\":[0,29,1,-1]", "relicList[1]",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).relicList, (std::vector<Relic>{Relic(0), Relic(1)}));
+         }},
+        {"playerData", "\"shards\":\"lots\"", "shards",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).shards, 0.0);
+             EXPECT_EQ(P(s).gold, 99999.0);
+         }},
+        {"playerData", "\"installVersion\":1e39", "installVersion",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).installVersion, 0.0f);
+             EXPECT_EQ(P(s).currentLevel, 30);
+         }},
+        {"playerData", "\"isRated\":1", "isRated", [&](auto& s) { EXPECT_FALSE(P(s).isRated); }},
+        {"playerData", "\"currentHp\":\"full\"", "currentHp",
+         [&](auto& s) { EXPECT_EQ(P(s).currentHp, -1.0); }},
+        // Ranges the game's rules can reach, so that no arithmetic on a stored value overflows.
+        {"playerData", "\"currentChapter\":21474837,\"maxChapter\":21474837", "maxChapter",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).maxChapter, 1000);
+             EXPECT_EQ(P(s).currentChapter, 1000);
+         }},
+        {"playerData", "\"currentLevel\":100000", "currentLevel",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).currentLevel, 17);  // capped at 50, then the level repair of chapter 7
+             EXPECT_EQ(P(s).gold, 99999.0);
+         }},
+        {"playerData", "\"currentXp\":1e300", "currentXp", [&](auto& s) { EXPECT_EQ(P(s).currentXp, 0.0); }},
+        {"playerData", "\"gold\":1e300", "gold", [&](auto& s) { EXPECT_EQ(P(s).gold, 1e30); }},
+        {"playerData", "\"stageBeaten\":2147483647,\"lastChapterRepeatCount\":2147483647", "stageBeaten",
+         [&](auto& s) {
+             EXPECT_EQ(P(s).stageBeaten, 1000000000);
+             EXPECT_EQ(P(s).lastChapterRepeatCount, 1000000000);
+         }},
+        {"playerData", "\"unSpentTalentPoints\":2147483647", "unSpentTalentPoints",
+         [&](auto& s) { EXPECT_LT(P(s).unSpentTalentPoints, 1000); }},
+        {"playerData", "\"maxStageReached\":2147483647", "maxStageReached",
+         [&](auto& s) { EXPECT_LT(P(s).maxStageReached, 20000); }},
+        {"playerItemData", "\"equippedItems\":[null,null,null]", "equippedItems[0]",
+         [&](auto& s) {
+             EXPECT_EQ(I(s).equippedItems[0]->itemSpriteName, "bow_10_c");
+             EXPECT_EQ(I(s).inventoryItems.size(), 1u);
+         }},
+        {"playerItemData", "\"equippedItems\":[{\"itemType\":4},null,null,null]", "equippedItems[0].itemType",
+         [&](auto& s) {
+             EXPECT_EQ(I(s).equippedItems[0]->itemSpriteName, "bow_10_c");
+             EXPECT_EQ(I(s).inventoryItems.size(), 1u);
+         }},
+        {"playerItemData",
+         "\"inventoryItems\":[" + hat + ",{\"stats\":[{\"statType\":12,\"value\":1.0}],\"itemType\":2}]",
+         "inventoryItems[1].stats[0].statType",
+         [&](auto& s) {
+             ASSERT_EQ(I(s).inventoryItems.size(), 1u);
+             EXPECT_EQ(I(s).inventoryItems[0]->level, 12);
+         }},
+        {"playerItemData",
+         "\"inventoryItems\":[{\"stats\":[{\"statType\":2,\"value\":\"big\"}],\"itemType\":2}," + hat + ",7]",
+         "inventoryItems[0].stats[0].value",
+         [&](auto& s) {
+             ASSERT_EQ(I(s).inventoryItems.size(), 1u);
+             EXPECT_EQ(I(s).inventoryItems[0]->level, 12);
+         }},
+        {"playerItemData", "\"inventoryItems\":7", "inventoryItems",
+         [&](auto& s) {
+             EXPECT_TRUE(I(s).inventoryItems.empty());
+             EXPECT_EQ(I(s).equippedItems[0]->level, 5);
+         }},
+        {"playerItemData", "\"inventoryItems\":[{\"level\":100000,\"itemType\":2}]",
+         "inventoryItems[0].level", [&](auto& s) { EXPECT_EQ(I(s).inventoryItems.at(0)->level, 1000); }},
+        {"settingsData", "\"isSoundOn\":\"yes\"", "isSoundOn",
+         [&](auto& s) {
+             EXPECT_FALSE(s.settingsData.isSoundOn);
+             EXPECT_EQ(s.settingsData.languageString, "Deutsch");
+         }},
+        {"settingsData", "\"languageString\":42", "languageString",
+         [&](auto& s) {
+             EXPECT_TRUE(s.settingsData.isSoundOn);
+             EXPECT_FALSE(s.settingsData.languageString);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string key = c.key;
+        const std::string& base = key == "playerData" ? progress : key == "playerItemData" ? items : settings;
+        const std::string text = "{" + base + "," + c.damage + "}";
+        SCOPED_TRACE(text);
+        TempDir fresh;
+        platform::PrefsStore caseStore;
+        ASSERT_TRUE(caseStore.Open(fresh.path));
+        caseStore.SetString(c.key, text);
+        std::vector<std::string> repairs;
+        if (key == "playerData") {
+            PlayerData record;
+            repairs = SaveDocuments::ReadPlayerData(text, record).repairs;
+        } else if (key == "playerItemData") {
+            PlayerItemData record;
+            repairs = SaveDocuments::ReadPlayerItemData(text, record).repairs;
+        } else {
+            SettingsData record;
+            repairs = SaveDocuments::ReadSettingsData(text, record).repairs;
+        }
+        EXPECT_TRUE(std::any_of(repairs.begin(), repairs.end(),
+                                [&](const std::string& line) { return line.starts_with(c.member); }))
+            << "no repair names " << c.member;
+
+        platform::log::ResetCounts();
+        auto save = std::make_unique<SaveLoadManager>();
+        save->store = &caseStore;
+        save->Awake();
+        EXPECT_EQ(platform::log::GetCounts().errors, 0);
+        EXPECT_GT(platform::log::GetCounts().warnings, 0);
+        EXPECT_EQ(caseStore.GetString(key + ".corrupt-1"), text) << "the original is kept";
+        c.check(*save);
     }
 }
 
@@ -318,4 +472,51 @@ TEST_F(SaveLoad, StoredTextIsNotReplacedWhileItsBackupIsRefused) {
     EXPECT_TRUE(save->SavePlayerItemData());
     EXPECT_EQ(Stored("playerItemData.corrupt-1"), "garbage");
     EXPECT_EQ(Stored("playerItemData"), FRESH_ITEM_STORE);
+}
+
+TEST_F(SaveLoad, AFailedSaveIsTriedAgainAtTheNextSavePointOfAnyDocument) {
+    auto save = Start();
+    EXPECT_TRUE(save->CanSave());
+    // A second connection stands in for a full disk: it makes the store refuse the progress record.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path + "/prefs.sqlite").c_str(), &other), SQLITE_OK);
+    const auto exec = [other](const char* sql) {
+        return sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+    };
+    ASSERT_EQ(exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'playerData' "
+                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              SQLITE_OK);
+    save->playerData.gold = 42.0;
+    EXPECT_FALSE(save->SavePlayerData());
+    EXPECT_FALSE(save->CanSave()) << "the menu says that progress cannot be saved";
+    EXPECT_TRUE(save->SaveSettingsData());
+    EXPECT_FALSE(save->CanSave());
+
+    ASSERT_EQ(exec("DROP TRIGGER refuse"), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(save->SaveSettingsData());
+    PlayerData stored;
+    ASSERT_TRUE(SaveDocuments::ReadPlayerData(Stored("playerData"), stored).readable);
+    EXPECT_EQ(stored.gold, 42.0);
+    EXPECT_TRUE(save->CanSave());
+}
+
+TEST_F(SaveLoad, AReadOnlyStoreIsPlayedOnWithItsProgressAndCannotSave) {
+    {
+        auto save = Start();
+        save->playerData.currentLevel = 30;
+        ASSERT_TRUE(save->SavePlayerData());
+    }
+    store.Close();
+    const std::string db = dir.path + "/prefs.sqlite";
+    ::chmod(dir.path.c_str(), 0555);
+    ::chmod(db.c_str(), 0444);
+    const int status = AsUnprivilegedChild([&] {
+        if (!store.Open(dir.path) || !store.IsReadOnly()) return 1;
+        auto save = Start();
+        if (save->playerData.currentLevel != 30) return 2;
+        return save->CanSave() ? 3 : 0;
+    });
+    ::chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(status, 0) << "1: not read-only, 2: progress not read, 3: claims it can save";
 }
