@@ -1,11 +1,14 @@
 // Costs of the stored documents: serialising and parsing a progress record and a 300-item store, and
-// writing a document to the preference store including its commit. Run with the median aggregate, e.g.
+// real saves of both through the save manager, each commit included. Run with the median aggregate, e.g.
 //   build/quiver_bench --benchmark_filter=Document
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "items/loot_manager.h"
 #include "items/player_item_data.h"
@@ -13,6 +16,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "save/save_documents.h"
+#include "save/save_load_manager.h"
 
 namespace {
 
@@ -75,8 +79,31 @@ void BM_DocumentReadItemStore300(benchmark::State& state) {
     }
 }
 
-// One SetString is one committed transaction (WAL, full sync), so this is the real cost of a save point.
-void BM_DocumentStoreWriteItemStore300(benchmark::State& state) {
+// A real save point: the live record changes before every save (an unchanged text would let SQLite skip
+// the write), then SaveLoadManager serialises it and commits it (WAL, full sync). Reports the median and
+// the 99th percentile of single saves, in milliseconds, besides the mean.
+template <typename Save>
+void TimeSaves(benchmark::State& state, SaveLoadManager& save, Save&& changeAndSave) {
+    std::vector<double> millis;
+    millis.reserve(4096);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = changeAndSave(save);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("the save failed");
+        state.SetIterationTime(seconds);
+        millis.push_back(seconds * 1e3);
+    }
+    if (millis.empty()) return;
+    std::sort(millis.begin(), millis.end());
+    state.counters["p50_ms"] = millis[millis.size() / 2];
+    state.counters["p99_ms"] = millis[std::min(millis.size() - 1, millis.size() * 99 / 100)];
+}
+
+template <typename Save>
+void BenchSave(benchmark::State& state, const char* key, Save&& changeAndSave) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quiver-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         state.SkipWithError("no temporary directory");
@@ -88,11 +115,32 @@ void BM_DocumentStoreWriteItemStore300(benchmark::State& state) {
             state.SkipWithError("store did not open");
             return;
         }
-        const std::string text = SaveDocuments::WritePlayerItemData(SampleStore(300));
-        for (auto _ : state) benchmark::DoNotOptimize(store.SetString("playerItemData", text));
+        SaveLoadManager save;
+        save.store = &store;
+        save.Awake();
+        save.playerData = SampleProgress();
+        save.playerItemData = SampleStore(300);
+        save.playerItemData.InitializeItemsByTypeLists();
+        TimeSaves(state, save, changeAndSave);
+        state.counters["bytes"] =
+            static_cast<double>(store.GetString(SaveLoadManager::PLAYER_ITEM_DATA_KEY).value_or("").size());
     }
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
+}
+
+void BM_DocumentSaveProgress(benchmark::State& state) {
+    BenchSave(state, SaveLoadManager::PLAYER_DATA_KEY, [](SaveLoadManager& save) {
+        save.playerData.gold += 1.0;
+        return save.SavePlayerData();
+    });
+}
+
+void BM_DocumentSaveItemStore300(benchmark::State& state) {
+    BenchSave(state, SaveLoadManager::PLAYER_ITEM_DATA_KEY, [](SaveLoadManager& save) {
+        save.playerItemData.inventoryItems.back()->currentRerollCount += 1;
+        return save.SavePlayerItemData();
+    });
 }
 
 const bool quiet = (platform::log::SetQuiet(true), true);
@@ -103,4 +151,5 @@ BENCHMARK(BM_DocumentWriteProgress)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentReadProgress)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentWriteItemStore300)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DocumentReadItemStore300)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DocumentStoreWriteItemStore300)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_DocumentSaveProgress)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSaveItemStore300)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -84,8 +84,8 @@ void BuildUIScene(Scene& scene) {
 
     // Progress that would be lost on quitting is worth saying before a run starts.
     if (SaveLoadManager::instance && !SaveLoadManager::instance->CanSave()) {
-        auto* notice = ui::CreateLabel(&canvas->transform, "SaveNotice", "", {{0.5f, 0}, {0, 90}, {1700, 80}},
-                                       40, palette::DANGER);
+        auto* notice = ui::CreateLabel(&canvas->transform, "SaveNotice", "",
+                                       {{0.5f, 0}, {0, 100}, {1300, 120}}, 40, palette::PAPER);
         notice->outline = true;
         ui::SetKey(notice, "progressNotSaved");
     }
