@@ -168,9 +168,9 @@ void AutoplayArcher::StepShot(Host& host) {
                 seenAt = Time::unscaledTime;
             }
             // A human needs a moment to notice a new foe.
-            if (!seen || Time::unscaledTime < seenAt + 0.05 + 0.9 * clumsiness) return;
+            if (!seen || Time::unscaledTime < seenAt + 0.05 + 1.5 * clumsiness) return;
             target = seen;
-            std::normal_distribution<float> error(0.0f, 7.0f * clumsiness);
+            std::normal_distribution<float> error(0.0f, 15.0f * clumsiness);
             aimError = error(rng);
             host.Inject(InputEvent::Kind::Press, Grip());
             phase = Phase::Pressed;
@@ -185,7 +185,9 @@ void AutoplayArcher::StepShot(Host& host) {
             pull = PullFor(NoisyAngle(angle));
             host.Inject(InputEvent::Kind::Move, pull);
             phase = Phase::Holding;
-            holdFrames = STEADY_HOLD_FRAMES + static_cast<int>(18.0f * clumsiness);
+            holdFrames = STEADY_HOLD_FRAMES + static_cast<int>(40.0f * clumsiness);
+            // Only a practised hand corrects its aim by the preview.
+            corrects = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) < settings.skill;
             return;
         }
         case Phase::Holding:
@@ -194,7 +196,7 @@ void AutoplayArcher::StepShot(Host& host) {
         case Phase::Correcting: {
             // Aim again from the nocked arrow's point, as a player corrects by the preview.
             phase = Phase::Releasing;
-            if (!target || target->isDead || !PoolManager::instance) return;
+            if (!corrects || !target || target->isDead || !PoolManager::instance) return;
             Vector2 from{};
             bool nocked = false;
             for (Arrow* a : PoolManager::instance->activePlayerArrows)

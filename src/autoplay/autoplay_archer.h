@@ -65,4 +65,5 @@ class AutoplayArcher {
     double seenAt = 0;
     double nextShot = 0;
     float aimError = 0;
+    bool corrects = true;
 };
