@@ -2,11 +2,73 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/app.h"
 #include "app/command_line_checks.h"
+#include "app/simulator.h"
+#include "autoplay/autoplay_archer.h"
 #include "platform/log.h"
+
+namespace {
+
+/// The options of `quiver simulate`, read into `study`.
+struct SimulateCommand {
+    StudyOptions study;
+    std::string relicPolicy = "greedy", shard = "1/1", out = "study";
+    std::vector<std::string> merge;
+    bool quiet = false;
+    CLI::App* command = nullptr;
+};
+
+void AddSimulate(CLI::App& cli, SimulateCommand& s) {
+    s.command = cli.add_subcommand("simulate", "Play careers headlessly with the autoplay archer and report");
+    auto* c = s.command;
+    c->add_option("--jobs", s.study.jobs, "Worker processes (default: one per core)")
+        ->check(CLI::Range(1, 4096));
+    c->add_option("--careers", s.study.careers, "Careers to play")->check(CLI::Range(1, 10000000));
+    c->add_option("--runs-per-career", s.study.runsPerCareer, "Runs in each career")
+        ->check(CLI::Range(1, 100000));
+    c->add_option("--skill", s.study.skill, "The archer's skill, 0 (clumsy) to 1 (steady)")
+        ->check(CLI::Range(0.0, 1.0));
+    c->add_option("--relic-policy", s.relicPolicy, "random, greedy or fixed:NAME,NAME,...");
+    c->add_option("--meta-policy", s.study.metaPolicy, "Between runs: greedy or none")
+        ->check(CLI::IsMember({"greedy", "none"}));
+    c->add_option("--seed", s.study.seed, "Seed of the study; every career's seed comes from it");
+    c->add_option("--start-from", s.study.startFrom, "A data directory whose save every career starts from")
+        ->check(CLI::ExistingDirectory);
+    c->add_option("--shard", s.shard, "K/M: play only the K-th of M equal slices of the careers");
+    c->add_option("--out", s.out, "Folder of runs.jsonl, report.md and the plots")->default_str("study");
+    c->add_option("--merge", s.merge, "Join these runs.jsonl files of shards into --out instead of playing")
+        ->check(CLI::ExistingFile);
+    c->add_flag("--no-progress", s.quiet, "No progress bar");
+}
+
+int RunSimulate(SimulateCommand& s) {
+    s.study.outDir = s.out;
+    s.study.progress = !s.quiet;
+    if (!s.merge.empty()) return MergeStudies(s.merge, s.out);
+    std::string error;
+    auto policy = RelicPolicy::Parse(s.relicPolicy, error);
+    if (!policy) {
+        std::fprintf(stderr, "--relic-policy: %s\n", error.c_str());
+        return 2;
+    }
+    s.study.relicPolicy = *policy;
+    int k = 0, m = 0;
+    char slash = 0;
+    std::istringstream shard(s.shard);
+    if (!(shard >> k >> slash >> m) || slash != '/' || m < 1 || k < 1 || k > m || !shard.eof()) {
+        std::fprintf(stderr, "--shard must look like K/M with 1 <= K <= M (got '%s')\n", s.shard.c_str());
+        return 2;
+    }
+    s.study.shardIndex = k;
+    s.study.shardCount = m;
+    return RunStudy(s.study);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quiver: a 2D archery action game. Drag anywhere to draw the bow, release to shoot."};
@@ -30,7 +92,15 @@ int main(int argc, char** argv) {
     cli.add_option("--state-hash", options.stateHashFile,
                    "Write 'FRAME DIGEST' of the run's state to this file after every 60th frame");
     cli.add_option("--screenshot", shots, "T:PATH, write a PNG of the frame shown at T seconds (repeatable)");
+    bool autoplay = false;
+    float skill = 0.9f;
+    cli.add_flag("--autoplay", autoplay, "The game plays itself through the pointer");
+    cli.add_option("--skill", skill, "Skill of --autoplay, 0 (clumsy) to 1 (steady)")
+        ->check(CLI::Range(0.0, 1.0));
+    SimulateCommand simulate;
+    AddSimulate(cli, simulate);
     CLI11_PARSE(cli, argc, argv);
+    if (simulate.command->parsed()) return RunSimulate(simulate);
 
     // Every value is checked before anything starts: a refusal names the option and exits 2.
     std::string error;
@@ -69,7 +139,19 @@ int main(int argc, char** argv) {
         if (!command_line::CheckScreenshot(shot, options.host.seconds, error)) return refuse();
         options.host.screenshots.push_back(shot);
     }
+    std::unique_ptr<AutoplayArcher> archer;
+    App* running = nullptr;
+    if (autoplay) {
+        AutoplaySettings settings;
+        settings.skill = skill;
+        settings.seed = static_cast<uint64_t>(options.seed.value_or(1));
+        archer = std::make_unique<AutoplayArcher>(settings);
+        options.beforeFrame = [&] {
+            if (running) archer->Step(running->host());
+        };
+    }
     App app(options);
+    running = &app;
     if (!app.ok()) {
         std::fprintf(stderr, "Quiver could not start%s\n",
                      options.host.headless ? "" : " a window; try --headless");

@@ -13,6 +13,7 @@ LAYERS = [
     ["combat", "enemies", "presentation"],
     ["waves"],
     ["ui"],
+    ["autoplay"],
     ["app"],
 ]
 RANK = {room: i for i, rooms in enumerate(LAYERS) for room in rooms}

@@ -58,6 +58,7 @@ App::App(AppOptions options) {
         if (!stateHashOut) log::Error("State digest file {} cannot be written", options.stateHashFile);
     }
 
+    beforeFrame = std::move(options.beforeFrame);
     RegisterScenes();
     enginePtr = std::make_unique<Engine>();
     hostPtr = Host::Create(options.host);
@@ -75,10 +76,11 @@ App::~App() {
 
 int App::Run() {
     if (!hostPtr) return 1;
-    if (!stateHashOut.is_open()) return hostPtr->Run(*enginePtr);
-    // The host's loop, with the digest after each frame.
+    if (!stateHashOut.is_open() && !beforeFrame) return hostPtr->Run(*enginePtr);
+    // The host's loop, with the hook before and the digest after each frame.
     double seconds = hostPtr->Options().seconds;
     while (seconds < 0 || Time::unscaledTime + 1e-9 < seconds) {
+        if (beforeFrame) beforeFrame();
         if (!hostPtr->Step(*enginePtr)) break;
         WriteStateHash();
     }
@@ -86,6 +88,7 @@ int App::Run() {
 }
 
 void App::Frame() {
+    if (beforeFrame) beforeFrame();
     hostPtr->Step(*enginePtr);
     WriteStateHash();
 }

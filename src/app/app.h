@@ -17,6 +17,8 @@ struct AppOptions {
     /// Non-empty: this file is rewritten with a line "FRAME DIGEST" (RunStateHash, hex) after every 60th
     /// frame.
     std::string stateHashFile;
+    /// When set, runs before every frame (the autoplay player queues its pointer events here).
+    std::function<void()> beforeFrame;
 };
 
 class App {
@@ -52,6 +54,7 @@ class App {
 
     std::string dataDirectory;
     std::ofstream stateHashOut;
+    std::function<void()> beforeFrame;
     std::unique_ptr<platform::Engine> enginePtr;
     std::unique_ptr<platform::Host> hostPtr;
 };

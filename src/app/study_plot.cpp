@@ -1,0 +1,118 @@
+#include "app/study_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/graphics.h"
+#include "platform/log.h"
+
+using namespace platform;
+
+namespace {
+
+const Color INK = Color(0.13f, 0.15f, 0.2f);
+const Color GRID = Color(0.86f, 0.87f, 0.9f);
+const Color SERIES[] = {Color(0.22f, 0.45f, 0.78f), Color(0.9f, 0.55f, 0.16f), Color(0.3f, 0.65f, 0.35f),
+                        Color(0.75f, 0.25f, 0.3f)};
+
+void Rect(DrawList& list, float x0, float y0, float x1, float y1, Color c) {
+    int32_t base = list.Begin(DrawList::NO_TEXTURE);
+    list.vertices.push_back({{x0, y0}, c, {}});
+    list.vertices.push_back({{x1, y0}, c, {}});
+    list.vertices.push_back({{x1, y1}, c, {}});
+    list.vertices.push_back({{x0, y1}, c, {}});
+    for (int32_t i : {0, 1, 2, 0, 2, 3}) list.indices.push_back(base + i);
+    list.Close();
+}
+
+/// A round step for about five grid lines up to `top`.
+double NiceStep(double top) {
+    double raw = top / 5;
+    double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+        if (raw <= m * power) return m * power;
+    return 10 * power;
+}
+
+std::string Number(double v) {
+    char text[32];
+    if (std::fabs(v) >= 100 || v == std::floor(v))
+        std::snprintf(text, sizeof text, "%.0f", v);
+    else
+        std::snprintf(text, sizeof text, "%.2g", v);
+    return text;
+}
+
+}  // namespace
+
+bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int height) {
+    auto gfx = Graphics::Offscreen(width, height);
+    if (!gfx) return false;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float left = 90, right = w - 30, top = 70, bottom = h - 80;
+    double maxValue = 0;
+    for (const auto& s : chart.series)
+        for (double v : s) maxValue = std::max(maxValue, std::isfinite(v) ? v : 0.0);
+    if (maxValue <= 0) maxValue = 1;
+    const double step = NiceStep(maxValue);
+    const double axisTop = std::ceil(maxValue / step) * step;
+    auto yOf = [&](double v) { return bottom - static_cast<float>(v / axisTop) * (bottom - top); };
+
+    DrawList list;
+    TextStyle small;
+    small.pixelSize = 16;
+    small.color = INK;
+    small.richText = false;
+    TextStyle heading = small;
+    heading.pixelSize = 26;
+    heading.bold = true;
+    gfx->AppendText(list, chart.title, 0, 12, w, 40, heading);
+    TextStyle yText = small;
+    yText.align = TextAlign::Right;
+    for (double v = 0; v <= axisTop + step / 2; v += step) {
+        float y = yOf(v);
+        Rect(list, left, y - 0.5f, right, y + 0.5f, GRID);
+        gfx->AppendText(list, Number(v), 0, y - 10, left - 8, 20, yText);
+    }
+    TextStyle axisName = small;
+    axisName.align = TextAlign::Left;
+    gfx->AppendText(list, chart.yLabel, left, top - 30, w - left, 20, axisName);
+
+    const size_t groups = chart.labels.size();
+    const size_t seriesCount = std::max<size_t>(1, chart.series.size());
+    const float groupWidth = groups ? (right - left) / static_cast<float>(groups) : 0;
+    const float barWidth = groupWidth * 0.8f / static_cast<float>(seriesCount);
+    // Labels thin out when they would overlap.
+    const size_t labelEvery =
+        std::max<size_t>(1, static_cast<size_t>(std::ceil(60.0f / std::max(groupWidth, 1.0f))));
+    for (size_t g = 0; g < groups; ++g) {
+        float x = left + groupWidth * static_cast<float>(g) + groupWidth * 0.1f;
+        for (size_t s = 0; s < chart.series.size(); ++s) {
+            double v = g < chart.series[s].size() ? chart.series[s][g] : 0;
+            if (!std::isfinite(v) || v <= 0) continue;
+            float x0 = x + barWidth * static_cast<float>(s);
+            Rect(list, x0, yOf(v), x0 + barWidth - 1, bottom, SERIES[s % std::size(SERIES)]);
+        }
+        if (g % labelEvery == 0)
+            gfx->AppendText(list, chart.labels[g], left + groupWidth * static_cast<float>(g) - 20, bottom + 8,
+                            groupWidth + 40, 24, small);
+    }
+    Rect(list, left, bottom, right, bottom + 1.5f, INK);
+    Rect(list, left - 1.5f, top, left, bottom, INK);
+    if (chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty())) {
+        float x = left + 10;
+        TextStyle legend = small;
+        legend.align = TextAlign::Left;
+        for (size_t s = 0; s < chart.seriesNames.size(); ++s) {
+            Rect(list, x, h - 32, x + 16, h - 16, SERIES[s % std::size(SERIES)]);
+            Vector2 size = gfx->MeasureText(chart.seriesNames[s], legend);
+            gfx->AppendText(list, chart.seriesNames[s], x + 22, h - 36, size.x + 4, 24, legend);
+            x += 22 + size.x + 30;
+        }
+    }
+    gfx->Clear(Color(0.98f, 0.98f, 0.97f));
+    gfx->Draw(list);
+    if (!gfx->SavePng(path)) return false;
+    return true;
+}

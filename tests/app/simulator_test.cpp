@@ -1,0 +1,172 @@
+// A balance study plays the same runs from the same seed whatever the process, the number of workers or
+// the split into shards; it starts careers from a given save; and Ctrl-C leaves its finished runs readable.
+#include "app/simulator.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "items/loot_manager.h"
+#include "save/save_load_manager.h"
+#include "scenarios/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Study : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("quiver-study-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static std::string Exe() { return (fs::canonical("/proc/self/exe").parent_path() / "quiver").string(); }
+    /// Runs `quiver simulate` with `args`; its exit code.
+    int Simulate(const std::string& args) {
+        std::string command = Exe() + " simulate --no-progress " + args + " >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> Career(const StudyOptions& o, int career, const std::string& name) {
+        std::vector<std::string> lines;
+        PlayCareer(o, career, (dir / name).string(), [&](const std::string& l) { lines.push_back(l); });
+        return lines;
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST(ShardRange, SlicesCoverEveryCareerOnceInNearlyEqualParts) {
+    struct Case {
+        int careers, shards;
+    } cases[] = {{10, 1}, {10, 3}, {1000, 7}, {2, 5}, {0, 2}};
+    for (const auto& c : cases) {
+        int next = 0, smallest = 1 << 30, largest = 0;
+        for (int k = 1; k <= c.shards; ++k) {
+            auto [first, last] = ShardRange(c.careers, k, c.shards);
+            EXPECT_EQ(first, next) << c.careers << " in " << c.shards << ", shard " << k;
+            next = last;
+            smallest = std::min(smallest, last - first);
+            largest = std::max(largest, last - first);
+        }
+        EXPECT_EQ(next, c.careers);
+        EXPECT_LE(largest - smallest, 1);
+    }
+    EXPECT_EQ(ShardRange(10, 0, 2), std::make_pair(0, 0)) << "an impossible shard plays nothing";
+    EXPECT_EQ(ShardRange(10, 3, 2), std::make_pair(0, 0));
+}
+
+TEST_F(Study, ACareerReplaysExactlyInOneProcessAndInOthersWhateverTheWorkersAndShards) {
+    StudyOptions o;
+    o.careers = 3;
+    o.runsPerCareer = 1;
+    o.seed = 42;
+    auto first = Career(o, 1, "a");
+    auto again = Career(o, 1, "b");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first, again) << "the same career twice in one process";
+    EXPECT_NE(first, Career(o, 2, "c")) << "another career is another player";
+
+    const std::string common = "--careers 3 --runs-per-career 1 --seed 42 ";
+    ASSERT_EQ(Simulate(common + "--jobs 1 --out " + (dir / "one").string()), 0);
+    ASSERT_EQ(Simulate(common + "--jobs 3 --out " + (dir / "three").string()), 0);
+    const std::string whole = Read(dir / "one" / "runs.jsonl");
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 3);
+    EXPECT_EQ(whole, Read(dir / "three" / "runs.jsonl")) << "one worker or three";
+    EXPECT_NE(whole.find(first[0] + "\n"), std::string::npos)
+        << "a worker process plays career 1 as this one";
+    EXPECT_TRUE(fs::exists(dir / "one" / "report.md"));
+    EXPECT_TRUE(fs::exists(dir / "one" / "stage_of_death.png"));
+
+    ASSERT_EQ(Simulate(common + "--jobs 2 --shard 1/2 --out " + (dir / "s1").string()), 0);
+    ASSERT_EQ(Simulate(common + "--jobs 2 --shard 2/2 --out " + (dir / "s2").string()), 0);
+    const std::string s1 = (dir / "s1" / "runs.jsonl").string(), s2 = (dir / "s2" / "runs.jsonl").string();
+    ASSERT_EQ(Simulate("--merge " + s2 + " " + s1 + " --out " + (dir / "merged").string()), 0);
+    EXPECT_EQ(Read(dir / "merged" / "runs.jsonl"), whole) << "shards merged in any order";
+    EXPECT_NE(Simulate("--merge " + s1 + " " + s1 + " --out " + (dir / "twice").string()), 0)
+        << "a shard merged twice is refused";
+}
+
+TEST_F(Study, CareersStartFromAGivenSave) {
+    fs::path save = dir / "save";
+    {
+        GameHarness g;
+        ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
+        auto& items = SaveLoadManager::instance->playerItemData;
+        for (ItemType type : {ItemType::BOW, ItemType::CLOAK, ItemType::HAT, ItemType::ARMBAND})
+            items.EquipItem(LootManager::GetItem(20, type, ItemRarity::EPIC));
+        SaveLoadManager::instance->SavePlayerItemData();
+        g.Boot();  // closes the store
+        fs::create_directories(save);
+        fs::copy(g.dir, save, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    StudyOptions o;
+    o.runsPerCareer = 1;
+    o.startFrom = save.string();
+    auto lines = Career(o, 0, "career");
+    ASSERT_EQ(lines.size(), 1u);
+    auto run = nlohmann::json::parse(lines[0]);
+    EXPECT_DOUBLE_EQ(run["gearLevel"].get<double>(), 20);
+    EXPECT_EQ(run["chapter"], 1);
+}
+
+TEST_F(Study, CtrlCLeavesTheFinishedRunsReadable) {
+    const fs::path out = dir / "study";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        execl(Exe().c_str(), "quiver", "simulate", "--no-progress", "--careers", "40", "--runs-per-career",
+              "10", "--jobs", "2", "--out", out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    setpgid(pid, pid);
+    // Wait until the workers have finished a few runs (their own files), then press Ctrl-C: the terminal
+    // signals the whole group.
+    auto finished = [&] {
+        size_t n = 0;
+        for (int j = 0; j < 2; ++j) {
+            std::string part = Read(out / (".worker-" + std::to_string(j) + ".jsonl"));
+            n += static_cast<size_t>(std::count(part.begin(), part.end(), '\n'));
+        }
+        return n;
+    };
+    for (int i = 0; i < 1200 && finished() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_GE(finished(), 3u) << "the study never got going";
+    kill(-pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::ifstream runs(out / "runs.jsonl");
+    std::string line;
+    int count = 0;
+    while (std::getline(runs, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << line;
+        EXPECT_TRUE(j.contains("stage"));
+        count++;
+    }
+    EXPECT_GE(count, 3);
+    EXPECT_LT(count, 400) << "the study really stopped";
+    EXPECT_TRUE(fs::exists(out / "report.md"));
+}

@@ -1,0 +1,46 @@
+// The autoplay archer's skill decides a run: a steady hand wins chapter 1 in a level-20 epic set, a clumsy
+// one in the same set does not; and what it records of a run agrees with what the game stored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scenarios/autoplay_run.h"
+
+TEST(AutoplayArcher, SkillDecidesWhetherAGearedArcherWinsChapterOne) {
+    struct Case {
+        float skill;
+        bool wins;
+    } cases[] = {{1.0f, true}, {0.0f, false}};
+    for (const auto& c : cases) {
+        AutoplayRun run = PlayOneRun(c.skill, 20);
+        ASSERT_TRUE(run.finished) << "skill " << c.skill;
+        EXPECT_EQ(run.record.won, c.wins)
+            << "skill " << c.skill << " ended at stage " << run.record.stageReached;
+        if (!c.wins) {
+            EXPECT_FALSE(run.record.causeOfDeath.empty()) << "a lost run names its last wound";
+        }
+        EXPECT_EQ(run.record.chapter, 1);
+        EXPECT_DOUBLE_EQ(run.record.gearLevel, 20);
+        EXPECT_GT(run.record.gold, 0);
+        EXPECT_TRUE(run.record.itemRarity.has_value()) << "every run ends with an item";
+        EXPECT_EQ(static_cast<int>(run.record.relicsTaken.size()), run.relicsTaken);
+    }
+}
+
+TEST(AutoplayArcher, AimAngleMeetsTheTargetOnTheArrowsOwnArc) {
+    struct Case {
+        platform::Vector2 from, target, velocity;
+    } cases[] = {
+        {{0, 0}, {8, 0}, {0, 0}},      // level, near
+        {{0, 0}, {10, 2}, {0, 0}},     // above
+        {{0, 2}, {9, 0}, {-1.5f, 0}},  // below, walking in
+    };
+    const float speed = 16, g = -11;
+    for (const auto& c : cases) {
+        float a = AutoplayArcher::AimAngle(c.from, c.target, c.velocity, speed, g);
+        float vx = speed * std::cos(a * platform::DEG2RAD), vy = speed * std::sin(a * platform::DEG2RAD);
+        float t = (c.target.x - c.from.x) / (vx - c.velocity.x);
+        float y = c.from.y + vy * t + 0.5f * g * t * t;
+        EXPECT_NEAR(y, c.target.y, 0.1f) << "towards (" << c.target.x << ", " << c.target.y << ")";
+    }
+}

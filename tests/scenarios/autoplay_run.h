@@ -1,0 +1,47 @@
+#pragma once
+// One run played by the game's own autoplay archer from the menu's Play button to the results.
+#include "autoplay/autoplay_archer.h"
+#include "autoplay/run_observer.h"
+#include "harness.h"
+#include "items/loot_manager.h"
+#include "save/save_load_manager.h"
+
+struct AutoplayRun {
+    RunRecord record;
+    int relicsTaken = 0;
+    bool finished = false;
+};
+
+/// Boots a fresh game with `seed`; `gearLevel` > 0 first equips an epic set of that level, as a player who
+/// has looted for a while would wear. Then the archer plays one run at `skill`.
+inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1) {
+    AutoplayRun result;
+    GameHarness g(1280, 720, seed);
+    EXPECT_TRUE(g.RunUntil([] {
+        return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching();
+    }));
+    if (gearLevel > 0) {
+        auto& items = SaveLoadManager::instance->playerItemData;
+        for (ItemType type : {ItemType::BOW, ItemType::CLOAK, ItemType::HAT, ItemType::ARMBAND})
+            items.EquipItem(LootManager::GetItem(gearLevel, type, ItemRarity::EPIC));
+        SaveLoadManager::instance->SavePlayerItemData();
+    }
+    AutoplaySettings settings;
+    settings.skill = skill;
+    settings.seed = static_cast<uint64_t>(seed);
+    AutoplayArcher archer(settings);
+    RunObserver observer;
+    std::optional<RunRecord> record;
+    result.finished = g.RunUntil(
+        [&] {
+            observer.Step();
+            record = observer.TakeFinished();
+            if (record) return true;
+            archer.Step(g->host());
+            return false;
+        },
+        60 * 60);
+    if (record) result.record = *record;
+    result.relicsTaken = archer.relicsTaken;
+    return result;
+}
