@@ -10,6 +10,7 @@
 #include "app/simulator.h"
 #include "autoplay/autoplay_archer.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
         "--seed", seedText, "Seed of the global random generator, a whole number (default: from the clock)");
     cli.add_option("--data-dir", options.dataDir,
                    "Folder of the preference database, log and analytics file");
+    cli.add_option(
+        "--assets", options.assetsDir,
+        "Folder of the game's assets (default: QUIVER_ASSETS, then beside the program, then installed)");
     cli.add_option("--size", size, "Screen size in pixels, WxH")->default_str("1280x720");
     auto* secondsOpt =
         cli.add_option("--seconds", secondsText,
@@ -112,6 +116,11 @@ int main(int argc, char** argv) {
     if (seedOpt->count() > 0) {
         if (!command_line::ParseSeed(seedText, seed, error)) return refuse();
         options.seed = seed;
+    }
+    if (!options.assetsDir.empty() && !platform::Resources::HoldsAssets(options.assetsDir)) {
+        std::fprintf(stderr, "--assets %s holds no game assets (no Languages/english.txt)\n",
+                     options.assetsDir.c_str());
+        return 2;
     }
     if (!command_line::ParseSize(size, options.host.width, options.host.height, error)) return refuse();
     if (secondsOpt->count() > 0 && !command_line::ParseSeconds(secondsText, seconds, error)) return refuse();

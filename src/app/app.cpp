@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 #include "services/analytics_service.h"
 #include "ui/ui_manager.h"
@@ -38,9 +39,18 @@ void App::RegisterScenes() {
 App::App(AppOptions options) {
     dataDirectory = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     std::error_code ec;
-    std::filesystem::create_directories(dataDirectory, ec);
+    // Saves and logs are the player's own: a folder we make is private, whatever the umask.
+    if (!std::filesystem::exists(dataDirectory, ec)) {
+        std::filesystem::create_directories(dataDirectory, ec);
+        if (!ec)
+            std::filesystem::permissions(dataDirectory, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+    }
     if (ec) log::Error("Data directory {} could not be made: {}", dataDirectory, ec.message());
     log::Init(dataDirectory + "/quiver.log");
+    const std::string assets = Resources::Locate(options.assetsDir);
+    if (!assets.empty()) Resources::SetRoot(assets);
+    log::Info("Assets from {}", assets.empty() ? Resources::Root() : assets);
     PrefsStore::Default().Open(dataDirectory);
     AnalyticsService::SetDirectory(dataDirectory);
 

@@ -14,6 +14,7 @@ struct AppOptions {
     platform::HostOptions host;
     std::optional<int> seed;  // none: seeded from the clock (and logged, so a run can be replayed)
     std::string dataDir;      // empty: the default data directory
+    std::string assetsDir;    // empty: found by Resources::Locate
     /// Non-empty: this file is rewritten with a line "FRAME DIGEST" (RunStateHash, hex) after every 60th
     /// frame.
     std::string stateHashFile;

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <array>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -42,12 +44,39 @@ void DrawList::Close() {
 namespace {
 constexpr int ATLAS_SIZE = 2048;
 constexpr int FONT_REGULAR = 0, FONT_BOLD = 1, FONT_CJK = 2, FONT_COUNT = 3;
-const std::array<std::array<const char*, 2>, FONT_COUNT> FONT_FILES = {{
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", ""},
+// Each font is asked of fontconfig by name first (so any distribution's layout works); the Debian paths
+// are the fallback when fontconfig knows no match.
+struct FontWish {
+    const char* pattern;   // a fontconfig pattern
+    const char* family;    // the family a match must have (fontconfig always answers something)
+    const char* fallback;  // a file path
+};
+const std::array<FontWish, FONT_COUNT> FONT_WISHES = {{
+    {"DejaVu Sans:style=Book", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"DejaVu Sans:style=Bold", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
 }};
+
+// The file of the font `wish` names, or its fallback path.
+std::string FontFile(const FontWish& wish) {
+    std::string file = wish.fallback;
+    if (!FcInit()) return file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wish.pattern));
+    if (pattern == nullptr) return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    FcChar8* path = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+        std::string_view(reinterpret_cast<const char*>(family)) == wish.family)
+        file = reinterpret_cast<const char*>(path);
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
+}
 
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.0f)); };
@@ -77,7 +106,8 @@ struct Graphics::Impl {
     bool atlasDirty = false;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     std::unordered_map<uint64_t, Glyph> glyphs;
-    std::unordered_map<int, TTF_Font*> fonts;  // key: font index * 1000 + size
+    std::unordered_map<int, TTF_Font*> fonts;       // key: font index * 1000 + size
+    std::array<std::string, FONT_COUNT> fontFiles;  // found on first use
     std::vector<SDL_Vertex> sdlVertices;
     struct Line {
         size_t begin, end;  // byte offsets
@@ -119,11 +149,8 @@ struct Graphics::Impl {
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
         TTF_Font* f = nullptr;
-        for (const char* path : FONT_FILES[index]) {
-            if (!*path) continue;
-            f = TTF_OpenFont(path, size);
-            if (f) break;
-        }
+        if (fontFiles[index].empty()) fontFiles[index] = FontFile(FONT_WISHES[index]);
+        f = TTF_OpenFont(fontFiles[index].c_str(), size);
         if (!f && index != FONT_REGULAR) f = Font(FONT_REGULAR, size);
         if (!f) log::Error("Font {} at {} px could not be opened: {}", index, size, TTF_GetError());
         fonts[key] = f;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/private_file.h"
+
 namespace platform::log {
 namespace {
 
@@ -50,6 +52,8 @@ State& S() {
 void Init(const std::string& filePath) {
     auto& s = S();
     std::vector<spdlog::sink_ptr> sinks{s.console, s.counter};
+    // The log is the player's own: a file we make is private, whatever the umask.
+    CreatePrivateFile(filePath);
     try {
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, false);
         file->set_level(spdlog::level::debug);

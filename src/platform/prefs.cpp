@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/private_file.h"
 
 // The database runs in WAL mode with full synchronisation: each set is one committed transaction that
 // survives a crash or power loss, at the cost of one sync per commit (no separate journal file per write).
@@ -64,15 +65,6 @@ bool IsDamaged(int rc) {
 bool IsUnwritable(int rc) {
     return rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM || rc == SQLITE_AUTH ||
            rc == SQLITE_IOERR;
-}
-
-// Creates the file empty with owner-only permissions when it is missing, whatever the umask.
-void CreatePrivate(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
 }
 
 // Moves `path` (and its journal files) to the first free "<path>.damaged-<n>"; the new name, or empty.
@@ -151,14 +143,14 @@ bool PrefsStore::Open(const std::string& directory) {
         if (!ec) fs::permissions(directory, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
     const std::string path = (fs::path(directory) / "prefs.sqlite").string();
-    CreatePrivate(path);
+    CreatePrivateFile(path);
     int rc = OpenFile(path, true);
     if (rc != SQLITE_OK && IsDamaged(rc)) {
         movedAside = MoveAside(path);
         if (!movedAside.empty()) {
             log::Error("Preference store {} is damaged; it is kept as {} and a new store is started", path,
                        movedAside);
-            CreatePrivate(path);
+            CreatePrivateFile(path);
             rc = OpenFile(path, true);
         }
     }

@@ -1,5 +1,8 @@
 #include "platform/resources.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,17 +12,57 @@
 namespace platform {
 namespace {
 std::string& RootRef() {
-    static std::string root = [] {
-        if (std::filesystem::is_directory("assets")) return std::string("assets");
-        return std::string(QUIVER_SOURCE_DIR) + "/assets";
-    }();
+    static std::string root = Resources::Locate("");
     return root;
+}
+
+// The folder of the running executable, with a trailing slash; empty when SDL cannot tell.
+std::string ExecutableFolder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return {};
+    std::string folder = base;
+    SDL_free(base);
+    return folder;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec);
 }
 // Resource paths are authored names, never outside input, but a ".." must still not leave the folder.
 bool IsSafe(const std::string& path) {
     return path.find("..") == std::string::npos && !path.starts_with('/');
 }
 }  // namespace
+
+bool Resources::HoldsAssets(const std::string& directory) {
+    std::error_code ec;
+    return !directory.empty() && std::filesystem::is_regular_file(directory + "/Languages/english.txt", ec);
+}
+
+std::string Resources::Locate(const std::string& option) {
+    if (!option.empty()) {
+        if (HoldsAssets(option)) return option;
+        log::Error("--assets {} holds no game assets; looking elsewhere", option);
+    }
+    if (const char* env = std::getenv("QUIVER_ASSETS"); env != nullptr && *env != '\0') {
+        if (HoldsAssets(env)) return env;
+        log::Error("QUIVER_ASSETS={} holds no game assets; looking elsewhere", env);
+    }
+    const std::string exe = ExecutableFolder();
+    if (!exe.empty()) {
+        for (const char* relative : {"../share/quiver", "assets"}) {
+            if (HoldsAssets(exe + relative))
+                return std::filesystem::weakly_canonical(exe + relative).string();
+        }
+    }
+    if (HoldsAssets(QUIVER_INSTALL_DATADIR)) return QUIVER_INSTALL_DATADIR;
+    // The source tree only serves an executable that runs where it was built (or a test from there).
+    if (SameFolder(exe, QUIVER_BUILD_DIR) && HoldsAssets(QUIVER_SOURCE_DIR "/assets"))
+        return QUIVER_SOURCE_DIR "/assets";
+    log::Error("The game's assets were not found: give --assets DIR or set QUIVER_ASSETS");
+    return {};
+}
 
 void Resources::SetRoot(const std::string& directory) {
     RootRef() = directory;

@@ -9,8 +9,15 @@ namespace platform {
 
 class Resources {
   public:
-    /// Sets the folder that holds the assets (default: the source tree's assets/, or ./assets if present).
+    /// Sets the folder that holds the assets (default: Locate("")).
     static void SetRoot(const std::string& directory);
+    /// The first folder that holds the game's assets, looked for in this order: `option` (--assets), the
+    /// QUIVER_ASSETS variable, beside the executable (../share/quiver, then ./assets), the installed data
+    /// folder, and the source tree only when the executable runs from its build tree. Empty (and logged)
+    /// when none holds them.
+    static std::string Locate(const std::string& option);
+    /// True when `directory` holds the game's assets (its English language file).
+    static bool HoldsAssets(const std::string& directory);
     static const std::string& Root();
     /// The text of `path` + ".txt" (or `path` itself when it has an extension).
     static std::optional<std::string> LoadText(const std::string& path);

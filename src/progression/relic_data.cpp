@@ -18,6 +18,29 @@ std::string Field(const nlohmann::json& j, const char* key, const std::string& p
 }
 }  // namespace
 
+RelicData RelicData::FromJson(Relic relic, const nlohmann::json* json, const std::string& path) {
+    RelicData data;
+    const bool known = static_cast<size_t>(relic) < static_cast<size_t>(Relic::count);
+    data.relic = known ? relic : Relic::count;
+    const std::string name(known ? RelicName(relic) : "");
+    if (json) {
+        data.titleKey = Field(*json, "titleKey", path);
+        data.descriptionKey = Field(*json, "descriptionKey", path);
+        std::string icon = Field(*json, "relicSprite", path);
+        if (auto r = RelicFromName(icon))
+            DrawRelicIcon(data.relicSprite, *r);
+        else
+            platform::log::Error("Relic data \"{}\" names no known icon \"{}\"", path, icon);
+    } else if (!name.empty()) {
+        platform::log::Error("Relic data \"{}\" is missing or unreadable", path);
+    }
+    // A broken asset still shows something readable: the catalogue's own keys and a plain badge.
+    if (data.titleKey.empty()) data.titleKey = "relicName_" + name;
+    if (data.descriptionKey.empty()) data.descriptionKey = "relicDesc_" + name;
+    if (data.relicSprite.vertices.empty()) DrawRelicIcon(data.relicSprite, data.relic);
+    return data;
+}
+
 const RelicData& RelicData::Load(Relic relic) {
     auto i = static_cast<size_t>(relic);
     if (i >= static_cast<size_t>(Relic::count)) {
@@ -25,26 +48,10 @@ const RelicData& RelicData::Load(Relic relic) {
         i = static_cast<size_t>(Relic::count);
     }
     if (cache[i]) return *cache[i];
-    auto data = std::make_unique<RelicData>();
-    data->relic = i < static_cast<size_t>(Relic::count) ? relic : Relic::count;
-    std::string name(RelicName(relic));
+    const Relic known = i < static_cast<size_t>(Relic::count) ? relic : Relic::count;
+    std::string name(RelicName(known));
     std::string path = "RelicData/" + name;
     std::optional<nlohmann::json> json = name.empty() ? std::nullopt : platform::Resources::LoadJson(path);
-    if (json) {
-        data->titleKey = Field(*json, "titleKey", path);
-        data->descriptionKey = Field(*json, "descriptionKey", path);
-        std::string icon = Field(*json, "relicSprite", path);
-        if (auto r = RelicFromName(icon))
-            DrawRelicIcon(data->relicSprite, *r);
-        else
-            platform::log::Error("Relic data \"{}\" names no known icon \"{}\"", path, icon);
-    } else if (!name.empty()) {
-        platform::log::Error("Relic data \"{}\" is missing or unreadable", path);
-    }
-    // A broken asset still shows something readable: the catalogue's own keys and a plain badge.
-    if (data->titleKey.empty()) data->titleKey = "relicName_" + name;
-    if (data->descriptionKey.empty()) data->descriptionKey = "relicDesc_" + name;
-    if (data->relicSprite.vertices.empty()) DrawRelicIcon(data->relicSprite, data->relic);
-    cache[i] = std::move(data);
+    cache[i] = std::make_unique<RelicData>(FromJson(known, json ? &*json : nullptr, path));
     return *cache[i];
 }

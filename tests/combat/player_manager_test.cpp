@@ -284,3 +284,18 @@ TEST(BowPreview, ColourFollowsTheShotsLeft) {
                  {76, Color::White()}};
     for (const Case& c : cases) EXPECT_EQ(Bow::StaminaColor(c.stamina, 25), c.color) << c.stamina;
 }
+
+class ResumedHealthTest : public PlayerTest,
+                          public ::testing::WithParamInterface<std::pair<double, double>> {};
+
+TEST_P(ResumedHealthTest, AResumedRunStartsWithItsStoredHealthNeverAboveTheMaximum) {
+    const auto [stored, expected] = GetParam();
+    beforePlayer = [stored] { SaveLoadManager::instance->playerData.currentHp = stored; };
+    Boot();
+    EXPECT_DOUBLE_EQ(player->maxHp, 100);
+    EXPECT_DOUBLE_EQ(player->currentHp, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredHealth, ResumedHealthTest,
+                         ::testing::Values(std::pair{-1.0, 100.0}, std::pair{40.0, 40.0},
+                                           std::pair{100.0, 100.0}, std::pair{1e9, 100.0}));
