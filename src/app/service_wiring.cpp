@@ -1,10 +1,12 @@
 #include "app/service_wiring.h"
 
 #include "combat/player_manager.h"
+#include "flow/master_manager.h"
 #include "platform/service_settings.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
+#include "services/remote_config_manager.h"
 #include "ui/ad_overlay.h"
 #include "ui/ingame_ui_manager.h"
 
@@ -42,4 +44,9 @@ void AddServiceManagers(Scene& scene) {
         ads.onRewardEarned.Subscribe(GrantAdReward);
     });
     BuildAdOverlay(scene);
+    if (RemoteConfigManager* config = RemoteConfigManager::instance)
+        config->onValuesRead.Subscribe([] {
+            if (MasterManager::instance)
+                MasterManager::instance->rateStageInterval = RemoteConfigManager::rateUsInterval;
+        });
 }
