@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/service_settings.h"
 #include "platform/time.h"
+#include "platform/url_opener.h"
 #include "services/analytics_service.h"
 #include "ui/ui_manager.h"
 
@@ -65,6 +66,8 @@ App::App(AppOptions options) {
     hostPtr = Host::Create(options.host);
     if (!hostPtr) return;
     if (!options.host.headless) Audio::Init();
+    // Headless sessions record the addresses they would open instead of starting a browser.
+    url_opener::SetSystemOpenerEnabled(!options.host.headless);
     enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
+#include "services/rate_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
@@ -266,9 +268,16 @@ void GameManager::GameComplete(bool isWon) {
     } else {
         record.lastChapterRepeatCount += 1;
     }
-    // The rating prompt is offered here every few beaten stages once the rating service exists.
+    const int rateInterval = MasterManager::instance ? MasterManager::instance->rateStageInterval : 5;
+    if (RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval) {
+        RateManager::instance->Show();
+        record.lastRatePopUpShowed = record.stageBeaten;
+        SaveLoadManager::instance->SavePlayerData();
+    }
     int k = isWon ? playedStage : playedStage - 1;
-    log::Info("Leaderboard score {}", ScoreForRun(playedStage, playedChapter, isWon));
+    if (LeaderboardManager::instance)
+        LeaderboardManager::instance->ReportScoreToLeaderboard(
+            ScoreForRun(playedStage, playedChapter, isWon));
     int levelBefore = record.currentLevel;
     double xpBefore = record.currentXp;
     record.GainXP(xp);

@@ -2,13 +2,18 @@
 
 #include "combat/player_manager.h"
 #include "flow/master_manager.h"
+#include "platform/prefs.h"
 #include "platform/service_settings.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
+#include "services/rate_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/ad_overlay.h"
 #include "ui/ingame_ui_manager.h"
+#include "ui/leaderboard_overlay.h"
+#include "ui/rate_popup.h"
 
 using namespace platform;
 
@@ -44,6 +49,31 @@ void AddServiceManagers(Scene& scene) {
         ads.onRewardEarned.Subscribe(GrantAdReward);
     });
     BuildAdOverlay(scene);
+
+    LeaderboardOverlay* board = BuildLeaderboardOverlay(scene);
+    scene.CreateObject("LeaderboardManager")
+        ->AddComponentWith<LeaderboardManager>([&](LeaderboardManager& l) {
+            l.LEADERBOARD_ID = settings.leaderboardId;
+            l.services = std::make_unique<LocalGameServices>(settings, PrefsStore::Default());
+            l.services->onShowLeaderboard = [board, services = l.services.get()](const std::string& id) {
+                board->Show(services->Scores(id));
+            };
+        });
+
+    scene.CreateObject("RateManager")->AddComponentWith<RateManager>([&](RateManager& rate) {
+        rate.AndroidRatingURI = RateManager::StoreAddress(settings.storeHost);
+        rate.applicationId = settings.applicationId;
+        rate.isRated = [] {
+            return SaveLoadManager::instance && SaveLoadManager::instance->playerData.isRated;
+        };
+        rate.markRated = [] {
+            if (!SaveLoadManager::instance) return;
+            SaveLoadManager::instance->playerData.isRated = true;
+            SaveLoadManager::instance->SavePlayerData();
+        };
+        BuildRatePopup(scene, rate);
+    });
+
     if (RemoteConfigManager* config = RemoteConfigManager::instance)
         config->onValuesRead.Subscribe([] {
             if (MasterManager::instance)

@@ -20,6 +20,12 @@ void Post(std::function<void()> fn) {
     Queue().push_back(std::move(fn));
 }
 
+void Post(std::weak_ptr<const void> owner, std::function<void()> fn) {
+    Post([owner = std::move(owner), fn = std::move(fn)] {
+        if (!owner.expired()) fn();
+    });
+}
+
 void Drain() {
     std::vector<std::function<void()>> batch;
     {

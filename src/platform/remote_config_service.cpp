@@ -46,9 +46,7 @@ RemoteConfigService::RemoteConfigService(const ServiceSettings& settings, PrefsS
 }
 
 void RemoteConfigService::Later(std::function<void()> fn) {
-    main_thread::Post([token = std::weak_ptr<bool>(alive), fn = std::move(fn)] {
-        if (!token.expired()) fn();
-    });
+    main_thread::Post(alive, std::move(fn));
 }
 
 int64_t RemoteConfigService::Now() {

@@ -1,7 +1,6 @@
 #include "services/ad_manager.h"
 
 #include <cmath>
-#include <exception>
 
 #include "core/run_state.h"
 #include "platform/log.h"
@@ -24,16 +23,6 @@ const char* AdManager::PlacementEvent(int type) {
 
 double AdManager::RetryDelay(int attempt) {
     return std::pow(2.0, attempt);
-}
-
-void AdManager::SendEvent(const std::string& name) {
-    try {
-        AnalyticsService::LogEvent(name);
-    } catch (const std::exception& e) {
-        log::Error("tROAS Error : {}", e.what());
-    } catch (...) {
-        log::Error("tROAS Error : unknown failure while logging {}", name);
-    }
 }
 
 void AdManager::Awake() {
@@ -111,9 +100,9 @@ bool AdManager::IsInterstitialReady() const {
 
 void AdManager::ShowRewardedAd(int type) {
     if (!IsRewardedAdAvailable() || type < 0 || type >= PLACEMENT_COUNT) return;
-    SendEvent("c_ad_rewarded_total");
+    AnalyticsService::LogEventSafely("c_ad_rewarded_total");
     rewardedType = type;
-    SendEvent(PlacementEvent(type));
+    AnalyticsService::LogEventSafely(PlacementEvent(type));
     network->Show(AdFormat::Rewarded, rewardedAdUnitId);
 }
 
@@ -141,22 +130,16 @@ void AdManager::StartSession() {
 }
 
 void AdManager::ShowInterstitialAd() {
-    SendEvent("c_ad_interstitial_total");
+    AnalyticsService::LogEventSafely("c_ad_interstitial_total");
     network->Show(AdFormat::Interstitial, interstitialAdUnitId);
     StartSession();
 }
 
 void AdManager::OnRevenuePaid(const AdImpression& impression) {
-    try {
-        AnalyticsService::LogEvent("ad_impression", {{"ad_platform", adPlatform},
-                                                     {"ad_source", impression.networkName},
-                                                     {"ad_unit_name", impression.adUnitId},
-                                                     {"ad_format", impression.format},
-                                                     {"value", impression.revenue},
-                                                     {"currency", std::string("USD")}});
-    } catch (const std::exception& e) {
-        log::Error("tROAS Error : {}", e.what());
-    } catch (...) {
-        log::Error("tROAS Error : unknown failure while logging ad_impression");
-    }
+    AnalyticsService::LogEventSafely("ad_impression", {{"ad_platform", adPlatform},
+                                                       {"ad_source", impression.networkName},
+                                                       {"ad_unit_name", impression.adUnitId},
+                                                       {"ad_format", impression.format},
+                                                       {"value", impression.revenue},
+                                                       {"currency", std::string("USD")}});
 }

@@ -74,5 +74,4 @@ class AdManager : public platform::Behaviour {
     void LoadInterstitial();
     void ScheduleRetry(bool rewarded);
     void OnRevenuePaid(const platform::AdImpression& impression);
-    static void SendEvent(const std::string& name);
 };

@@ -66,6 +66,20 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
     GameObject* canvas = ui::CreateCanvas(scene, "AdCanvas", OVERLAY_SORTING_ORDER);
     Engine::Current().scenes.DontDestroyOnLoad(canvas);
 
+    // The banner first, so that a full-screen ad covers it.
+    const float w = 200 * CANVAS_UNITS_PER_DP, h = BANNER_HEIGHT_DP * CANVAS_UNITS_PER_DP;
+    GameObject* bannerObject = ui::CreateRect(&canvas->transform, "Banner", {{0, 1}, {0, 0}, {w, h}});
+    Image* bannerBack = bannerObject->AddComponent<Image>();
+    bannerBack->color = Color::White();
+    bannerBack->outlineWidth = 3;
+    bannerBack->outlineColor = palette::INK;
+    Image* badge = ui::CreatePanel(&bannerObject->transform, "Badge", {{0, 0.5f}, {70, 0}, {90, 90}},
+                                   palette::ACCENT, 45);
+    badge->raycastTarget = false;
+    Text* bannerText = ui::CreateLabel(&bannerObject->transform, "BannerLabel", "",
+                                       {{0, 0.5f}, {185, 0}, {280, 90}}, 34, palette::INK, TextAlign::Left);
+    ui::SetKey(bannerText, "adTitle");
+
     GameObject* full = ui::CreateStretched(&canvas->transform, "FullScreenAd");
     full->AddComponent<Image>()->color = Color(palette::INK.r, palette::INK.g, palette::INK.b, 0.97f);
     auto* group = full->AddComponent<CanvasGroup>();
@@ -88,19 +102,6 @@ AdOverlay* BuildAdOverlay(Scene& scene) {
                                              AdOverlay::instance->Network()->Close();
                                      });
     ui::SetKey(ui::ButtonLabel(close), "close", true);
-
-    const float w = 200 * CANVAS_UNITS_PER_DP, h = BANNER_HEIGHT_DP * CANVAS_UNITS_PER_DP;
-    GameObject* bannerObject = ui::CreateRect(&canvas->transform, "Banner", {{0, 1}, {0, 0}, {w, h}});
-    Image* bannerBack = bannerObject->AddComponent<Image>();
-    bannerBack->color = Color::White();
-    bannerBack->outlineWidth = 3;
-    bannerBack->outlineColor = palette::INK;
-    Image* badge = ui::CreatePanel(&bannerObject->transform, "Badge", {{0, 0.5f}, {70, 0}, {90, 90}},
-                                   palette::ACCENT, 45);
-    badge->raycastTarget = false;
-    Text* bannerText = ui::CreateLabel(&bannerObject->transform, "BannerLabel", "",
-                                       {{0, 0.5f}, {300, 0}, {340, 90}}, 36, palette::INK);
-    ui::SetKey(bannerText, "adTitle");
 
     GameObject* root = scene.CreateObject("AdOverlay");
     Engine::Current().scenes.DontDestroyOnLoad(root);
