@@ -7,6 +7,7 @@
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
+#include "services/analytics_uploader.h"
 #include "services/leaderboard_manager.h"
 #include "services/rate_manager.h"
 #include "services/remote_config_manager.h"
@@ -49,6 +50,11 @@ void AddServiceManagers(Scene& scene) {
         ads.onRewardEarned.Subscribe(GrantAdReward);
     });
     BuildAdOverlay(scene);
+
+    scene.CreateObject("AnalyticsUploader")->AddComponentWith<AnalyticsUploader>([&](AnalyticsUploader& u) {
+        u.url = settings.analyticsUploadUrl;
+        u.batchSize = settings.analyticsBatchSize;
+    });
 
     LeaderboardOverlay* board = BuildLeaderboardOverlay(scene);
     scene.CreateObject("LeaderboardManager")

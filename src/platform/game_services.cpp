@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/main_thread.h"
+#include "platform/time.h"
 
 namespace platform {
 namespace {
-int64_t Now() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
 bool IsValidLeaderboardId(const std::string& id) {
     return id.size() == LocalGameServices::LEADERBOARD_ID_LENGTH &&
            std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); });
@@ -75,7 +70,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& id, std::f
         });
         return;
     }
-    const LeaderboardEntry entry{score, Now()};
+    const LeaderboardEntry entry{score, Time::WallClockSeconds()};
     std::vector<LeaderboardEntry> rows = Scores(id);
     Insert(rows, entry);
     nlohmann::json doc = nlohmann::json::array();

@@ -1,10 +1,10 @@
 #include "platform/remote_config_service.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "platform/log.h"
 #include "platform/main_thread.h"
+#include "platform/time.h"
 
 namespace platform {
 namespace {
@@ -50,8 +50,7 @@ void RemoteConfigService::Later(std::function<void()> fn) {
 }
 
 int64_t RemoteConfigService::Now() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return Time::WallClockSeconds();
 }
 
 void RemoteConfigService::CheckDependencies(std::function<void(DependencyStatus)> done) {

@@ -1,23 +1,17 @@
 #include "services/remote_config_manager.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/time.h"
 #include "services/ad_manager.h"
 
 using namespace platform;
 
 namespace {
 std::string UtcText(int64_t epochSeconds) {
-    const std::time_t t = static_cast<std::time_t>(epochSeconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    return buffer;
+    return Time::UtcText(epochSeconds, "%Y-%m-%d %H:%M:%S UTC");
 }
 
 int ReadInt(const RemoteConfigService& s, const char* key, int initial) {

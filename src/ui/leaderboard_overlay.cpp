@@ -1,8 +1,7 @@
 #include "ui/leaderboard_overlay.h"
 
-#include <ctime>
-
 #include "core/language_manager.h"
+#include "platform/time.h"
 #include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 
@@ -22,12 +21,7 @@ void LeaderboardOverlay::OnDestroy() {
 }
 
 std::string LeaderboardOverlay::DateText(int64_t epochSeconds) {
-    const std::time_t t = static_cast<std::time_t>(epochSeconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &utc);
-    return buffer;
+    return Time::UtcText(epochSeconds, "%Y-%m-%d");
 }
 
 void LeaderboardOverlay::Show(const std::vector<LeaderboardEntry>& rows) {
