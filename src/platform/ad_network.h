@@ -91,7 +91,7 @@ class LocalAdNetwork : public AdNetwork {
     /// The close control is up (the ad has run its course).
     bool CanClose() const { return showing && showing->secondsShown >= showing->closeDelay; }
     /// Closes the ad on screen. A rewarded ad closed after its course earns the reward first; closed early
-    /// (the back key) it earns nothing. Refused (false) with no ad on screen.
+    /// it earns nothing. Refused (false) with no ad on screen.
     bool Close();
     /// The player pressed the ad's call to action.
     void Click();

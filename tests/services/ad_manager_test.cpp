@@ -210,7 +210,7 @@ TEST_F(AdManagerTest, RewardsNeedAReadyAdAndAFullViewing) {
     Step();
     EXPECT_FALSE(ads->IsRewardedAdAvailable()) << "the ad on screen is used up";
     ads->ShowRewardedAd(AdManager::FREE_GEMS);  // a second press while it shows
-    ASSERT_TRUE(Network().Close()) << "closed early (the back key)";
+    ASSERT_TRUE(Network().Close()) << "closed before its countdown ends";
     Step();
     EXPECT_TRUE(rewards.empty()) << "closing early grants nothing";
     EXPECT_EQ(EventNames(dir.path).size(), before + 3) << "one start, one placement, one impression";
