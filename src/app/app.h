@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/host.h"
@@ -20,6 +21,8 @@ struct AppOptions {
     std::string stateHashFile;
     /// When set, runs before every frame (the autoplay player queues its pointer events here).
     std::function<void()> beforeFrame;
+    /// "key=value" service settings applied over the settings files (see README, Service settings).
+    std::vector<std::string> serviceSettings;
 };
 
 class App {

@@ -153,6 +153,8 @@ int PlayCareer(const StudyOptions& o, int career, const std::string& workDir,
     options.host.headless = true;
     options.seed = seed;
     options.dataDir = workDir;
+    // Careers measure the game's balance: no advertisement interrupts a run or pays a reward.
+    options.serviceSettings = {"adFillRate=0"};
     App app(options);
     if (!app.ok()) return 0;
     AutoplaySettings settings;
