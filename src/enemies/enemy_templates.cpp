@@ -12,6 +12,8 @@
 #include "enemies/shield.h"
 #include "enemies/spartan.h"
 #include "enemies/vulnerable_effect.h"
+#include "enemies/warlock.h"
+#include "enemies/warlock_template.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
 #include "enemies/zombie.h"
@@ -266,6 +268,22 @@ Witch* BuildWitch(Vector3 position, float rotation) {
     return w;
 }
 
+Warlock* BuildWarlock(Vector3 position, float rotation) {
+    Warlock* w = BuildEnemy<Warlock>({"Warlock", "Rigs/Warlock", 2.6f}, position, rotation, [](Warlock& e) {
+        e.type = EnemyType::WARLOCK;
+        e.damage = 12;
+        e.maxHp = e.currentHp = 420;
+        e.startingVelocity = {0, 0};
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        // The entrance: it appears and then takes its place before the archer.
+        e.startingAnimation = "Spawn";
+        e.staggerStartingAnimation = false;
+    });
+    if (w) DressWarlock(*w);
+    return w;
+}
+
 void RegisterEnemyTemplates(PoolManager& pools) {
     pools.hammerPool.make = &BuildWarrior;
     pools.berserkerPool.make = &BuildBerserker;
@@ -275,4 +293,7 @@ void RegisterEnemyTemplates(PoolManager& pools) {
     pools.defenderPool.make = &BuildDefender;
     pools.zombiePool.make = &BuildZombie;
     pools.witchPool.make = &BuildWitch;
+    pools.warlockPool.make = &BuildWarlock;
+    pools.magicMissilePool.make = &BuildMagicMissile;
+    pools.magicMissileExplosionPool.make = &BuildMagicMissileExplosion;
 }

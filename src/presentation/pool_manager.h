@@ -20,6 +20,8 @@ class Spartan;
 class Defender;
 class Zombie;
 class Witch;
+class Warlock;
+class MagicMissile;
 namespace platform {
 class LightningEffect;
 class ParticleEffect;
@@ -48,6 +50,9 @@ class PoolManager : public platform::Behaviour {
     ObjectPool<Defender> defenderPool;
     ObjectPool<Zombie> zombiePool;
     ObjectPool<Witch> witchPool;
+    ObjectPool<Warlock> warlockPool;
+    ObjectPool<MagicMissile> magicMissilePool;
+    ObjectPool<platform::ParticleEffect> magicMissileExplosionPool;
 
     // Arrows and their effects.
     Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation,
@@ -96,6 +101,20 @@ class PoolManager : public platform::Behaviour {
     Witch* GetWitch(platform::Vector3 position, float rotation, bool isElite);
     Witch* CreateWitch(platform::Vector3 position, float rotation);
     void DestroyWitch(Witch* enemy);
+    /// The boss is taken once a run and never handed back.
+    Warlock* GetWarlock(platform::Vector3 position, float rotation, bool isElite);
+    Warlock* CreateWarlock(platform::Vector3 position, float rotation);
+    void DestroyWarlock(Warlock* enemy);
+
+    // The boss's missiles and their bursts (placed by position only).
+    /// A missile restarted and active at `position`; null (logged) without a template.
+    MagicMissile* GetMagicMissile(platform::Vector3 position);
+    MagicMissile* CreateMagicMissile(platform::Vector3 position);
+    void DestroyMagicMissile(MagicMissile* missile);
+    /// A burst restarted at `position` (off and on again, so one still playing starts over).
+    platform::ParticleEffect* GetMagicMissileExplosionEffect(platform::Vector3 position);
+    platform::ParticleEffect* CreateMagicMissileExplosionEffect(platform::Vector3 position);
+    void DestroyMagicMissileExplosionEffect(platform::ParticleEffect* effect);
 
   protected:
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "enemies/giant.h"
 #include "enemies/monk.h"
 #include "enemies/spartan.h"
+#include "enemies/warlock.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
 #include "enemies/zombie.h"
@@ -56,6 +57,7 @@ QUIVER_ENEMY_POOL(Spartan, spartanPool, CreateSpartan, DestroySpartan)
 QUIVER_ENEMY_POOL(Defender, defenderPool, CreateDefender, DestroyDefender)
 QUIVER_ENEMY_POOL(Zombie, zombiePool, CreateZombie, DestroyZombie)
 QUIVER_ENEMY_POOL(Witch, witchPool, CreateWitch, DestroyWitch)
+QUIVER_ENEMY_POOL(Warlock, warlockPool, CreateWarlock, DestroyWarlock)
 
 #undef QUIVER_ENEMY_POOL
 

@@ -7,6 +7,7 @@
 #include "enemies/giant.h"
 #include "enemies/monk.h"
 #include "enemies/spartan.h"
+#include "enemies/warlock.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
 #include "enemies/zombie.h"
@@ -32,6 +33,8 @@ Enemy* Take(PoolManager& pools, EnemyType type, platform::Vector3 p, bool elite)
             return pools.GetZombie(p, 0, elite);
         case EnemyType::WITCH:
             return pools.GetWitch(p, 0, elite);
+        case EnemyType::WARLOCK:
+            return pools.GetWarlock(p, 0, elite);
         default:
             return nullptr;
     }
