@@ -53,18 +53,23 @@ void BuildBossDialog(Scene& scene) {
     auto* group = bubble->AddComponent<CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
-    Image* tail =
-        ui::CreatePanel(&bubble->transform, "Tail", {{0.5f, 0}, {0, -12}, {48, 48}}, palette::PAPER, 6);
-    tail->raycastTarget = false;
-    tail->outlineWidth = 5;
-    tail->outlineColor = palette::INK;
-    tail->gameObject->transform.localRotation = 45;
+    // Two small puffs under the bubble point down at the speaker.
+    const struct {
+        Vector2 at;
+        float size;
+    } puffs[] = {{{-10, -26}, 40}, {{-34, -64}, 24}};
+    for (const auto& puff : puffs) {
+        Image* dot = ui::CreatePanel(&bubble->transform, "Tail", {{0.5f, 0}, puff.at, {puff.size, puff.size}},
+                                     palette::PAPER);
+        dot->shape = ImageShape::Ellipse;
+        dot->raycastTarget = false;
+    }
     Image* back =
         ui::CreatePanel(&bubble->transform, "Container", {{0.5f, 0}, {}, {250, 250}}, palette::PAPER, 48);
     back->outlineWidth = 5;
     back->outlineColor = palette::INK;
     back->raycastTarget = false;
-    Text* text = ui::CreateLabel(&back->gameObject->transform, "Text", "", {{0.5f, 0.5f}, {}, {130, 130}}, 56,
+    Text* text = ui::CreateLabel(&back->gameObject->transform, "Text", "", {{0.5f, 0.5f}, {}, {130, 130}}, 38,
                                  palette::INK);
     text->wrap = false;
     text->bold = true;

@@ -10,7 +10,8 @@ using namespace platform;
 
 namespace {
 constexpr double ARROW_SHARE_DIVISOR = 2.5, RITUAL_SHARE_DIVISOR = 1.5;
-}
+constexpr float BEAM_WIDTH_SCALE = 0.25f;
+}  // namespace
 
 void DarkOrb::Attack(bool isArrowHit) {
     if (!owner) return;
@@ -35,7 +36,9 @@ void DarkOrb::Hit() {
 
 void Laser::Update() {
     if (!lineRenderer) return;
-    lineRenderer->startWidth = lineRenderer->endWidth = width;
+    // The beam's width in the Warlock's terms (power / 3) drawn at a quarter, tapering towards the archer.
+    lineRenderer->startWidth = width * BEAM_WIDTH_SCALE;
+    lineRenderer->endWidth = width * BEAM_WIDTH_SCALE * 0.6f;
     lineRenderer->points.resize(2);
     lineRenderer->points[0] = transform().position() + Vector3{0, Random::Range(-0.025f, 0.025f), 0};
     lineRenderer->points[1] = Enemy::PlayerPosition() + Vector3{0, 0.5f + Random::Range(-0.025f, 0.025f), 0};

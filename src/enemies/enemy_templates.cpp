@@ -272,7 +272,7 @@ Warlock* BuildWarlock(Vector3 position, float rotation) {
     Warlock* w = BuildEnemy<Warlock>({"Warlock", "Rigs/Warlock", 2.6f}, position, rotation, [](Warlock& e) {
         e.type = EnemyType::WARLOCK;
         e.damage = 12;
-        e.maxHp = e.currentHp = 420;
+        e.maxHp = e.currentHp = 650;
         e.startingVelocity = {0, 0};
         e.isFlying = true;
         e.isUnavoidable = true;

@@ -123,9 +123,10 @@ void DressWarlock(Warlock& w) {
     GameObject* bubble = GameObject::Create("ShieldBubble", root);
     bubble->transform.localPosition = {0, 1.45f, 0};
     auto* shell = AddShape(bubble, "Effects", 3);
-    shapes::Ellipse(shell->mesh, {}, 1.15f, 1.7f, 0, Color::Hex(0x7FE3FF).WithAlpha(0.16f), 40);
-    shapes::Ring(shell->mesh, {}, 1.08f, 1.16f, Color::Hex(0xBDF3FF).WithAlpha(0.8f), 0, 360);
-    bubble->transform.localScale = {1, 1.48f, 1};
+    shapes::Circle(shell->mesh, {}, 1.0f, Color::Hex(0x7FE3FF).WithAlpha(0.14f), 40);
+    shapes::Ring(shell->mesh, {}, 0.94f, 1.0f, Color::Hex(0xBDF3FF).WithAlpha(0.85f), 0, 360);
+    shapes::Ring(shell->mesh, {}, 0.8f, 0.83f, Color::Hex(0xBDF3FF).WithAlpha(0.35f), 0, 360);
+    bubble->transform.localScale = {1, 1.45f, 1};
     bubble->SetActive(false);
     w.shieldBubble = shell;
 

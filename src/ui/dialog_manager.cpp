@@ -4,6 +4,7 @@
 
 #include "platform/time.h"
 #include "platform/utf8.h"
+#include "ui/relative_text.h"
 
 using namespace platform;
 
@@ -188,6 +189,13 @@ void DialogManager::SizeContainer() {
     const float h = std::floor(static_cast<float>(lines) * textBox->fontSize * 1.25f * TEXT_UNIT);
     Vector2 size{std::max(2 * w + 180, MIN_SIZE), std::max(2 * h + 180, MIN_SIZE)};
     if (rect->sizeDelta.x != size.x || rect->sizeDelta.y != size.y) rect->sizeDelta = size;
+    // The bubble stands on its follower's point and grows upwards: keep all of it on the screen.
+    if (relativeText) {
+        relativeText->keepOnScreen = true;
+        relativeText->extentLeft = relativeText->extentRight = size.x / 2 + 10;
+        relativeText->extentBelow = 10;
+        relativeText->extentAbove = size.y + 10;
+    }
     if (auto* textRect = textBox->GetComponent<RectTransform>())
         textRect->sizeDelta = size - Vector2{120, 120};
 }

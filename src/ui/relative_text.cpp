@@ -11,7 +11,12 @@ using namespace platform;
 Vector2 RelativeText::Goal() const {
     Camera* cam = RunState::Current().camera ? RunState::Current().camera : Camera::main();
     Vector2 screen = cam && target ? cam->WorldToScreenPoint(target->position()) : Vector2{};
-    return UiSystem::ScreenToCanvas(screen) + Vector2{offset.x, offset.y};
+    Vector2 goal = UiSystem::ScreenToCanvas(screen) + Vector2{offset.x, offset.y};
+    if (!keepOnScreen) return goal;
+    Vector2 size = Canvas::Size();
+    goal.x = std::clamp(goal.x, extentLeft, std::max(extentLeft, size.x - extentRight));
+    goal.y = std::clamp(goal.y, extentBelow, std::max(extentBelow, size.y - extentAbove));
+    return goal;
 }
 
 void RelativeText::Place() {

@@ -15,6 +15,10 @@ class RelativeText : public platform::Behaviour {
     bool onlyY = false;
     /// Snap instead of easing.
     bool fullChase = false;
+    /// When set, the element's extent (canvas units, measured from its pivot: left, right, below, above)
+    /// that must stay on the screen; the goal is moved inwards so that it does.
+    bool keepOnScreen = false;
+    float extentLeft = 0, extentRight = 0, extentBelow = 0, extentAbove = 0;
 
     /// Puts the element at once where it belongs (also run before the first frame).
     void Place();

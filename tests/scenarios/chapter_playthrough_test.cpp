@@ -74,8 +74,9 @@ struct RunResult {
 };
 
 // Plays one run from the menu's Play button; `gearLevel` > 0 first equips an epic set of that level, as a
-// player who has looted for a while would wear.
-RunResult PlayChapter(int gearLevel) {
+// player who has looted for a while would wear. The run starts at `stage` of `chapter`, by a player of
+// `level` (0: as recorded).
+RunResult PlayChapter(int gearLevel, int chapter = 1, int stage = 1, int level = 0) {
     RunResult result;
     GameHarness g;
     EXPECT_TRUE(g.RunUntil([] {
@@ -87,6 +88,11 @@ RunResult PlayChapter(int gearLevel) {
             items.EquipItem(LootManager::GetItem(gearLevel, type, ItemRarity::EPIC));
         SaveLoadManager::instance->SavePlayerItemData();
     }
+    auto& record = SaveLoadManager::instance->playerData;
+    record.currentChapter = chapter;
+    record.maxChapter = std::max(record.maxChapter, chapter);
+    record.currentStage = stage;
+    if (level > 0) record.currentLevel = level;
     g.TapOn(UIManager::instance->playButton);
     EXPECT_TRUE(g.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0; }));
     int& highestStage = result.highestStage;
@@ -160,7 +166,7 @@ RunResult PlayChapter(int gearLevel) {
         },
         60 * 60);
     if (won) {
-        EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, 2);
+        EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, chapter + 1);
     }
     return result;
 }
@@ -174,4 +180,17 @@ TEST(ChapterPlaythrough, AFreshArcherGetsHalfwayAndAGearedOneWinsTheChapter) {
     RunResult geared = PlayChapter(20);
     EXPECT_TRUE(geared.won) << "the geared run ended at stage " << geared.highestStage;
     EXPECT_GT(geared.relicsTaken, fresh.relicsTaken);
+}
+
+TEST(ChapterPlaythrough, AGearedArcherBeatsTheBossInTheFirstChapterAndInTheFirstTorment) {
+    struct Case {
+        int chapter, gearLevel, level;
+    };
+    // Gear and level as a player would have reached the boss: GetPlayerLevelFromStage(chapter, 20).
+    const Case cases[] = {{1, 6, 6}, {5, 26, 26}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        RunResult run = PlayChapter(c.gearLevel, c.chapter, 20, c.level);
+        EXPECT_TRUE(run.won);
+    }
 }
