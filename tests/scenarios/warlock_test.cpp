@@ -138,8 +138,11 @@ TEST(WarlockScenario, TheFightRunsItsQueueWithAShadowStrikeBesideTheArcherEveryT
                 if (last == Warlock::State::SHADOWSTRIKE && actions.size() == 3)
                     Shoot("warlock_shadow_strike_start.png", g);
             }
-            if (last == Warlock::State::SHADOWSTRIKE && w->transform().position().x < playerX + 1.5f)
+            if (last == Warlock::State::SHADOWSTRIKE && w->transform().position().x < playerX + 1.5f &&
+                !w->ghost && !struckBeside) {
                 struckBeside = true;
+                Shoot("warlock_shadow_strike.png", g);
+            }
             if (last == Warlock::State::MAGICMISSILE && w->attackStage == 2) Shoot("warlock_missiles.png", g);
             if (last == Warlock::State::DARKORBS && w->attackStage == 0 &&
                 w->darkOrbContainer->localScale.x >= 1)
