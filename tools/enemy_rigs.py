@@ -209,4 +209,40 @@ write("Witch", {
             "upperArmB": rot((0, -20), (0.6, 30), (1.2, -20))}),
             "events": [{"time": 0.2, "name": "Reload"}, {"time": 0.9, "name": "Shoot"}]},
     }})
+# Wizard: tall brimmed hat with a star, long robe and an orb staff; floats, vanishes and reappears, and
+# pushes the fireball out of the front hand.
+vanish = lambda d, grow: {"scale": [{"time": 0, "x": 0.05 if grow else 1, "y": 1.6 if grow else 1, "curve": "easeOut" if grow else "easeIn"},
+                                    {"time": d, "x": 1 if grow else 0.05, "y": 1 if grow else 1.6}]}
+write("Wizard", {
+    "extends": "Rigs/Humanoid", "name": "Wizard", "scale": 0.98,
+    "attachments": {"hat": {"wizard": [
+        {"type": "polygon", "color": "cloth", "points": [[-0.24, 0.22], [0.22, 0.22], [0.08, 0.3], [-0.02, 0.66], [-0.1, 0.3]]},
+        {"type": "rect", "min": [-0.26, 0.19], "max": [0.24, 0.24], "radius": 0.02, "color": "trim"},
+        {"type": "circle", "center": [-0.02, 0.4], "radius": 0.03, "color": "metal"}]},
+        "weapon": {"orbStaff": [
+            {"type": "rect", "min": [-0.018, -0.3], "max": [0.018, 0.9], "radius": 0.012, "color": "wood"},
+            {"type": "ring", "center": [0, -0.38], "inner": 0.06, "outer": 0.085, "from": 0, "sweep": 360, "color": "trim"},
+            {"type": "circle", "center": [0, -0.38], "radius": 0.055, "color": "metal"}]}},
+    "slotAttachments": {"torso": "robe", "hat": "wizard", "weapon": "orbStaff", "back": "cape"},
+    "animations": {
+        "WizardIdle": {"duration": 1.8, "bones": merged(legs, {
+            "hip": hover(1.8),
+            "torso": rot((0, 2, "ease"), (0.9, 5, "ease"), (1.8, 2)),
+            "upperArmF": rot((0, -20, "ease"), (0.9, -26, "ease"), (1.8, -20)),
+            "foreArmF": rot((0, -60)),
+            "upperArmB": rot((0, -40)), "foreArmB": rot((0, -50))})},
+        "WizardTpOut": {"duration": 0.4, "bones": merged(legs, {"root": vanish(0.4, False),
+            "upperArmF": rot((0, -20), (0.3, -160)), "upperArmB": rot((0, -40), (0.3, -150))}),
+            "events": [{"time": 0.4, "name": "TpOutComplete"}]},
+        "WizardTpIn": {"duration": 0.35, "bones": merged(legs, {"root": vanish(0.35, True),
+            "upperArmF": rot((0, -160), (0.35, -20)), "upperArmB": rot((0, -150), (0.35, -40))})},
+        "WizardAttack": {"duration": 1.0, "bones": merged(legs, {
+            "hip": {"translate": [tr(0), tr(0.45, 0.06, 0.1, "ease"), tr(0.6, -0.06, 0.02, "easeOut"), tr(1.0)]},
+            "torso": rot((0, 2), (0.45, -10, "ease"), (0.6, 16, "easeOut"), (1.0, 2)),
+            "upperArmF": rot((0, -20), (0.45, -140, "ease"), (0.6, -95, "easeOut"), (1.0, -20)),
+            "foreArmF": rot((0, -60), (0.45, -40), (0.6, 0), (1.0, -60)),
+            "upperArmB": rot((0, -40), (0.45, -60), (1.0, -40))}),
+            "events": [{"time": 0.6, "name": "Shoot"}]},
+    }})
+
 print("ok")

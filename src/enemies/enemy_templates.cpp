@@ -14,6 +14,7 @@
 #include "enemies/vulnerable_effect.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
+#include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/bone_follower.h"
 #include "platform/engine.h"
@@ -140,6 +141,18 @@ Shield* AddShield(Character& owner, bool upright, Vector2 top, Vector2 bottom, f
     });
 }
 
+// Silenced: a struck-through ring over the head, shown while a caster is silenced.
+void AddSilenceMark(Enemy& caster, float height) {
+    GameObject* silence = GameObject::Create("Silence", &caster.gameObject->transform);
+    silence->transform.localPosition = {0, height, 0};
+    auto* mark = silence->AddComponent<ShapeRenderer>();
+    shapes::Ring(mark->mesh, {}, 0.14f, 0.19f, Color::Hex(0xB8C4D6));
+    shapes::Line(mark->mesh, {-0.13f, -0.13f}, {0.13f, 0.13f}, 0.05f, Color::Hex(0xB8C4D6));
+    mark->SetSortingLayer("Effects");
+    silence->SetActive(false);
+    caster.silenceEffect = silence;
+}
+
 template <typename T>
 void MeleeTuning(T& e, EnemyType type, float damage, double maxHp, float speed, float minStop, float maxStop,
                  float wait) {
@@ -254,15 +267,26 @@ Witch* BuildWitch(Vector3 position, float rotation) {
     glow->color.a = 0;
     glow->gameObject->SetActive(false);
     w->glow = glow;
-    // Silenced: a struck-through ring over the head.
-    GameObject* silence = GameObject::Create("Silence", &w->gameObject->transform);
-    silence->transform.localPosition = {0, 2.1f, 0};
-    auto* mark = silence->AddComponent<ShapeRenderer>();
-    shapes::Ring(mark->mesh, {}, 0.14f, 0.19f, Color::Hex(0xB8C4D6));
-    shapes::Line(mark->mesh, {-0.13f, -0.13f}, {0.13f, 0.13f}, 0.05f, Color::Hex(0xB8C4D6));
-    mark->SetSortingLayer("Effects");
-    silence->SetActive(false);
-    w->silenceEffect = silence;
+    AddSilenceMark(*w, 2.1f);
+    return w;
+}
+
+Wizard* BuildWizard(Vector3 position, float rotation) {
+    Wizard* w = BuildEnemy<Wizard>({"Wizard", "Rigs/Wizard"}, position, rotation, [](Wizard& e) {
+        e.type = EnemyType::WIZARD;
+        e.damage = 9;
+        e.maxHp = e.currentHp = 18;
+        e.startingVelocity = {0, 0};
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        e.fbSpeed = 5;
+        e.minimumTpDistance = 1.5f;
+        e.startingAnimation = "WizardIdle";
+    });
+    if (!w) return nullptr;
+    GameObject* hand = FollowBone(*w, "FireballHand", "handF");
+    w->fireballCreatePos = &hand->transform;
+    AddSilenceMark(*w, 2.3f);
     return w;
 }
 
@@ -275,4 +299,5 @@ void RegisterEnemyTemplates(PoolManager& pools) {
     pools.defenderPool.make = &BuildDefender;
     pools.zombiePool.make = &BuildZombie;
     pools.witchPool.make = &BuildWitch;
+    pools.wizardPool.make = &BuildWizard;
 }

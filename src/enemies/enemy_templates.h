@@ -12,6 +12,7 @@ class Spartan;
 class Defender;
 class Zombie;
 class Witch;
+class Wizard;
 
 /// Sets the `make` function of every enemy pool of `pools` to its kind's template.
 void RegisterEnemyTemplates(PoolManager& pools);
@@ -25,3 +26,4 @@ Spartan* BuildSpartan(platform::Vector3 position, float rotation);
 Defender* BuildDefender(platform::Vector3 position, float rotation);
 Zombie* BuildZombie(platform::Vector3 position, float rotation);
 Witch* BuildWitch(platform::Vector3 position, float rotation);
+Wizard* BuildWizard(platform::Vector3 position, float rotation);

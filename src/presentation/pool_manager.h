@@ -20,6 +20,8 @@ class Spartan;
 class Defender;
 class Zombie;
 class Witch;
+class Wizard;
+class Fireball;
 namespace platform {
 class LightningEffect;
 class ParticleEffect;
@@ -48,6 +50,8 @@ class PoolManager : public platform::Behaviour {
     ObjectPool<Defender> defenderPool;
     ObjectPool<Zombie> zombiePool;
     ObjectPool<Witch> witchPool;
+    ObjectPool<Wizard> wizardPool;
+    ObjectPool<Fireball> fbPool;
 
     // Arrows and their effects.
     Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation,
@@ -96,6 +100,14 @@ class PoolManager : public platform::Behaviour {
     Witch* GetWitch(platform::Vector3 position, float rotation, bool isElite);
     Witch* CreateWitch(platform::Vector3 position, float rotation);
     void DestroyWitch(Witch* enemy);
+    Wizard* GetWizard(platform::Vector3 position, float rotation, bool isElite);
+    Wizard* CreateWizard(platform::Vector3 position, float rotation);
+    void DestroyWizard(Wizard* enemy);
+
+    // Enemy projectiles: the projectile's restart runs before it is handed out active.
+    Fireball* GetFireball(platform::Vector3 position, float rotation);
+    Fireball* CreateFireball(platform::Vector3 position, float rotation);
+    void DestroyFireball(Fireball* fireball);
 
   protected:
     void Awake() override;

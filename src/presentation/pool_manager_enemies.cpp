@@ -7,6 +7,7 @@
 #include "enemies/spartan.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
+#include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/log.h"
 #include "presentation/pool_manager.h"
@@ -56,6 +57,7 @@ QUIVER_ENEMY_POOL(Spartan, spartanPool, CreateSpartan, DestroySpartan)
 QUIVER_ENEMY_POOL(Defender, defenderPool, CreateDefender, DestroyDefender)
 QUIVER_ENEMY_POOL(Zombie, zombiePool, CreateZombie, DestroyZombie)
 QUIVER_ENEMY_POOL(Witch, witchPool, CreateWitch, DestroyWitch)
+QUIVER_ENEMY_POOL(Wizard, wizardPool, CreateWizard, DestroyWizard)
 
 #undef QUIVER_ENEMY_POOL
 

@@ -9,6 +9,7 @@
 #include "enemies/spartan.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
+#include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/log.h"
 #include "presentation/pool_manager.h"
@@ -32,6 +33,8 @@ Enemy* Take(PoolManager& pools, EnemyType type, platform::Vector3 p, bool elite)
             return pools.GetZombie(p, 0, elite);
         case EnemyType::WITCH:
             return pools.GetWitch(p, 0, elite);
+        case EnemyType::WIZARD:
+            return pools.GetWizard(p, 0, elite);
         default:
             return nullptr;
     }
