@@ -3,25 +3,11 @@
 #include <vector>
 
 #include "combat/player_manager.h"
-#include "core/random_manager.h"
 #include "enemies/fireball.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
 
 using namespace platform;
-
-namespace {
-float TopOfView() {
-    Enemy::CalculateEdgePoints();
-    return Enemy::isEdgePointsCalculated ? Enemy::GetScreenLeftTopPoint().y : 7.0f;
-}
-
-int ActionInt(int min, int maxExclusive) {
-    if (RandomManager::instance)
-        return RandomManager::instance->Range(min, maxExclusive, RandomType::EnemyAction);
-    return min;
-}
-}  // namespace
 
 void Wizard::Start() {
     Enemy::Start();
@@ -106,9 +92,7 @@ void Wizard::ThrowFb() {
     Vector3 from = fireballCreatePos ? fireballCreatePos->position() : transform().position();
     Fireball* fb = PoolManager::instance->GetFireball(from, 0);
     if (!fb) return;
-    PlayerManager* player = PlayerManager::instance;
-    Vector3 to = player->centerPoint ? player->centerPoint->position() : player->transform().position();
-    Vector3 d = to - from;
+    Vector3 d = PlayerCenter() - from;
     float length = d.Magnitude();
     Vector2 dir = length > 1e-6f ? Vector2{d.x / length, d.y / length} : Vector2{-1, 0};
     fb->velocity = dir * fbSpeed;

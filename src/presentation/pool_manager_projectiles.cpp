@@ -1,5 +1,6 @@
 // The pools of the enemies' projectiles.
 #include "enemies/fireball.h"
+#include "enemies/shuriken.h"
 #include "presentation/pool_manager.h"
 
 using namespace platform;
@@ -27,4 +28,17 @@ Fireball* PoolManager::GetFireball(Vector3 position, float rotation) {
 
 void PoolManager::DestroyFireball(Fireball* fireball) {
     if (fireball) fbPool.Return(fireball, &transform());
+}
+
+Shuriken* PoolManager::CreateShuriken(Vector3 position, float rotation) {
+    return CreateShurikenObject(position, rotation);
+}
+
+Shuriken* PoolManager::GetShuriken(Vector3 position, float rotation) {
+    return TakeProjectile(shurikenPool, position, rotation,
+                          [this](Vector3 p, float r) { return CreateShuriken(p, r); });
+}
+
+void PoolManager::DestroyShuriken(Shuriken* shuriken) {
+    if (shuriken) shurikenPool.Return(shuriken, &transform());
 }

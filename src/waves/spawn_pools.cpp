@@ -2,10 +2,17 @@
 
 #include <array>
 
+#include "enemies/amazon.h"
 #include "enemies/berserker.h"
+#include "enemies/cleric.h"
 #include "enemies/defender.h"
 #include "enemies/giant.h"
+#include "enemies/kamikaze.h"
+#include "enemies/leaper.h"
 #include "enemies/monk.h"
+#include "enemies/necromancer.h"
+#include "enemies/ninja.h"
+#include "enemies/ranger.h"
 #include "enemies/spartan.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
@@ -35,6 +42,20 @@ Enemy* Take(PoolManager& pools, EnemyType type, platform::Vector3 p, bool elite)
             return pools.GetWitch(p, 0, elite);
         case EnemyType::WIZARD:
             return pools.GetWizard(p, 0, elite);
+        case EnemyType::RANGER:
+            return pools.GetRanger(p, 0, elite);
+        case EnemyType::AMAZON:
+            return pools.GetAmazon(p, 0, elite);
+        case EnemyType::CLERIC:
+            return pools.GetCleric(p, 0, elite);
+        case EnemyType::NECROMANCER:
+            return pools.GetNecromancer(p, 0, elite);
+        case EnemyType::NINJA:
+            return pools.GetNinja(p, 0, elite);
+        case EnemyType::LEAPER:
+            return pools.GetLeaper(p, 0, elite);
+        case EnemyType::KAMIKAZE:
+            return pools.GetKamikaze(p, 0, elite);
         default:
             return nullptr;
     }
