@@ -329,7 +329,7 @@ void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
     float killRoll = canInstantKill ? Random::Value() : 1.0f;
     ArrowHit hit = arrowStats.CalculateBodyHit(playerArrow, part->isHead, canInstantKill, r, killRoll);
 
-    if (playerArrow && livingEnemy) ApplyStatusEffects(enemy, part, hit.damage);
+    if (playerArrow && livingEnemy) ApplyStatusEffects(enemy, part, hit.statusDamage);
     if (enemy && (enemy->type == EnemyType::WIZARD || enemy->type == EnemyType::WARLOCK) &&
         enemy->rootTransform)
         transform().localScale = enemy->rootTransform->localScale;

@@ -22,6 +22,16 @@ class Zombie;
 class Witch;
 class Warlock;
 class MagicMissile;
+class Wizard;
+class Fireball;
+class Ranger;
+class Amazon;
+class Cleric;
+class Necromancer;
+class Ninja;
+class Leaper;
+class Kamikaze;
+class Shuriken;
 namespace platform {
 class LightningEffect;
 class ParticleEffect;
@@ -53,6 +63,16 @@ class PoolManager : public platform::Behaviour {
     ObjectPool<Warlock> warlockPool;
     ObjectPool<MagicMissile> magicMissilePool;
     ObjectPool<platform::ParticleEffect> magicMissileExplosionPool;
+    ObjectPool<Wizard> wizardPool;
+    ObjectPool<Fireball> fbPool;
+    ObjectPool<Ranger> rangerPool;
+    ObjectPool<Amazon> amazonPool;
+    ObjectPool<Cleric> clericPool;
+    ObjectPool<Necromancer> necromancerPool;
+    ObjectPool<Ninja> ninjaPool;
+    ObjectPool<Leaper> leaperPool;
+    ObjectPool<Kamikaze> kamikazePool;
+    ObjectPool<Shuriken> shurikenPool;
 
     // Arrows and their effects.
     Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation,
@@ -115,6 +135,38 @@ class PoolManager : public platform::Behaviour {
     platform::ParticleEffect* GetMagicMissileExplosionEffect(platform::Vector3 position);
     platform::ParticleEffect* CreateMagicMissileExplosionEffect(platform::Vector3 position);
     void DestroyMagicMissileExplosionEffect(platform::ParticleEffect* effect);
+    Wizard* GetWizard(platform::Vector3 position, float rotation, bool isElite);
+    Wizard* CreateWizard(platform::Vector3 position, float rotation);
+    void DestroyWizard(Wizard* enemy);
+    Ranger* GetRanger(platform::Vector3 position, float rotation, bool isElite);
+    Ranger* CreateRanger(platform::Vector3 position, float rotation);
+    void DestroyRanger(Ranger* enemy);
+    Amazon* GetAmazon(platform::Vector3 position, float rotation, bool isElite);
+    Amazon* CreateAmazon(platform::Vector3 position, float rotation);
+    void DestroyAmazon(Amazon* enemy);
+    Cleric* GetCleric(platform::Vector3 position, float rotation, bool isElite);
+    Cleric* CreateCleric(platform::Vector3 position, float rotation);
+    void DestroyCleric(Cleric* enemy);
+    Necromancer* GetNecromancer(platform::Vector3 position, float rotation, bool isElite);
+    Necromancer* CreateNecromancer(platform::Vector3 position, float rotation);
+    void DestroyNecromancer(Necromancer* enemy);
+    Ninja* GetNinja(platform::Vector3 position, float rotation, bool isElite);
+    Ninja* CreateNinja(platform::Vector3 position, float rotation);
+    void DestroyNinja(Ninja* enemy);
+    Leaper* GetLeaper(platform::Vector3 position, float rotation, bool isElite);
+    Leaper* CreateLeaper(platform::Vector3 position, float rotation);
+    void DestroyLeaper(Leaper* enemy);
+    Kamikaze* GetKamikaze(platform::Vector3 position, float rotation, bool isElite);
+    Kamikaze* CreateKamikaze(platform::Vector3 position, float rotation);
+    void DestroyKamikaze(Kamikaze* enemy);
+
+    // Enemy projectiles: the projectile's restart runs before it is handed out active.
+    Fireball* GetFireball(platform::Vector3 position, float rotation);
+    Fireball* CreateFireball(platform::Vector3 position, float rotation);
+    void DestroyFireball(Fireball* fireball);
+    Shuriken* GetShuriken(platform::Vector3 position, float rotation);
+    Shuriken* CreateShuriken(platform::Vector3 position, float rotation);
+    void DestroyShuriken(Shuriken* shuriken);
 
   protected:
     void Awake() override;

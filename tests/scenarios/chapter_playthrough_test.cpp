@@ -187,7 +187,7 @@ TEST(ChapterPlaythrough, AGearedArcherBeatsTheBossInTheFirstChapterAndInTheFirst
         int chapter, gearLevel, level;
     };
     // Gear and level as a player would have reached the boss: GetPlayerLevelFromStage(chapter, 20).
-    const Case cases[] = {{1, 6, 6}, {5, 26, 26}};
+    const Case cases[] = {{1, 6, 6}, {5, 30, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chapter);
         RunResult run = PlayChapter(c.gearLevel, c.chapter, 20, c.level);

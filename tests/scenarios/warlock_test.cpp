@@ -342,6 +342,35 @@ TEST(WarlockScenario, TheKillingBlowPlaysBothLinesThenWinsTheChapterWithTheRunsR
     Shoot("warlock_win.png", g);
 }
 
+TEST(WarlockScenario, SummonedWizardsComeTwoAtATimeFromChapterThreeAndFallWithTheBoss) {
+    struct Case {
+        int chapter;
+        size_t wizards;
+    };
+    for (const Case& c : {Case{2, 1}, Case{3, 2}}) {
+        SCOPED_TRACE(c.chapter);
+        GameHarness g;
+        Warlock* w = EnterBossStage(g, c.chapter);
+        ASSERT_NE(w, nullptr);
+        for (Enemy* e : std::vector<Enemy*>(SpawnManager::instance->enemyList))
+            if (e != w) e->Die();
+        g.Frame();
+        w->attackQueue = {Warlock::SPAWN_WIZARD_ACTION};
+        w->ChangeState(Warlock::State::IDLE);
+        g.RunFor(1.1);
+        EXPECT_EQ(w->currentState, Warlock::State::SPAWNWIZARD);
+        std::vector<Enemy*> wizards;
+        for (Enemy* e : SpawnManager::instance->enemyList)
+            if (e->type == EnemyType::WIZARD) wizards.push_back(e);
+        EXPECT_EQ(wizards.size(), c.wizards);
+        if (c.wizards == 2) Shoot("warlock_wizards.png", g);
+        g.RunFor(1);
+        EXPECT_EQ(w->currentState, Warlock::State::IDLE);
+        w->GotHit(w->currentHp + 1, DamageType::EXPLOSION, false, Color(0, 0, 0, 0));
+        for (Enemy* wizard : wizards) EXPECT_TRUE(wizard->isDead);
+    }
+}
+
 TEST(BossDialog, LinesWrapAtTwentyTwoCharactersAndCjkWrapsBetweenCharacters) {
     struct Case {
         const char* name;

@@ -300,11 +300,12 @@ TEST_F(SpawnStage, StageTwentyBringsOneBossAndNothingElseThenWinsOnceTheFieldIsC
     EXPECT_EQ(spawner->totalHp, 0);
     spawner->nextSpawnTime = 0;
     RunFor(3);
-    // The boss comes alone; ordinary enemies never come.
-    ASSERT_EQ(spawner->enemyList.size(), 1u);
+    // The boss comes alone; ordinary enemies never come, only the wizards it summons.
+    ASSERT_FALSE(spawner->enemyList.empty());
     Enemy* boss = spawner->enemyList.front();
     EXPECT_TRUE(boss->isElite);
     EXPECT_EQ(boss->type, EnemyType::WARLOCK);
+    for (Enemy* e : spawner->enemyList) EXPECT_TRUE(e == boss || e->type == EnemyType::WIZARD);
     Enemy* summoned = spawner->Spawn(EnemyType::WARRIOR, false, true);  // a forced request
     ASSERT_NE(summoned, nullptr);
     boss->Die();
