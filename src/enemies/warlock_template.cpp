@@ -63,18 +63,23 @@ ParticleEffect* AddEffect(Transform* parent, const char* name, const ParticleSet
     return effect;
 }
 
-DarkOrb* BuildOrb(Warlock& w, Transform* container, int index, Vector3 at) {
-    GameObject* obj = GameObject::Create("DarkOrb" + std::to_string(index), container);
-    obj->transform.localPosition = at;
-    obj->tag = "DarkOrb";
+// A round target the player's arrows can strike (they hit the "Fireball" layer), tagged `tag`.
+void MakeStrikeable(GameObject* obj, const char* tag, float radius) {
+    obj->tag = tag;
     obj->layer = std::max(0, Engine::Current().physics->Layers().NameToLayer("Fireball"));
     int layer = obj->layer;
     obj->AddComponentWith<Collider2D>([&](Collider2D& c) {
         c.bodyDef.type = BodyType::Kinematic;
-        ShapeDef shape = ShapeDef::Circle(0.3f);
+        ShapeDef shape = ShapeDef::Circle(radius);
         shape.layer = layer;
         c.shapes = {shape};
     });
+}
+
+DarkOrb* BuildOrb(Warlock& w, Transform* container, int index, Vector3 at) {
+    GameObject* obj = GameObject::Create("DarkOrb" + std::to_string(index), container);
+    obj->transform.localPosition = at;
+    MakeStrikeable(obj, "DarkOrb", 0.3f);
     auto* look = AddShape(obj, "Effects", 2);
     Glow(look->mesh, 0.55f, VIOLET);
     shapes::Circle(look->mesh, {}, 0.2f, SHADOW_PURPLE, 24);
@@ -161,15 +166,7 @@ MagicMissile* BuildMagicMissile(Vector3 position, float rotation) {
     GameObject* obj = GameObject::Create("MagicMissile");
     obj->transform.SetPosition(position);
     obj->transform.SetRotation(rotation);
-    obj->tag = "MagicMissile";
-    obj->layer = std::max(0, Engine::Current().physics->Layers().NameToLayer("Fireball"));
-    int layer = obj->layer;
-    obj->AddComponentWith<Collider2D>([&](Collider2D& c) {
-        c.bodyDef.type = BodyType::Kinematic;
-        ShapeDef shape = ShapeDef::Circle(0.2f);
-        shape.layer = layer;
-        c.shapes = {shape};
-    });
+    MakeStrikeable(obj, "MagicMissile", 0.2f);
     auto* look = AddShape(obj, "Effects", 4);
     Glow(look->mesh, 0.32f, VIOLET);
     shapes::Ellipse(look->mesh, {0.02f, 0}, 0.16f, 0.09f, 0, PALE_VIOLET, 16);
