@@ -396,7 +396,9 @@ void Warlock::Die() {
     ghost = true;
     shieldAmount = 0;
     UpdateBars();
-    if (PlayerManager::instance && PlayerManager::instance->isDead) {
+    // The archer's fall kills the field before its own death is complete: its health tells it first.
+    PlayerManager* player = PlayerManager::instance;
+    if (player && (player->isDead || player->currentHp <= 0)) {
         PlayOnce("Escape");
         return;
     }

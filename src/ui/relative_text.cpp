@@ -24,10 +24,8 @@ void RelativeText::Place() {
 }
 
 void RelativeText::LateUpdate() {
-    if (!target) {
-        GameObject::Destroy(gameObject);
-        return;
-    }
+    // Without a target it holds still: the bubble it carries is the dialog's, and must outlive a line.
+    if (!target) return;
     RectTransform* rect = Rect();
     if (!rect) return;
     Vector2 p = Goal();

@@ -6,7 +6,7 @@
 
 class RelativeText : public platform::Behaviour {
   public:
-    /// The world object to follow; the follower destroys itself once it is gone.
+    /// The world object to follow; with none the element holds still.
     platform::Transform* target = nullptr;
     /// Canvas units added to the target's screen point.
     platform::Vector3 offset{};

@@ -371,6 +371,84 @@ TEST(WarlockScenario, SummonedWizardsComeTwoAtATimeFromChapterThreeAndFallWithTh
     }
 }
 
+TEST(WarlockScenario, ALaserLeftAloneGrowsToFullPowerInTwelveSecondsAndThenBurnsHarder) {
+    GameHarness g;
+    Warlock* w = EnterBossStage(g, 3);
+    ASSERT_NE(w, nullptr);
+    PlayerManager* player = PlayerManager::instance;
+    w->ChangeState(Warlock::State::LASER);
+    g.RunFor(6);
+    EXPECT_NEAR(w->laserPower, 3, 0.05f);
+    g.RunFor(6.5);
+    EXPECT_FLOAT_EQ(w->laserPower, 5);
+    EXPECT_FLOAT_EQ(w->laser->width, 5.0f / 3);
+    // One tick every half second at full power: 0.075 × finalDamage × 5.
+    ASSERT_TRUE(g.RunUntil([&] { return Time::Now() - w->stateStartTime < 0.05f; }, 1));
+    double hp = player->currentHp;
+    ASSERT_TRUE(g.RunUntil([&] { return player->currentHp < hp; }, 1));
+    EXPECT_NEAR(hp - player->currentHp, 0.375 * w->finalDamage, 1e-9 * hp);
+    EXPECT_EQ(w->currentState, Warlock::State::LASER);
+}
+
+TEST(WarlockScenario, OrbsStrikeAtTheRitualAndAnOrbStruckBeforeItDischargesAtTheArcher) {
+    struct Case {
+        int chapter;
+        int orbs;
+        bool arrowFirst;
+        double share;  // of the boss's damage, all strikes together
+    };
+    // The ritual's strike is 0.6 / 1.5 per orb; an arrow's spark, before it, 0.6 / 2.5 for that orb alone.
+    const Case cases[] = {
+        {1, 2, false, 2 * 0.4}, {3, 3, false, 3 * 0.4}, {4, 4, false, 4 * 0.4}, {3, 3, true, 0.24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        GameHarness g;
+        Warlock* w = EnterBossStage(g, c.chapter);
+        ASSERT_NE(w, nullptr);
+        PlayerManager* player = PlayerManager::instance;
+        int shown = 0;
+        for (DarkOrb* orb : w->darkOrbs) shown += orb->gameObject->activeSelf();
+        EXPECT_EQ(shown, c.orbs);
+        w->attackQueue = {Warlock::DARK_ORBS_ACTION};
+        w->ChangeState(Warlock::State::IDLE);
+        ASSERT_TRUE(g.RunUntil([&] { return w->currentState == Warlock::State::DARKORBS; }, 3));
+        double hp = player->currentHp;
+        if (c.arrowFirst) {
+            w->darkOrbs[0]->OnStruckByArrow(*FireAtChest(w));
+            g.RunFor(0.2);
+            EXPECT_NEAR(hp - player->currentHp, c.share * w->finalDamage, 1e-9 * hp);
+            continue;
+        }
+        ASSERT_TRUE(g.RunUntil([&] { return w->attackStage == 2; }, 4));
+        g.RunFor(0.2);
+        EXPECT_NEAR(hp - player->currentHp, c.share * w->finalDamage, 1e-9 * hp);
+        // Once the ritual has struck, an arrow on an orb does nothing.
+        hp = player->currentHp;
+        w->darkOrbs[0]->OnStruckByArrow(*FireAtChest(w));
+        g.RunFor(0.2);
+        EXPECT_EQ(player->currentHp, hp);
+    }
+}
+
+TEST(WarlockScenario, WhenTheArcherFallsTheBossEscapesWithoutAWord) {
+    GameHarness g;
+    Warlock* w = EnterBossStage(g);
+    ASSERT_NE(w, nullptr);
+    PlayerManager* player = PlayerManager::instance;
+    player->currentHp = 1;
+    player->GotHit(10, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+    ASSERT_TRUE(player->isDead);
+    g.RunFor(6);
+    EXPECT_TRUE(w->isDead);
+    EXPECT_FALSE(DialogManager::instance->isOpen);
+    EXPECT_TRUE(DialogManager::instance->Typed().empty());
+    const TrackEntry* playing = w->skeletonAnimation->state.GetCurrent();
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(playing->animation, nullptr);
+    EXPECT_EQ(playing->animation->name, "Escape");
+    EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, 1);
+}
+
 TEST(BossDialog, LinesWrapAtTwentyTwoCharactersAndCjkWrapsBetweenCharacters) {
     struct Case {
         const char* name;
@@ -410,4 +488,36 @@ TEST(BossDialog, AHighlightedWordIsTypedAsGreenUnitsWithoutItsMark) {
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(units[i], "<color=#BCFF00FF>" + std::string(1, "shadows"[i]) + "</color>");
     EXPECT_EQ(units[7], " ");
+}
+
+TEST(BossDialog, TheBubbleFadesInTypesOneUnitAFrameKeepsItsSizeAndClosesWhenTimed) {
+    GameHarness g;
+    ASSERT_TRUE(g.StartRun());
+    DialogManager* dialog = DialogManager::instance;
+    ASSERT_NE(dialog, nullptr);
+    auto* bubble = dialog->container->GetComponent<RectTransform>();
+    dialog->Open("Hi", true, 1, 0);
+    // A second line is refused while the first is open.
+    dialog->Open("Something else entirely", true, 1, 0);
+    EXPECT_EQ(dialog->targetString, DialogManager::PrepareString("Hi"));
+    // 0.2 s of fade-in, then one unit a frame with no delay.
+    g.RunFor(0.2);
+    ASSERT_TRUE(g.RunUntil([&] { return dialog->canvas->alpha >= 1; }, 0.1));
+    g.Frame();
+    EXPECT_EQ(dialog->charCount, 1);
+    g.Frame();
+    EXPECT_EQ(dialog->charCount, 2);
+    EXPECT_EQ(dialog->Typed(), "Hi");
+    // A short line never shrinks the bubble below its least size.
+    EXPECT_FLOAT_EQ(bubble->sizeDelta.x, DialogManager::MIN_SIZE);
+    EXPECT_FLOAT_EQ(bubble->sizeDelta.y, DialogManager::MIN_SIZE);
+    g.RunFor(1);
+    EXPECT_FALSE(dialog->isOpen);
+    g.RunFor(0.3);
+    EXPECT_FALSE(dialog->canvas->gameObject->activeSelf());
+    // A long line grows it.
+    dialog->Open("The darkness will rise again, archer.", false, 0, 0);
+    g.RunFor(1.5);
+    EXPECT_GT(bubble->sizeDelta.x, DialogManager::MIN_SIZE);
+    EXPECT_TRUE(dialog->isOpen);
 }
