@@ -40,8 +40,8 @@ class GameManager : public platform::Behaviour {
     platform::Text* chapterNameText = nullptr;
     platform::Text* stageNameText = nullptr;
     platform::TweenHandle stageNameTween;
-    platform::Image* bossHpFill = nullptr;
-    platform::Image* bossShieldFill = nullptr;
+    platform::Image*& bossHpFill = run.bossHpFill;
+    platform::Image*& bossShieldFill = run.bossShieldFill;
     std::vector<platform::GameObject*> backgrounds;
     std::vector<platform::GameObject*> gObjectsToClose;
 

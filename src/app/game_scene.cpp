@@ -1,4 +1,5 @@
 // "GameScene": the stage's camera and scenery, the run's managers and the in-stage interface.
+#include "app/boss_interface.h"
 #include "app/game_manager.h"
 #include "app/scenery_follow.h"
 #include "combat/custom_physics_manager.h"
@@ -113,6 +114,7 @@ void BuildGameScene(Scene& scene) {
         g.chapterNameText = title.chapter;
         g.stageNameText = title.stage;
         g.backgrounds = {background};
+        BuildBossBars(&hud->transform, g);
     });
     scene.CreateObject("RandomManager")->AddComponent<RandomManager>();
     BuildGroundCollider(scene);
@@ -133,6 +135,7 @@ void BuildGameScene(Scene& scene) {
     SFRagdoll::holder = &spawner->transform;
     BuildIngameUI(scene);
     WireStageInterface();
+    BuildBossDialog(scene);
 }
 
 void WireStageInterface() {

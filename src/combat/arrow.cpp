@@ -9,6 +9,7 @@
 #include "core/math_helper.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/warlock.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -309,6 +310,14 @@ void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
         // Every other character is a foe: out of range it cannot be harmed, and the arrow flies on.
         float playerX = player ? player->transform().position().x : 0;
         if (target->transform().position().x > playerX + stage_rules::ARROW_HIT_MIN_DISTANCE) return;
+        // The boss's ghost form is no body: the arrow passes through all of it and flies on.
+        if (auto* boss = dynamic_cast<Warlock*>(target); boss && boss->ghost) {
+            for (Part* p : target->partList)
+                if (p && !Contains(ignoreObjectList, &p->transform()))
+                    ignoreObjectList.push_back(&p->transform());
+            TestCollisions();
+            return;
+        }
     }
     SetVisible(isSpear ? spearBloodSr : bloodSr, true);
 
@@ -320,7 +329,7 @@ void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
     float killRoll = canInstantKill ? Random::Value() : 1.0f;
     ArrowHit hit = arrowStats.CalculateBodyHit(playerArrow, part->isHead, canInstantKill, r, killRoll);
 
-    if (playerArrow && livingEnemy) ApplyStatusEffects(enemy, part, hit.damage);
+    if (playerArrow && livingEnemy) ApplyStatusEffects(enemy, part, hit.statusDamage);
     if (enemy && (enemy->type == EnemyType::WIZARD || enemy->type == EnemyType::WARLOCK) &&
         enemy->rootTransform)
         transform().localScale = enemy->rootTransform->localScale;

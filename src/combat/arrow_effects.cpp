@@ -56,7 +56,7 @@ void Arrow::ApplyStatusEffects(Enemy* enemy, Part* part, double damage) {
     if (player->HasRelic(Relic::WEAKEN)) enemy->Weaken();
     if (player->HasRelic(Relic::FIRE_ARROW)) enemy->Burn(damage);
     if (player->HasRelic(Relic::FROST_ARROW)) enemy->Slow();
-    // The instant-kill roll is part of the hit's damage (ArrowStats::CalculateBodyHit).
+    // An instant kill's substituted damage never reaches here: one lucky kill must not fell the crowd.
     RollChainLightning(part, damage);
     if (player->HasRelic(Relic::SILENCER)) enemy->Silence();
 }

@@ -22,7 +22,7 @@ void ArrowStats::CalculateArrowStats() {
 ArrowHit ArrowStats::CalculateBodyHit(bool playerArrow, bool isHead, bool canInstantKill, float r,
                                       float killRoll) {
     ArrowHit hit;
-    hit.damage = damage;
+    hit.damage = hit.statusDamage = damage;
     if (!playerArrow) return hit;
     if (critChance >= r) {
         hit.isCrit = true;
@@ -35,6 +35,7 @@ ArrowHit ArrowStats::CalculateBodyHit(bool playerArrow, bool isHead, bool canIns
     // Past its first victim a piercing arrow is spent.
     if (pierceCount != pierceLevel) hit.damage *= PIERCE_DAMAGE_MULTIPLIER;
     if (explosionLevel >= 1) explosionDamage = hit.damage * 0.5;
+    hit.statusDamage = hit.damage;
     // The instant-kill chance is single precision, as tuned.
     if (canInstantKill && killRoll < 0.05f) {
         hit.isInstantKill = true;

@@ -8,6 +8,9 @@
 /// What one body hit of an arrow deals.
 struct ArrowHit {
     double damage = 0;
+    /// The damage after the critical, headshot and pierce factors, never the instant-kill value: what the
+    /// status effects and the chain lightning start from.
+    double statusDamage = 0;
     DamageType type = DamageType::NORMAL;
     bool isCrit = false;
     bool isHeadshot = false;

@@ -5,15 +5,20 @@
 // no enemies, nothing finished), so lower rooms need neither the stage loop nor invented fallbacks.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/change_notification.h"
+#include "platform/math.h"
 
 namespace platform {
 class Camera;
-}
+class Image;
+class Transform;
+}  // namespace platform
 class Enemy;
 enum class Relic : int32_t;
+enum class EnemyType : int32_t;
 
 struct RunState {
     int stage = 1;
@@ -23,6 +28,9 @@ struct RunState {
     /// The pause popup is open.
     bool isGamePaused = false;
     platform::Camera* camera = nullptr;
+    /// The boss bars of the stage screen (null until the stage builds them); the boss fills them.
+    platform::Image* bossHpFill = nullptr;
+    platform::Image* bossShieldFill = nullptr;
     /// The spawn director's list of living enemies, in spawn order; it owns the list and wires it here.
     /// Null when no spawn director runs.
     std::vector<Enemy*>* enemies = nullptr;
@@ -42,6 +50,14 @@ struct RunState {
     ChangeNotification onPlayerDied;
     /// The player gained a relic, now held `count` times; the relic grid shows it.
     Notice<Relic, int> onRelicActivated;
+    /// An enemy calls for another of `kind` (elite, past the spawning block); the spawn director serves it.
+    Notice<EnemyType, bool, bool> onSpawnRequested;
+    /// An enemy asks that every living enemy die at once (the boss's fall); the spawn director does it.
+    ChangeNotification onKillAllRequested;
+    /// The speech bubble is to follow `target` at `offset` (screen units), snapped there at once.
+    Notice<platform::Transform*, platform::Vector3> onDialogueFollow;
+    /// The speech bubble is to show `text` (timed: for `duration` s), typed at `letterDelay` s per unit.
+    Notice<const std::string&, bool, float, float> onDialogueOpen;
 
     /// The published state, or null outside a stage.
     static RunState* Published() { return published; }

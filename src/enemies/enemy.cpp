@@ -56,6 +56,29 @@ float Enemy::ActionRange(float min, float max) {
     return Random::Range(min, max);
 }
 
+int Enemy::ActionInt(int min, int maxExclusive) {
+    if (RandomManager::instance)
+        return RandomManager::instance->Range(min, maxExclusive, RandomType::EnemyAction);
+    return min;
+}
+
+float Enemy::TopOfView() {
+    CalculateEdgePoints();
+    return isEdgePointsCalculated ? screenLeftTopPoint.y : 7.0f;
+}
+
+void Enemy::ReplayEffect(GameObject* effect) {
+    if (!effect) return;
+    effect->SetActive(false);
+    effect->SetActive(true);
+}
+
+Vector3 Enemy::PlayerCenter() {
+    PlayerManager* p = PlayerManager::instance;
+    if (!p) return {};
+    return p->centerPoint ? p->centerPoint->position() : p->transform().position();
+}
+
 Vector3 Enemy::PlayerPosition() {
     return PlayerManager::instance ? PlayerManager::instance->transform().position() : Vector3{};
 }

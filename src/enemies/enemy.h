@@ -69,6 +69,14 @@ class Enemy : public Character {
 
     /// A real draw in [min, max] from the enemy-decision stream (the global generator when there is none).
     static float ActionRange(float min, float max);
+    /// A whole number in [min, maxExclusive) from the enemy-decision stream (min when there is none).
+    static int ActionInt(int min, int maxExclusive);
+    /// The y of the view's top edge; a stage without a camera yet gives a nominal 7.
+    static float TopOfView();
+    /// Restarts a one-shot effect object (off, then on); nothing for null.
+    static void ReplayEffect(platform::GameObject* effect);
+    /// The player's centre point (its position, or the origin, when it has none).
+    static platform::Vector3 PlayerCenter();
     /// The player's position (origin when there is no player).
     static platform::Vector3 PlayerPosition();
 

@@ -1,19 +1,33 @@
 // The enemy templates: what a level designer would author per kind, built in code.
 #include "enemies/enemy_templates.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "combat/bow.h"
 #include "combat/character_body.h"
+#include "enemies/amazon.h"
 #include "enemies/berserker.h"
+#include "enemies/bomb.h"
+#include "enemies/cleric.h"
 #include "enemies/defender.h"
 #include "enemies/giant.h"
+#include "enemies/kamikaze.h"
+#include "enemies/leaper.h"
 #include "enemies/monk.h"
+#include "enemies/necromancer.h"
+#include "enemies/ninja.h"
 #include "enemies/phantom_blade_collider.h"
+#include "enemies/ranger.h"
 #include "enemies/shield.h"
 #include "enemies/spartan.h"
 #include "enemies/vulnerable_effect.h"
+#include "enemies/warlock.h"
+#include "enemies/warlock_template.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
+#include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/bone_follower.h"
 #include "platform/engine.h"
@@ -140,6 +154,18 @@ Shield* AddShield(Character& owner, bool upright, Vector2 top, Vector2 bottom, f
     });
 }
 
+// Silenced: a struck-through ring over the head, shown while a caster is silenced.
+void AddSilenceMark(Enemy& caster, float height) {
+    GameObject* silence = GameObject::Create("Silence", &caster.gameObject->transform);
+    silence->transform.localPosition = {0, height, 0};
+    auto* mark = silence->AddComponent<ShapeRenderer>();
+    shapes::Ring(mark->mesh, {}, 0.14f, 0.19f, Color::Hex(0xB8C4D6));
+    shapes::Line(mark->mesh, {-0.13f, -0.13f}, {0.13f, 0.13f}, 0.05f, Color::Hex(0xB8C4D6));
+    mark->SetSortingLayer("Effects");
+    silence->SetActive(false);
+    caster.silenceEffect = silence;
+}
+
 template <typename T>
 void MeleeTuning(T& e, EnemyType type, float damage, double maxHp, float speed, float minStop, float maxStop,
                  float wait) {
@@ -254,16 +280,197 @@ Witch* BuildWitch(Vector3 position, float rotation) {
     glow->color.a = 0;
     glow->gameObject->SetActive(false);
     w->glow = glow;
-    // Silenced: a struck-through ring over the head.
-    GameObject* silence = GameObject::Create("Silence", &w->gameObject->transform);
-    silence->transform.localPosition = {0, 2.1f, 0};
-    auto* mark = silence->AddComponent<ShapeRenderer>();
-    shapes::Ring(mark->mesh, {}, 0.14f, 0.19f, Color::Hex(0xB8C4D6));
-    shapes::Line(mark->mesh, {-0.13f, -0.13f}, {0.13f, 0.13f}, 0.05f, Color::Hex(0xB8C4D6));
-    mark->SetSortingLayer("Effects");
-    silence->SetActive(false);
-    w->silenceEffect = silence;
+    AddSilenceMark(*w, 2.1f);
     return w;
+}
+
+Warlock* BuildWarlock(Vector3 position, float rotation) {
+    Warlock* w = BuildEnemy<Warlock>({"Warlock", "Rigs/Warlock", 2.6f}, position, rotation, [](Warlock& e) {
+        e.type = EnemyType::WARLOCK;
+        e.damage = 12;
+        e.maxHp = e.currentHp = 650;
+        e.startingVelocity = {0, 0};
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        // The entrance: it appears and then takes its place before the archer.
+        e.startingAnimation = "Spawn";
+        e.staggerStartingAnimation = false;
+    });
+    if (w) DressWarlock(*w);
+    return w;
+}
+
+Wizard* BuildWizard(Vector3 position, float rotation) {
+    Wizard* w = BuildEnemy<Wizard>({"Wizard", "Rigs/Wizard"}, position, rotation, [](Wizard& e) {
+        e.type = EnemyType::WIZARD;
+        e.damage = 9;
+        e.maxHp = e.currentHp = 18;
+        e.startingVelocity = {0, 0};
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        e.fbSpeed = 5;
+        e.minimumTpDistance = 1.5f;
+        e.startingAnimation = "WizardIdle";
+    });
+    if (!w) return nullptr;
+    GameObject* hand = FollowBone(*w, "FireballHand", "handF");
+    w->fireballCreatePos = &hand->transform;
+    AddSilenceMark(*w, 2.3f);
+    return w;
+}
+
+Ranger* BuildRanger(Vector3 position, float rotation) {
+    Ranger* r = BuildEnemy<Ranger>({"Ranger", "Rigs/Ranger"}, position, rotation, [](Ranger& e) {
+        e.type = EnemyType::RANGER;
+        e.damage = 9;
+        e.maxHp = e.currentHp = 22;
+        e.startingVelocity = {-1.0f, 0};
+        e.distanceBetweenPlayerToStop = 8;
+        e.randomInterval = 1;
+        e.minCd = 2.5f;
+        e.maxCd = 4;
+        e.startingAnimation = "Walk";
+    });
+    if (!r) return nullptr;
+    r->bowPivotBone = r->skeletonAnimation->skeleton.FindBone("upperArmB");
+    GameObject* holder = FollowBone(*r, "BowHand", "handB", 0, true);
+    r->bow = CreateEnemyBow(&holder->transform, r);
+    r->bow->transform().localRotation = 180;
+    r->hand = FollowBone(*r, "DrawHand", "handF");
+    return r;
+}
+
+Amazon* BuildAmazon(Vector3 position, float rotation) {
+    Amazon* a = BuildEnemy<Amazon>({"Amazon", "Rigs/Amazon"}, position, rotation, [](Amazon& e) {
+        e.type = EnemyType::AMAZON;
+        e.damage = 11;
+        e.maxHp = e.currentHp = 26;
+        e.startingVelocity = {-1.1f, 0};
+        e.distanceBetweenPlayerToStop = 7.5f;
+        e.randomInterval = 1;
+        e.minCd = 2.2f;
+        e.maxCd = 3.5f;
+        e.startingAnimation = "Walk";
+    });
+    if (!a) return nullptr;
+    // The spear in hand, drawn like the one that flies: shaft along the hand, point ahead.
+    GameObject* held = FollowBone(*a, "Spear", "handF", 90);
+    ShapeRenderer* spear = AddHeldShape(*a, held, 2);
+    shapes::Polygon(
+        spear->mesh,
+        std::array<Vector2, 4>{{{-0.75f, -0.015f}, {0.55f, -0.015f}, {0.55f, 0.015f}, {-0.75f, 0.015f}}},
+        Color::Hex(0x8A6A46));
+    shapes::Polygon(spear->mesh, std::array<Vector2, 3>{{{0.55f, -0.045f}, {0.75f, 0}, {0.55f, 0.045f}}},
+                    Color::Hex(0xDADFE6));
+    a->spear = spear;
+    return a;
+}
+
+Cleric* BuildCleric(Vector3 position, float rotation) {
+    Cleric* c = BuildEnemy<Cleric>({"Cleric", "Rigs/Cleric"}, position, rotation, [](Cleric& e) {
+        e.type = EnemyType::CLERIC;
+        e.damage = 10;
+        e.maxHp = e.currentHp = 24;
+        e.startingVelocity = {0, 0};
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        e.attackCooldown = 4;
+        e.startingAnimation = "ClericIdle";
+    });
+    if (!c) return nullptr;
+    // A halo over the head while it lives.
+    GameObject* halo = FollowBone(*c, "Halo", "head", 0, true);
+    auto* ring = halo->AddComponent<ShapeRenderer>();
+    shapes::Ellipse(ring->mesh, {0, 0.42f}, 0.17f, 0.05f, 0, Color(1, 0.92f, 0.55f, 0.9f), 24);
+    shapes::Ellipse(ring->mesh, {0, 0.42f}, 0.12f, 0.025f, 0, Color(1, 1, 0.85f, 0.9f), 20);
+    ring->SetSortingLayer("Effects");
+    c->glow = halo;
+    AddSilenceMark(*c, 2.3f);
+    return c;
+}
+
+Necromancer* BuildNecromancer(Vector3 position, float rotation) {
+    Necromancer* n =
+        BuildEnemy<Necromancer>({"Necromancer", "Rigs/Necromancer"}, position, rotation, [](Necromancer& e) {
+            e.type = EnemyType::NECROMANCER;
+            e.damage = 6;
+            e.maxHp = e.currentHp = 26;
+            e.startingVelocity = {-0.9f, 0};
+            e.minStopDistance = 6;
+            e.maxStopDistance = 8;
+            e.timeBetweenSummon = 6;
+            e.startingAnimation = "Walk";
+        });
+    if (!n) return nullptr;
+    GameObject* point = GameObject::Create("SummonPoint", &n->gameObject->transform);
+    point->transform.localPosition = {-1.2f, 0, 0};
+    n->summonPoint = &point->transform;
+    AddSilenceMark(*n, 2.2f);
+    return n;
+}
+
+Ninja* BuildNinja(Vector3 position, float rotation) {
+    Ninja* n = BuildEnemy<Ninja>({"Ninja", "Rigs/Ninja", 1.7f}, position, rotation, [](Ninja& e) {
+        e.type = EnemyType::NINJA;
+        e.damage = 6;
+        e.maxHp = e.currentHp = 18;
+        e.startingVelocity = {-1.6f, 0};
+        e.timeBetweenAttacks = 1.2f;
+        e.minJumpDistance = 1;
+        e.maxJumpDistance = 2.5f;
+        e.attackJumpSpeed = 8.91f;  // with the stage's gravity of -11: a 1.62 s flight
+        e.shurikenSpeed = 9;
+        e.startingAnimation = "NinjaRun";
+    });
+    if (!n) return nullptr;
+    n->firePos = &FollowBone(*n, "ThrowingHand", "handF")->transform;
+    return n;
+}
+
+Leaper* BuildLeaper(Vector3 position, float rotation) {
+    return BuildEnemy<Leaper>({"Leaper", "Rigs/Leaper", 1.6f}, position, rotation, [](Leaper& e) {
+        e.type = EnemyType::LEAPER;
+        e.damage = 7;
+        e.maxHp = e.currentHp = 20;
+        e.startingVelocity = {-2.2f, 0};
+        e.distanceBetweenPlayerToStop = 4.2f;
+        e.startingAnimation = "LeaperRun";
+    });
+}
+
+Kamikaze* BuildKamikaze(Vector3 position, float rotation) {
+    Kamikaze* k =
+        BuildEnemy<Kamikaze>({"Kamikaze", "Rigs/Kamikaze", 1.6f}, position, rotation, [](Kamikaze& e) {
+            e.type = EnemyType::KAMIKAZE;
+            e.damage = 14;
+            e.maxHp = e.currentHp = 8;
+            e.startingVelocity = {0, 0};
+            e.isFlying = true;
+            e.minStopDistance = 0.8f;
+            e.maxStopDistance = 1.2f;
+            e.travelTime = 3.4f;
+            e.staggerStartingAnimation = false;
+            e.startingAnimation = "KamikazeDropIdle";
+        });
+    if (!k) return nullptr;
+    // The bomb it carries below in both hands: the first held object, struck by arrows as "Bomb".
+    GameObject* bombObj = FollowBone(*k, "Bomb", "handF", 0, true);
+    bombObj->tag = "Bomb";
+    bombObj->layer = std::max(0, Engine::Current().physics->Layers().NameToLayer("Enemy"));
+    int layer = bombObj->layer;
+    bombObj->AddComponentWith<Collider2D>([&](Collider2D& c) {
+        c.bodyDef.type = BodyType::Kinematic;
+        ShapeDef shape = ShapeDef::Circle(0.24f, {0, -0.2f});
+        shape.layer = layer;
+        c.shapes = {shape};
+    });
+    ShapeRenderer* bomb = AddHeldShape(*k, bombObj, 3);
+    shapes::Circle(bomb->mesh, {0, -0.2f}, 0.24f, Color::Hex(0x2A2D33), 28);
+    shapes::Circle(bomb->mesh, {-0.07f, -0.12f}, 0.06f, Color::Hex(0x5A606B), 12);
+    shapes::Line(bomb->mesh, {0.05f, 0.02f}, {0.12f, 0.16f}, 0.03f, Color::Hex(0x9B7B4F));
+    shapes::Circle(bomb->mesh, {0.13f, 0.18f}, 0.045f, Color::Hex(0xFFB347), 10);
+    bombObj->AddComponentWith<Bomb>([&](Bomb& b) { b.owner = k; });
+    return k;
 }
 
 void RegisterEnemyTemplates(PoolManager& pools) {
@@ -275,4 +482,15 @@ void RegisterEnemyTemplates(PoolManager& pools) {
     pools.defenderPool.make = &BuildDefender;
     pools.zombiePool.make = &BuildZombie;
     pools.witchPool.make = &BuildWitch;
+    pools.warlockPool.make = &BuildWarlock;
+    pools.magicMissilePool.make = &BuildMagicMissile;
+    pools.magicMissileExplosionPool.make = &BuildMagicMissileExplosion;
+    pools.wizardPool.make = &BuildWizard;
+    pools.rangerPool.make = &BuildRanger;
+    pools.amazonPool.make = &BuildAmazon;
+    pools.clericPool.make = &BuildCleric;
+    pools.necromancerPool.make = &BuildNecromancer;
+    pools.ninjaPool.make = &BuildNinja;
+    pools.leaperPool.make = &BuildLeaper;
+    pools.kamikazePool.make = &BuildKamikaze;
 }

@@ -7,20 +7,6 @@
 
 using namespace platform;
 
-namespace {
-// The y of the view's top edge; a stage without a camera yet hovers under a nominal top.
-float TopOfView() {
-    Enemy::CalculateEdgePoints();
-    return Enemy::isEdgePointsCalculated ? Enemy::GetScreenLeftTopPoint().y : 7.0f;
-}
-
-void Replay(GameObject* effect) {
-    if (!effect) return;
-    effect->SetActive(false);
-    effect->SetActive(true);
-}
-}  // namespace
-
 void Witch::Start() {
     Enemy::Start();
     currentState = State::Running;
@@ -95,7 +81,7 @@ void Witch::OnAnimationEvent(const EventKey& e) {
         HideGlow();
         FireBolt();
         Invoke("Hit", 0.1f, [this] { Hit(); });
-        if (PlayerManager::instance) Replay(PlayerManager::instance->lightningImpactEffect);
+        if (PlayerManager::instance) ReplayEffect(PlayerManager::instance->lightningImpactEffect);
         ChangeState(State::Idle);
         // The witch's lightning sound plays here once the sound manager exists.
     }
@@ -113,13 +99,13 @@ void Witch::Hit() {
 }
 
 void Witch::FakeEffect() {
-    if (PlayerManager::instance) Replay(PlayerManager::instance->lightningImpactEffect);
+    if (PlayerManager::instance) ReplayEffect(PlayerManager::instance->lightningImpactEffect);
     HideGlow();
     FireBolt();
 }
 
 void Witch::Silence() {
-    if (silenceEffect) Replay(silenceEffect);
+    if (silenceEffect) ReplayEffect(silenceEffect);
     Enemy::Silence();
     if (currentState == State::Attacking) {
         ChangeState(State::Idle);

@@ -20,6 +20,18 @@ class Spartan;
 class Defender;
 class Zombie;
 class Witch;
+class Warlock;
+class MagicMissile;
+class Wizard;
+class Fireball;
+class Ranger;
+class Amazon;
+class Cleric;
+class Necromancer;
+class Ninja;
+class Leaper;
+class Kamikaze;
+class Shuriken;
 namespace platform {
 class LightningEffect;
 class ParticleEffect;
@@ -48,6 +60,19 @@ class PoolManager : public platform::Behaviour {
     ObjectPool<Defender> defenderPool;
     ObjectPool<Zombie> zombiePool;
     ObjectPool<Witch> witchPool;
+    ObjectPool<Warlock> warlockPool;
+    ObjectPool<MagicMissile> magicMissilePool;
+    ObjectPool<platform::ParticleEffect> magicMissileExplosionPool;
+    ObjectPool<Wizard> wizardPool;
+    ObjectPool<Fireball> fbPool;
+    ObjectPool<Ranger> rangerPool;
+    ObjectPool<Amazon> amazonPool;
+    ObjectPool<Cleric> clericPool;
+    ObjectPool<Necromancer> necromancerPool;
+    ObjectPool<Ninja> ninjaPool;
+    ObjectPool<Leaper> leaperPool;
+    ObjectPool<Kamikaze> kamikazePool;
+    ObjectPool<Shuriken> shurikenPool;
 
     // Arrows and their effects.
     Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation,
@@ -96,6 +121,52 @@ class PoolManager : public platform::Behaviour {
     Witch* GetWitch(platform::Vector3 position, float rotation, bool isElite);
     Witch* CreateWitch(platform::Vector3 position, float rotation);
     void DestroyWitch(Witch* enemy);
+    /// The boss is taken once a run and never handed back.
+    Warlock* GetWarlock(platform::Vector3 position, float rotation, bool isElite);
+    Warlock* CreateWarlock(platform::Vector3 position, float rotation);
+    void DestroyWarlock(Warlock* enemy);
+
+    // The boss's missiles and their bursts (placed by position only).
+    /// A missile restarted and active at `position`; null (logged) without a template.
+    MagicMissile* GetMagicMissile(platform::Vector3 position);
+    MagicMissile* CreateMagicMissile(platform::Vector3 position);
+    void DestroyMagicMissile(MagicMissile* missile);
+    /// A burst restarted at `position` (off and on again, so one still playing starts over).
+    platform::ParticleEffect* GetMagicMissileExplosionEffect(platform::Vector3 position);
+    platform::ParticleEffect* CreateMagicMissileExplosionEffect(platform::Vector3 position);
+    void DestroyMagicMissileExplosionEffect(platform::ParticleEffect* effect);
+    Wizard* GetWizard(platform::Vector3 position, float rotation, bool isElite);
+    Wizard* CreateWizard(platform::Vector3 position, float rotation);
+    void DestroyWizard(Wizard* enemy);
+    Ranger* GetRanger(platform::Vector3 position, float rotation, bool isElite);
+    Ranger* CreateRanger(platform::Vector3 position, float rotation);
+    void DestroyRanger(Ranger* enemy);
+    Amazon* GetAmazon(platform::Vector3 position, float rotation, bool isElite);
+    Amazon* CreateAmazon(platform::Vector3 position, float rotation);
+    void DestroyAmazon(Amazon* enemy);
+    Cleric* GetCleric(platform::Vector3 position, float rotation, bool isElite);
+    Cleric* CreateCleric(platform::Vector3 position, float rotation);
+    void DestroyCleric(Cleric* enemy);
+    Necromancer* GetNecromancer(platform::Vector3 position, float rotation, bool isElite);
+    Necromancer* CreateNecromancer(platform::Vector3 position, float rotation);
+    void DestroyNecromancer(Necromancer* enemy);
+    Ninja* GetNinja(platform::Vector3 position, float rotation, bool isElite);
+    Ninja* CreateNinja(platform::Vector3 position, float rotation);
+    void DestroyNinja(Ninja* enemy);
+    Leaper* GetLeaper(platform::Vector3 position, float rotation, bool isElite);
+    Leaper* CreateLeaper(platform::Vector3 position, float rotation);
+    void DestroyLeaper(Leaper* enemy);
+    Kamikaze* GetKamikaze(platform::Vector3 position, float rotation, bool isElite);
+    Kamikaze* CreateKamikaze(platform::Vector3 position, float rotation);
+    void DestroyKamikaze(Kamikaze* enemy);
+
+    // Enemy projectiles: the projectile's restart runs before it is handed out active.
+    Fireball* GetFireball(platform::Vector3 position, float rotation);
+    Fireball* CreateFireball(platform::Vector3 position, float rotation);
+    void DestroyFireball(Fireball* fireball);
+    Shuriken* GetShuriken(platform::Vector3 position, float rotation);
+    Shuriken* CreateShuriken(platform::Vector3 position, float rotation);
+    void DestroyShuriken(Shuriken* shuriken);
 
   protected:
     void Awake() override;

@@ -1,12 +1,21 @@
 // The enemy pools and the lightning bolt pool.
 #include "core/run_state.h"
+#include "enemies/amazon.h"
 #include "enemies/berserker.h"
+#include "enemies/cleric.h"
 #include "enemies/defender.h"
 #include "enemies/giant.h"
+#include "enemies/kamikaze.h"
+#include "enemies/leaper.h"
 #include "enemies/monk.h"
+#include "enemies/necromancer.h"
+#include "enemies/ninja.h"
+#include "enemies/ranger.h"
 #include "enemies/spartan.h"
+#include "enemies/warlock.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
+#include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/log.h"
 #include "presentation/pool_manager.h"
@@ -56,6 +65,15 @@ QUIVER_ENEMY_POOL(Spartan, spartanPool, CreateSpartan, DestroySpartan)
 QUIVER_ENEMY_POOL(Defender, defenderPool, CreateDefender, DestroyDefender)
 QUIVER_ENEMY_POOL(Zombie, zombiePool, CreateZombie, DestroyZombie)
 QUIVER_ENEMY_POOL(Witch, witchPool, CreateWitch, DestroyWitch)
+QUIVER_ENEMY_POOL(Warlock, warlockPool, CreateWarlock, DestroyWarlock)
+QUIVER_ENEMY_POOL(Wizard, wizardPool, CreateWizard, DestroyWizard)
+QUIVER_ENEMY_POOL(Ranger, rangerPool, CreateRanger, DestroyRanger)
+QUIVER_ENEMY_POOL(Amazon, amazonPool, CreateAmazon, DestroyAmazon)
+QUIVER_ENEMY_POOL(Cleric, clericPool, CreateCleric, DestroyCleric)
+QUIVER_ENEMY_POOL(Necromancer, necromancerPool, CreateNecromancer, DestroyNecromancer)
+QUIVER_ENEMY_POOL(Ninja, ninjaPool, CreateNinja, DestroyNinja)
+QUIVER_ENEMY_POOL(Leaper, leaperPool, CreateLeaper, DestroyLeaper)
+QUIVER_ENEMY_POOL(Kamikaze, kamikazePool, CreateKamikaze, DestroyKamikaze)
 
 #undef QUIVER_ENEMY_POOL
 

@@ -67,6 +67,9 @@ void SpawnManager::Awake() {
         wiredRun = run;
         run->enemies = &enemyList;
         deathSubscription = run->onEnemyDied.Subscribe([this](Enemy* e) { OnEnemyDead(e); });
+        summonSubscription = run->onSpawnRequested.Subscribe(
+            [this](EnemyType type, bool isElite, bool ignoreBlock) { Spawn(type, isElite, ignoreBlock); });
+        killAllSubscription = run->onKillAllRequested.Subscribe([this] { KillAll(); });
     }
 }
 
@@ -83,6 +86,8 @@ void SpawnManager::OnDestroy() {
     if (wiredRun && wiredRun == RunState::Published()) {
         if (wiredRun->enemies == &enemyList) wiredRun->enemies = nullptr;
         wiredRun->onEnemyDied.Unsubscribe(deathSubscription);
+        wiredRun->onSpawnRequested.Unsubscribe(summonSubscription);
+        wiredRun->onKillAllRequested.Unsubscribe(killAllSubscription);
     }
     wiredRun = nullptr;
     // Ragdolls hang under this object; a later scene must not find a dangling holder.
@@ -93,6 +98,8 @@ void SpawnManager::WarmUp() {
     // One early instance of every unlocked kind, so the first real spawn of each costs no set-up.
     for (const EnemySpawnData* row : availableTrash)
         for (int k = 0; k < 3; ++k) Spawn(row->template_.type, false, false);
+    // An elite asked for on the boss stage is the boss itself, which enters once, for real.
+    if (RunState::Current().stage == stage_rules::MAXSTAGEPERCHAPTER) return;
     for (const EnemySpawnData* row : availableElite) Spawn(row->template_.type, true, false);
 }
 
@@ -209,9 +216,8 @@ Enemy* SpawnManager::Spawn(EnemyType type, bool isElite, bool ignoreBlock) {
     Vector3 position = PlayerManager::instance ? PlayerManager::instance->transform().position() : Vector3{};
     position.x += 12.5f;
     bool boss = (RunState::Current().stage == 20 && isElite) || type == EnemyType::WARLOCK;
-    Enemy* enemy = boss ? TakeEnemyFromPool(EnemyType::WARLOCK, position, true) : nullptr;
-    // Without a boss to take, the asked-for kind stands in so the chapter can still be won.
-    if (!enemy && type != EnemyType::WARLOCK) enemy = TakeEnemyFromPool(type, position, isElite);
+    Enemy* enemy = boss ? TakeEnemyFromPool(EnemyType::WARLOCK, position, true)
+                        : TakeEnemyFromPool(type, position, isElite);
     if (!enemy) return nullptr;
     if (enemy->isElite) isEliteAlive = true;
     if (enemy->isFlying)

@@ -77,6 +77,8 @@ class SpawnManager : public platform::Behaviour {
     // The run state this director wired itself into, and its death subscription there.
     RunState* wiredRun = nullptr;
     int deathSubscription = 0;
+    int summonSubscription = 0;
+    int killAllSubscription = 0;
     bool warmedUp = false;
     void WarmUp();
     bool StepCompletion();

@@ -2,13 +2,22 @@
 
 #include <array>
 
+#include "enemies/amazon.h"
 #include "enemies/berserker.h"
+#include "enemies/cleric.h"
 #include "enemies/defender.h"
 #include "enemies/giant.h"
+#include "enemies/kamikaze.h"
+#include "enemies/leaper.h"
 #include "enemies/monk.h"
+#include "enemies/necromancer.h"
+#include "enemies/ninja.h"
+#include "enemies/ranger.h"
 #include "enemies/spartan.h"
+#include "enemies/warlock.h"
 #include "enemies/warrior.h"
 #include "enemies/witch.h"
+#include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/log.h"
 #include "presentation/pool_manager.h"
@@ -32,6 +41,24 @@ Enemy* Take(PoolManager& pools, EnemyType type, platform::Vector3 p, bool elite)
             return pools.GetZombie(p, 0, elite);
         case EnemyType::WITCH:
             return pools.GetWitch(p, 0, elite);
+        case EnemyType::WARLOCK:
+            return pools.GetWarlock(p, 0, elite);
+        case EnemyType::WIZARD:
+            return pools.GetWizard(p, 0, elite);
+        case EnemyType::RANGER:
+            return pools.GetRanger(p, 0, elite);
+        case EnemyType::AMAZON:
+            return pools.GetAmazon(p, 0, elite);
+        case EnemyType::CLERIC:
+            return pools.GetCleric(p, 0, elite);
+        case EnemyType::NECROMANCER:
+            return pools.GetNecromancer(p, 0, elite);
+        case EnemyType::NINJA:
+            return pools.GetNinja(p, 0, elite);
+        case EnemyType::LEAPER:
+            return pools.GetLeaper(p, 0, elite);
+        case EnemyType::KAMIKAZE:
+            return pools.GetKamikaze(p, 0, elite);
         default:
             return nullptr;
     }

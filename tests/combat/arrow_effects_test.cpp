@@ -1,6 +1,8 @@
 // The player's relic effects on real enemies: explosions and chain lightning.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "combat/ragdoll.h"
 #include "enemies/enemy.h"
 #include "player_fixture.h"
@@ -85,4 +87,52 @@ TEST_F(ArrowEffectsTest, AChainEndsAtOnceWhenItsNearestCandidateIsDead) {
     RunFor(1.0f);
     EXPECT_DOUBLE_EQ(enemies[0]->currentHp, 910);
     EXPECT_DOUBLE_EQ(enemies[2]->currentHp, 1000);
+}
+
+TEST_F(ArrowEffectsTest, AnInstantKillChainsOnlyTheHitsOwnDamageToItsNeighbours) {
+    BootWithEnemies({{0, 1e9}, {1.0f, 1000}, {2.0f, 1000}});
+    Hold(Relic::CHAIN_LIGHTNING, 4);
+    Hold(Relic::INSTANT_KILL, 1);
+    // The kill roll is one in twenty: shoot the first foe until one arrow fells it outright.
+    bool killed = false;
+    for (int shot = 0; shot < 300 && !killed; ++shot) {
+        for (Enemy* e : enemies) e->currentHp = e == enemies[0] ? 1e9 : 1000;
+        Launch({-0.8f, TorsoY(enemies[0])}, 0, 12, ArrowStats(90, 0, 2, 1.5, 0, 0, 0, 0));
+        RunFor(1.5f);
+        killed = enemies[0]->isDead;
+    }
+    ASSERT_TRUE(killed);
+    // The neighbours took the chain of a 90-damage hit, not of the kill's stand-in value.
+    EXPECT_DOUBLE_EQ(enemies[1]->currentHp, 1000 - 45);
+    EXPECT_DOUBLE_EQ(enemies[2]->currentHp, 1000 - 22.5);
+}
+
+TEST_F(ArrowEffectsTest, FireFrostAndSilenceReachAFoeThroughARealArrowHit) {
+    struct Case {
+        const char* name;
+        Relic relic;
+        std::function<bool(Enemy&)> took;
+    };
+    const Case cases[] = {
+        {"fire burns for a share of the hit", Relic::FIRE_ARROW,
+         [](Enemy& e) { return e.isBurning && e.dotDamage == 0.15f * 90.0; }},
+        {"frost slows and tints", Relic::FROST_ARROW,
+         [](Enemy& e) { return e.isSlowed && e.color == Color(0, 1, 1, 1); }},
+        {"the silencer silences", Relic::SILENCER, [](Enemy& e) { return e.isSilenced; }},
+    };
+    BootWithEnemies({{0, 1e6}});
+    Enemy* foe = enemies[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->relicList.fill(0);
+        Hold(c.relic, 1);
+        foe->Restart();
+        foe->velocity = {0, 0};
+        foe->currentHp = 1e6;
+        EXPECT_FALSE(c.took(*foe));
+        Launch({-0.8f, TorsoY(foe)}, 0, 12, ArrowStats(90, 0, 2, 1.5, 0, 0, 0, 0));
+        RunFor(0.4f);
+        EXPECT_LT(foe->currentHp, 1e6);
+        EXPECT_TRUE(c.took(*foe));
+    }
 }

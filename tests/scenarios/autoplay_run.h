@@ -12,9 +12,14 @@ struct AutoplayRun {
     bool finished = false;
 };
 
+/// Where a run starts: `chapter` and `stage` of the progress record, by a player of `level` (0: as recorded).
+struct RunStart {
+    int chapter = 1, stage = 1, level = 0;
+};
+
 /// Boots a fresh game with `seed`; `gearLevel` > 0 first equips an epic set of that level, as a player who
-/// has looted for a while would wear. Then the archer plays one run at `skill`.
-inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1) {
+/// has looted for a while would wear. Then the archer plays one run at `skill` from `start`.
+inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1, RunStart start = {}) {
     AutoplayRun result;
     GameHarness g(1280, 720, seed);
     EXPECT_TRUE(g.RunUntil([] {
@@ -26,6 +31,11 @@ inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1) {
             items.EquipItem(LootManager::GetItem(gearLevel, type, ItemRarity::EPIC));
         SaveLoadManager::instance->SavePlayerItemData();
     }
+    auto& progress = SaveLoadManager::instance->playerData;
+    progress.currentChapter = start.chapter;
+    progress.maxChapter = std::max(progress.maxChapter, start.chapter);
+    progress.currentStage = start.stage;
+    if (start.level > 0) progress.currentLevel = start.level;
     AutoplaySettings settings;
     settings.skill = skill;
     settings.seed = static_cast<uint64_t>(seed);

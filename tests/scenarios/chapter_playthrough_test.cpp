@@ -15,3 +15,18 @@ TEST(ChapterPlaythrough, AFreshArcherGetsHalfwayAndAGearedOneWinsTheChapter) {
     EXPECT_TRUE(geared.record.won) << "the geared run ended at stage " << geared.record.stageReached;
     EXPECT_GT(geared.relicsTaken, fresh.relicsTaken);
 }
+
+TEST(ChapterPlaythrough, AGearedArcherBeatsTheBossInTheFirstChapterAndInTheFirstTorment) {
+    struct Case {
+        int chapter, gearLevel, level;
+    };
+    // Gear and level as a player would have reached the boss: GetPlayerLevelFromStage(chapter, 20).
+    const Case cases[] = {{1, 6, 6}, {5, 30, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        AutoplayRun run = PlayOneRun(1.0f, c.gearLevel, 1, {c.chapter, 20, c.level});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.record.chapter, c.chapter);
+        EXPECT_TRUE(run.record.won) << "the run ended at stage " << run.record.stageReached;
+    }
+}

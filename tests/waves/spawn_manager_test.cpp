@@ -300,16 +300,21 @@ TEST_F(SpawnStage, StageTwentyBringsOneBossAndNothingElseThenWinsOnceTheFieldIsC
     EXPECT_EQ(spawner->totalHp, 0);
     spawner->nextSpawnTime = 0;
     RunFor(3);
-    // No boss kind exists yet, so an elite of the table stands in; ordinary enemies never come.
-    ASSERT_EQ(spawner->enemyList.size(), 1u);
+    // The boss comes alone; ordinary enemies never come, only the wizards it summons.
+    ASSERT_FALSE(spawner->enemyList.empty());
     Enemy* boss = spawner->enemyList.front();
     EXPECT_TRUE(boss->isElite);
+    EXPECT_EQ(boss->type, EnemyType::WARLOCK);
+    for (Enemy* e : spawner->enemyList) EXPECT_TRUE(e == boss || e->type == EnemyType::WIZARD);
     Enemy* summoned = spawner->Spawn(EnemyType::WARRIOR, false, true);  // a forced request
     ASSERT_NE(summoned, nullptr);
     boss->Die();
     Step();
-    EXPECT_FALSE(GameManager::instance->isFinished);  // the summoned one still stands
-    summoned->Die();
-    Step();
+    // Its fall takes the summoned one with it, but the boss counts only after its last words.
+    EXPECT_TRUE(summoned->isDead);
+    EXPECT_FALSE(GameManager::instance->isFinished);
+    RunFor(4.5);
+    EXPECT_FALSE(GameManager::instance->isFinished);
+    RunFor(0.5);
     EXPECT_TRUE(GameManager::instance->isFinished);
 }
