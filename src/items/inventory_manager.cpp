@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "items/item_art.h"
 #include "items/loot_manager.h"
 #include "items/player_item_data.h"
 #include "platform/log.h"
@@ -14,6 +15,15 @@ InventoryManager::~InventoryManager() {
 
 void InventoryManager::Awake() {
     instance = this;
+    itemSpriteDictionary = {};
+}
+
+const platform::Mesh* InventoryManager::GetItemSprite(const std::string& itemSpriteName) {
+    if (auto it = itemSpriteDictionary.find(itemSpriteName); it != itemSpriteDictionary.end())
+        return &it->second;
+    platform::Mesh icon;
+    if (!ItemArt::DrawResource("ItemIcons/" + itemSpriteName, icon)) return nullptr;
+    return &itemSpriteDictionary.emplace(itemSpriteName, std::move(icon)).first->second;
 }
 
 ItemSummary InventoryManager::CalculateEquippedStats(const EquipmentSet* itemList, bool updatePlayer) {
