@@ -6,6 +6,7 @@
 #include "items/loot_manager.h"
 #include "items/player_item_data.h"
 #include "platform/log.h"
+#include "platform/shapes.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
 
@@ -23,6 +24,8 @@ const platform::Mesh* InventoryManager::GetItemSprite(const std::string& itemSpr
         return &it->second;
     platform::Mesh icon;
     if (!ItemArt::DrawResource("ItemIcons/" + itemSpriteName, icon)) return nullptr;
+    platform::shapes::Transform(icon, 0, {0.5f, 0.5f},
+                                0);  // drawn about the origin; images want the unit box
     return &itemSpriteDictionary.emplace(itemSpriteName, std::move(icon)).first->second;
 }
 

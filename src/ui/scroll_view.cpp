@@ -8,7 +8,7 @@ using namespace platform;
 
 float ScrollView::MaxOffset() const {
     if (!viewport) return 0;
-    return std::max(0.0f, contentHeight - viewport->sizeDelta.y);
+    return std::max(0.0f, contentHeight - viewport->WorldRect().height);
 }
 
 void ScrollView::SetOffset(float value) {
@@ -19,14 +19,15 @@ void ScrollView::SetOffset(float value) {
 void ScrollView::Refresh() {
     if (!viewport || !content) return;
     content->anchoredPosition.y = offset;
-    const float top = -offset, bottom = -offset - viewport->sizeDelta.y;
-    // Children are laid out from the content's top edge downward (anchor y 1).
+    const float top = -offset, bottom = -offset - viewport->WorldRect().height;
+    // Children are laid out from the content's top edge downward (anchor y 1). A child shows while its
+    // middle is inside: the half that may stick out is covered by the frame around the view.
     for (Transform* child : content->transform().children()) {
         auto* rt = child->gameObject()->GetComponent<RectTransform>();
         if (!rt) continue;
         const float y = rt->anchoredPosition.y, h = rt->sizeDelta.y;
-        const float childTop = y + h * (1 - rt->pivot.y), childBottom = y - h * rt->pivot.y;
-        const bool visible = childBottom < top && childTop > bottom;
+        const float middle = y + h * (0.5f - rt->pivot.y);
+        const bool visible = middle <= top && middle >= bottom;
         if (child->gameObject()->activeSelf() != visible) child->gameObject()->SetActive(visible);
     }
 }

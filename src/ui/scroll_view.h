@@ -1,7 +1,7 @@
 #pragma once
 // Vertical scrolling of a content rect inside a viewport, by drag and by mouse wheel. The content's top
-// stays at the viewport's top at offset 0; children of the content that lie wholly outside the viewport are
-// hidden, so nothing is drawn past its edges (partly visible ones are covered by the screen's frame).
+// stays at the viewport's top at offset 0; children of the content whose middle lies outside the viewport
+// are hidden, so at most half a child sticks out past an edge, where the screen's frame covers it.
 #include "platform/behaviour.h"
 #include "platform/ui.h"
 

@@ -88,6 +88,7 @@ RunResult PlayChapter(int gearLevel) {
         SaveLoadManager::instance->SavePlayerItemData();
     }
     g.TapOn(UIManager::instance->playButton);
+    g.DeclineTutorial();
     EXPECT_TRUE(g.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0; }));
     int& highestStage = result.highestStage;
     int& relicsTaken = result.relicsTaken;
