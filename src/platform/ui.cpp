@@ -179,14 +179,31 @@ void Text::DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float al
     st.bold = bold;
     if (bestFit) {
         const float boxW = std::max(rect.width * s, 1.0f), boxH = rect.height * s;
-        const float smallest = st.pixelSize * 0.4f;
-        // Measuring knows no wrapping: a wrapped text counts its lines from its width, with slack for
-        // the words that do not fill a line.
-        auto fits = [&](Vector2 m) {
-            if (!wrap) return m.x <= boxW + 0.5f && m.y <= boxH + 0.5f;
-            return m.y * std::ceil(m.x * 1.12f / boxW) <= boxH + 0.5f;
-        };
-        while (st.pixelSize > smallest && !fits(graphics.MeasureText(text, st))) st.pixelSize *= 0.92f;
+        if (text != fitText || boxW != fitBox.x || boxH != fitBox.y || st.pixelSize != fitFrom) {
+            fitText = text;
+            fitBox = {boxW, boxH};
+            fitFrom = st.pixelSize;
+            const float smallest = st.pixelSize * 0.4f;
+            // Measuring knows no wrapping: a wrapped text counts its lines from its width, with slack for
+            // the words that do not fill a line, and its longest word must fit a line whole.
+            auto fits = [&] {
+                const Vector2 m = graphics.MeasureText(text, st);
+                if (!wrap) return m.x <= boxW + 0.5f && m.y <= boxH + 0.5f;
+                if (m.y * std::ceil(m.x * 1.3f / boxW) > boxH + 0.5f) return false;
+                for (size_t from = 0; from < text.size();) {
+                    size_t to = text.find(' ', from);
+                    if (to == std::string::npos) to = text.size();
+                    if (graphics.MeasureText(std::string_view(text).substr(from, to - from), st).x >
+                        boxW + 0.5f)
+                        return false;
+                    from = to + 1;
+                }
+                return true;
+            };
+            while (st.pixelSize > smallest && !fits()) st.pixelSize *= 0.92f;
+            fitSize = st.pixelSize;
+        }
+        st.pixelSize = fitSize;
     }
     graphics.AppendText(list, text, topLeft.x, topLeft.y, rect.width * s, rect.height * s, st);
 }

@@ -101,6 +101,14 @@ class Text : public Graphic {
     /// Shrinks the font (down to 40 %) until the text fits its rect: long translations stay inside.
     bool bestFit = false;
     Text() { raycastTarget = false; }
+
+  private:
+    // The last fitting, kept until the text, its box or its font size change.
+    std::string fitText;
+    Vector2 fitBox{};
+    float fitFrom = 0, fitSize = 0;
+
+  public:
     void DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) override;
 };
 

@@ -92,7 +92,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     // Equipment row and summary.
     for (int t = 0; t < ITEM_TYPE_COUNT; ++t)
         s->equippedSlots[static_cast<size_t>(t)] = CreateSlot(
-            area, "EquippedSlot" + std::to_string(t), {{0, 1}, {75 + t * 170.0f, -80}, {150, 150}}, s, true);
+            area, "EquippedSlot" + std::to_string(t), {{0, 1}, {20 + t * 170.0f, -15}, {150, 150}}, s, true);
     auto summary = [&](const char* name, const char* key, float x, Text** out) {
         FitLabel(area, std::string(name) + "Label", key, {{0, 1}, {x, -40}, {230, 50}}, 34, palette::PAPER,
                  true);
@@ -104,7 +104,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
 
     // Statistics panel, under the window so that it slides out from behind it.
     Image* stats =
-        ui::CreatePanel(area, "StatsPanel", {{0, 0}, {244, 0}, {514, WINDOW_H}}, palette::PANEL, 30);
+        ui::CreatePanel(area, "StatsPanel", {{0, 0}, {244, 0}, {514, WINDOW_H}}, menu_style::SOLID_PANEL, 30);
     s->statsPanelTransform = stats->GetComponent<RectTransform>();
     s->statsPanelTransform->pivot = {0, 0};
     static const char* STAT_KEYS[] = {"statsDamage",         "statsCritChance",   "statsCritDamage",
@@ -115,19 +115,19 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     for (size_t i = 0; i < 9; ++i) {
         const float y = -120 - 70.0f * static_cast<float>(i);
         Text* label = FitLabel(&stats->transform(), std::string("Label") + std::to_string(i), STAT_KEYS[i],
-                               {{0, 1}, {190, y}, {300, 56}}, 32, palette::PAPER);
+                               {{0, 1}, {30, y}, {280, 56}}, 32, palette::PAPER);
         label->alignment = TextAlign::Left;
         label->wrap = false;
         s->statsPanelTexts[i] =
             ui::CreateLabel(&stats->transform(), "Value" + std::to_string(i), "",
-                            {{1, 1}, {-100, y}, {170, 56}}, 34, palette::ACCENT, TextAlign::Right);
+                            {{1, 1}, {-30, y}, {170, 56}}, 34, palette::ACCENT, TextAlign::Right);
         s->statsPanelTexts[i]->bestFit = true;
         s->statsPanelTexts[i]->wrap = false;
     }
 
     // The window: grid view, its frame, the filters, craft and the statistics toggle.
-    Image* window =
-        ui::CreatePanel(area, "InventoryWindow", {{0, 0}, {0, 0}, {WINDOW_W, WINDOW_H}}, palette::PANEL, 30);
+    Image* window = ui::CreatePanel(area, "InventoryWindow", {{0, 0}, {0, 0}, {WINDOW_W, WINDOW_H}},
+                                    menu_style::SOLID_PANEL, 30);
     s->inventoryWindowTransformRect = window->GetComponent<RectTransform>();
     s->inventoryWindowTransformRect->pivot = {0, 0};
     GameObject* viewport = ui::CreateStretched(&window->transform(), "Viewport");
@@ -145,8 +145,8 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     // The frame over the view's edges hides the halves of slots that stick out.
     for (auto [name, anchor, height] :
          {std::tuple{"TopFrame", 1.0f, 110.0f}, std::tuple{"BottomFrame", 0.0f, 80.0f}}) {
-        Image* frame =
-            ui::CreatePanel(&window->transform(), name, {{0.5f, anchor}, {}, {10, height}}, palette::PANEL);
+        Image* frame = ui::CreatePanel(&window->transform(), name, {{0.5f, anchor}, {}, {10, height}},
+                                       menu_style::SOLID_PANEL);
         auto* rt = frame->GetComponent<RectTransform>();
         rt->anchorMin = {0, anchor};
         rt->anchorMax = {1, anchor};
@@ -158,7 +158,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     for (int i = 0; i < 5; ++i) {
         Button* b = ui::CreateButton(
             &window->transform(), "SortingButton" + std::to_string(i), "",
-            {{0, 1}, {110 + i * 140.0f, -55}, {128, 72}}, palette::SECONDARY,
+            {{0, 1}, {30 + i * 142.0f, -20}, {134, 72}}, palette::SECONDARY,
             [s, i] { s->ChangeSortingType(i - 1); }, 28);
         Text* label = ui::ButtonLabel(b);
         label->bestFit = true;
@@ -167,13 +167,13 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->sortingButtons[static_cast<size_t>(i)] = b;
     }
     Button* craft = ui::CreateButton(
-        &window->transform(), "CraftButton", "", {{1, 1}, {-250, -55}, {200, 72}}, menu_style::CRAFT_BUTTON,
+        &window->transform(), "CraftButton", "", {{0, 0}, {30, 6}, {220, 68}}, menu_style::CRAFT_BUTTON,
         [s] { s->OnCraftPressed(); }, 32);
     ui::ButtonLabel(craft)->bestFit = true;
     ui::SetKey(ui::ButtonLabel(craft), "craft", true);
     s->craftButton = craft->transform().Find("Face")->gameObject()->GetComponent<Image>();
     Button* toggle = ui::CreateButton(
-        &window->transform(), "StatsButton", "", {{1, 1}, {-80, -55}, {110, 72}}, palette::ACCENT,
+        &window->transform(), "StatsButton", "", {{1, 0}, {-30, 6}, {110, 68}}, palette::ACCENT,
         [s] { s->ToggleStatsPanel(); }, 32);
     Text* arrow =
         ui::CreateLabel(&toggle->transform(), "Arrow", ">", {{0.5f, 0.5f}, {}, {60, 60}}, 48, palette::INK);
@@ -186,23 +186,24 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     MenuPopup* pop = CreateMenuPopup(&root->transform, "ItemPopup", {1240, 900}, "");
     s->itemPopupObject = pop;
     Transform* w = &pop->window->transform();
-    s->itemPopupGlowImage = ui::CreatePanel(w, "Glow", {{0, 1}, {190, -190}, {260, 260}}, Color::White());
+    s->itemPopupGlowImage = ui::CreatePanel(w, "Glow", {{0, 1}, {60, -130}, {260, 260}}, Color::White());
     s->itemPopupGlowImage->shape = ImageShape::Ellipse;
-    s->itemPopupItemImage = ui::CreatePanel(w, "Icon", {{0, 1}, {190, -190}, {230, 230}}, Color::White());
+    s->itemPopupItemImage = ui::CreatePanel(w, "Icon", {{0, 1}, {75, -145}, {230, 230}}, Color::White());
     s->itemPopupItemImage->shape = ImageShape::Mesh;
     s->itemPopupTitleText =
-        ui::CreateLabel(w, "Title", "", {{0, 1}, {700, -90}, {760, 80}}, 50, palette::PAPER);
+        ui::CreateLabel(w, "Title", "", {{0.5f, 1}, {100, -40}, {700, 80}}, 50, palette::PAPER);
     s->itemPopupTitleText->bestFit = true;
     s->itemPopupTitleText->wrap = false;
     s->itemPopupTitleText->bold = true;
     for (size_t row = 0; row < 4; ++row) {
-        s->itemPopupStatTexts[row] = StatRow(w, "StatRow" + std::to_string(row), -170 - 70.0f * row, 620);
-        s->itemPopupStatTexts[row]->GetComponent<RectTransform>()->anchoredPosition.x = 60;
+        s->itemPopupStatTexts[row] = StatRow(w, "StatRow" + std::to_string(row), -170 - 70.0f * row, 560);
+        s->itemPopupStatTexts[row]->GetComponent<RectTransform>()->anchoredPosition.x = 30;
         if (row == 0) continue;
         s->rerollButtons[row - 1] = ui::CreateButton(
-            w, "RerollButton" + std::to_string(row), "", {{1, 1}, {-130, -170 - 70.0f * row}, {180, 60}},
+            w, "RerollButton" + std::to_string(row), "", {{1, 1}, {-60, -166 - 70.0f * row}, {180, 60}},
             palette::SECONDARY, [s, row] { s->OpenRerollPopup(static_cast<int>(row) - 1); }, 28);
         ui::ButtonLabel(s->rerollButtons[row - 1])->bestFit = true;
+        ui::ButtonLabel(s->rerollButtons[row - 1])->wrap = false;
         ui::SetKey(ui::ButtonLabel(s->rerollButtons[row - 1]), "reroll", true);
     }
     auto compare = [&](const char* name, const char* key, float x, Text** out) {
@@ -334,12 +335,12 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         type->wrap = false;
     }
     s->craftResult =
-        ui::CreateRect(&cm->window->transform(), "CraftResult", {{0.5f, 1}, {0, -330}, {1100, 440}});
+        ui::CreateRect(&cm->window->transform(), "CraftResult", {{0.5f, 1}, {0, -130}, {1100, 440}});
     Transform* cr = &s->craftResult->transform;
-    s->craftItemIcon = ui::CreatePanel(cr, "Icon", {{0, 1}, {140, -140}, {220, 220}}, Color::White());
+    s->craftItemIcon = ui::CreatePanel(cr, "Icon", {{0, 1}, {40, -20}, {220, 220}}, Color::White());
     s->craftItemIcon->shape = ImageShape::Mesh;
     s->craftItemTitleText =
-        ui::CreateLabel(cr, "Title", "", {{0, 1}, {660, -40}, {820, 70}}, 44, palette::PAPER);
+        ui::CreateLabel(cr, "Title", "", {{0, 1}, {290, -10}, {780, 70}}, 44, palette::PAPER);
     s->craftItemTitleText->bestFit = true;
     s->craftItemTitleText->wrap = false;
     s->craftItemTitleText->bold = true;
@@ -349,9 +350,9 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->craftItemPopupStatTexts[row]->GetComponent<RectTransform>()->anchoredPosition.x = 110;
         s->craftItemPopupStatTexts[row]->fontSize = 34;
     }
-    s->craftDpsText = ui::CreateLabel(cr, "Dps", "", {{0, 0}, {140, 60}, {260, 56}}, 40, palette::PAPER);
+    s->craftDpsText = ui::CreateLabel(cr, "Dps", "", {{0, 0}, {40, 60}, {220, 56}}, 40, palette::PAPER);
     s->craftToughnessText =
-        ui::CreateLabel(cr, "Toughness", "", {{0, 0}, {140, 10}, {260, 56}}, 40, palette::PAPER);
+        ui::CreateLabel(cr, "Toughness", "", {{0, 0}, {40, 10}, {220, 56}}, 40, palette::PAPER);
     s->craftResult->SetActive(false);
 
     s->notEnoughGoldPopup =

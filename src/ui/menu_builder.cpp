@@ -56,7 +56,7 @@ Image* MeshImage(Transform* parent, const std::string& name, const ui::Layout& l
 }
 
 Text* CurrencyPill(Transform* parent, const std::string& name, float x, menu_style::Currency currency) {
-    Image* pill = ui::CreatePanel(parent, name, {{1, 1}, {x, -60}, {230, 76}}, palette::PANEL, 38);
+    Image* pill = ui::CreatePanel(parent, name, {{1, 1}, {x, -24}, {230, 76}}, palette::PANEL, 38);
     Mesh icon;
     menu_style::CurrencyIcon(currency, icon);
     MeshImage(&pill->transform(), "Icon", {{0, 0.5f}, {40, 0}, {60, 60}}, std::move(icon));
@@ -149,29 +149,29 @@ void BuildUIScene(Scene& scene) {
     GameObject* main = ui::CreateStretched(c, "MainMenu");
     m->mainMenuObject = main;
     Button* settings =
-        ui::CreateButton(&main->transform, "SettingsButton", "", {{0, 1}, {80, -62}, {110, 100}},
+        ui::CreateButton(&main->transform, "SettingsButton", "", {{0, 1}, {24, -14}, {110, 100}},
                          palette::SECONDARY, [m] { m->OnSettingsButtonPressed(); });
     Mesh gear;
     shapes::Star(gear, {0.5f, 0.5f}, 0.46f, 0.34f, 8, palette::PAPER);
     shapes::Circle(gear, {0.5f, 0.5f}, 0.16f, palette::SECONDARY);
     MeshImage(&settings->transform(), "Gear", {{0.5f, 0.5f}, {0, 2}, {70, 70}}, std::move(gear));
     Button* backButton = ui::CreateButton(
-        c, "BackButton", "", {{0, 1}, {80, -62}, {110, 100}}, palette::ACCENT,
+        c, "BackButton", "", {{0, 1}, {24, -14}, {110, 100}}, palette::ACCENT,
         [m] { m->OnBackButtonPressed(); }, 60);
     menu_style::SetButtonText(backButton, "<");
     m->backButton = backButton->gameObject;
     m->backButton->SetActive(false);
     m->playerLevelText =
-        ui::CreateLabel(c, "PlayerLevel", "", {{0, 1}, {330, -40}, {300, 50}}, 40, palette::PAPER);
+        ui::CreateLabel(c, "PlayerLevel", "", {{0, 1}, {160, -22}, {260, 50}}, 40, palette::PAPER);
     m->playerLevelText->bold = true;
     m->playerLevelText->outline = true;
     m->playerLevelText->bestFit = true;
-    ui::CreatePanel(c, "XpBack", {{0, 1}, {330, -88}, {300, 26}}, palette::PANEL, 13);
-    m->xpFill = ui::CreatePanel(c, "XpFill", {{0, 1}, {330, -88}, {292, 18}}, palette::ACCENT, 9);
+    ui::CreatePanel(c, "XpBack", {{0, 1}, {160, -78}, {260, 26}}, palette::PANEL, 13);
+    m->xpFill = ui::CreatePanel(c, "XpFill", {{0, 1}, {164, -82}, {252, 18}}, palette::ACCENT, 9);
     m->xpFill->filled = true;
-    m->topBarGoldText = CurrencyPill(c, "Gold", -140, menu_style::Currency::Gold);
-    m->topBarGemsText = CurrencyPill(c, "Gems", -390, menu_style::Currency::Gems);
-    m->topBarShardsText = CurrencyPill(c, "Shards", -640, menu_style::Currency::Shards);
+    m->topBarGoldText = CurrencyPill(c, "Gold", -24, menu_style::Currency::Gold);
+    m->topBarGemsText = CurrencyPill(c, "Gems", -274, menu_style::Currency::Gems);
+    m->topBarShardsText = CurrencyPill(c, "Shards", -524, menu_style::Currency::Shards);
 
     // Entries on the left.
     Transform* mt = &main->transform;

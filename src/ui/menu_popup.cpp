@@ -2,6 +2,7 @@
 
 #include "presentation/palette.h"
 #include "presentation/ui_factory.h"
+#include "ui/menu_style.h"
 
 using namespace platform;
 
@@ -27,20 +28,21 @@ MenuPopup* CreateMenuPopup(Transform* parent, const std::string& name, Vector2 s
     auto* dim = root->AddComponent<Image>();
     dim->color = Color(0, 0, 0, 0.55f);
     auto* popup = root->AddComponent<MenuPopup>();
-    Image* frame = ui::CreatePanel(&root->transform, "Window", {{0.5f, 0.5f}, {}, size}, palette::PANEL, 36);
+    Image* frame =
+        ui::CreatePanel(&root->transform, "Window", {{0.5f, 0.5f}, {}, size}, menu_style::SOLID_PANEL, 36);
     frame->outlineWidth = 4;
     frame->outlineColor = palette::ACCENT_DARK;
     popup->window = frame->GetComponent<RectTransform>();
     if (!titleKey.empty()) {
         popup->title = ui::CreateLabel(&frame->transform(), "Title", "",
-                                       {{0.5f, 1}, {0, -62}, {size.x - 260, 90}}, 58, palette::ACCENT);
+                                       {{0.5f, 1}, {0, -30}, {size.x - 260, 90}}, 58, palette::ACCENT);
         popup->title->bold = true;
         popup->title->bestFit = true;
         popup->title->wrap = false;
         ui::SetKey(popup->title, titleKey, true);
     }
     popup->closeButton = ui::CreateButton(
-        &frame->transform(), "CloseButton", "X", {{1, 1}, {-62, -62}, {92, 92}}, palette::DANGER,
+        &frame->transform(), "CloseButton", "X", {{1, 1}, {-20, -20}, {92, 92}}, palette::DANGER,
         [popup] {
             if (popup->onClose)
                 popup->onClose();

@@ -11,6 +11,7 @@
 
 namespace menu_style {
 using platform::Color;
+inline constexpr Color SOLID_PANEL = Color::Hex(0x24324A);
 inline constexpr Color EMPTY_SLOT = Color::Hex(0x1A2436, 0.9f);
 inline constexpr Color STAT_SAME = Color::Hex(0xF4EBD9);
 inline constexpr Color STAT_BETTER = Color::Hex(0x7BD66B);

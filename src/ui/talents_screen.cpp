@@ -52,7 +52,7 @@ void TalentsScreen::OnTalentPressed(int index) {
     m->OnTalentPressed(index);
     UpdateUI();
     buttonHighlighter->anchoredPosition =
-        buttons[static_cast<size_t>(index)]->GetComponent<RectTransform>()->anchoredPosition;
+        buttons[static_cast<size_t>(index)]->GetComponent<RectTransform>()->anchoredPosition + Vector2{-8, 8};
 }
 
 void TalentsScreen::OnLearnPressed() {
@@ -112,7 +112,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     root->SetActive(false);
     auto* s = root->AddComponent<TalentsScreen>();
     Image* window = ui::CreatePanel(&root->transform, "TalentsWindow", {{0.5f, 0.5f}, {0, -55}, {1300, 900}},
-                                    palette::PANEL, 30);
+                                    menu_style::SOLID_PANEL, 30);
     Transform* w = &window->transform();
     s->talentTitleText =
         ui::CreateLabel(w, "Title", "", {{0.5f, 1}, {0, -60}, {1000, 80}}, 54, palette::ACCENT);
@@ -127,7 +127,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
         Color::Hex(0xE0614A), Color::Hex(0xD8443A), Color::Hex(0xF2A93B), Color::Hex(0x7BD66B),
         Color::Hex(0x5FD3F3), Color::Hex(0x4FB7D8), Color::Hex(0xF2C14E)};
     for (int i = 0; i < TalentsManager::TALENT_COUNT; ++i) {
-        const Vector2 pos{110 + i * 180.0f, -230};
+        const Vector2 pos{30 + i * 180.0f, -180};
         Button* b = ui::CreateButton(
             w, std::string("Talent") + TALENT_NAMES[i], "", {{0, 1}, pos, {160, 160}}, TALENT_COLORS[i],
             [s, i] { s->OnTalentPressed(i); }, 30);
@@ -142,16 +142,16 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
                             {{0, 1}, {pos.x, -350}, {160, 60}}, 44, palette::PAPER);
         s->talentLevelTexts[static_cast<size_t>(i)]->bold = true;
     }
-    Text* arrow = ui::CreateLabel(w, "Arrow", ">", {{0.5f, 0.5f}, {0, -60}, {80, 80}}, 70, palette::ACCENT);
+    Text* arrow = ui::CreateLabel(w, "Arrow", ">", {{0.5f, 0.5f}, {0, -110}, {80, 80}}, 70, palette::ACCENT);
     s->arrow = arrow->gameObject;
     s->arrow->SetActive(false);
     s->talentNameText =
-        ui::CreateLabel(w, "TalentName", "", {{0.5f, 0.5f}, {0, 30}, {1100, 70}}, 46, palette::PAPER);
+        ui::CreateLabel(w, "TalentName", "", {{0.5f, 0.5f}, {0, -20}, {1100, 70}}, 46, palette::PAPER);
     s->talentNameText->bestFit = true;
     s->talentBeforeInfoText =
-        ui::CreateLabel(w, "Before", "", {{0.5f, 0.5f}, {-330, -60}, {520, 70}}, 40, palette::PAPER);
+        ui::CreateLabel(w, "Before", "", {{0.5f, 0.5f}, {-330, -110}, {520, 70}}, 40, palette::PAPER);
     s->talentAfterInfoText =
-        ui::CreateLabel(w, "After", "", {{0.5f, 0.5f}, {330, -60}, {520, 70}}, 40, menu_style::STAT_BETTER);
+        ui::CreateLabel(w, "After", "", {{0.5f, 0.5f}, {330, -110}, {520, 70}}, 40, menu_style::STAT_BETTER);
     for (Text* t : {s->talentBeforeInfoText, s->talentAfterInfoText}) {
         t->bestFit = true;
         t->wrap = false;
@@ -165,6 +165,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
         w, "ResetButton", "", {{0.5f, 0}, {250, 120}, {400, 130}}, palette::DANGER,
         [s] { s->OnResetPressed(); }, 40);
     ui::ButtonLabel(reset)->bestFit = true;
+    ui::ButtonLabel(reset)->GetComponent<RectTransform>()->sizeDelta = {360, 110};
     ui::SetKey(ui::ButtonLabel(reset), "resetTalents", true);
 
     MenuPopup* p = CreateMenuPopup(&root->transform, "ResetPopup", {1000, 600}, "resetTalents");

@@ -182,6 +182,7 @@ void UIManager::HideTutorialPopup() {
 
 void UIManager::OnItemsButtonPressed() {
     backButton->SetActive(true);
+    characterWindow->SetActive(false);  // the items screen takes the whole column
     mainMenuObject->SetActive(false);
     talentsMenuObject->SetActive(false);
     itemsMenuObject->SetActive(true);
