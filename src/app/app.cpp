@@ -15,7 +15,9 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/service_settings.h"
 #include "platform/time.h"
+#include "platform/url_opener.h"
 #include "services/analytics_service.h"
 #include "ui/ui_manager.h"
 
@@ -43,6 +45,7 @@ App::App(AppOptions options) {
     log::Init(dataDirectory + "/quiver.log");
     PrefsStore::Default().Open(dataDirectory);
     AnalyticsService::SetDirectory(dataDirectory);
+    ServiceSettings::Current() = ServiceSettings::Load(dataDirectory, options.serviceSettings);
 
     int seed = options.seed.value_or(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                           std::chrono::system_clock::now().time_since_epoch())
@@ -63,6 +66,8 @@ App::App(AppOptions options) {
     hostPtr = Host::Create(options.host);
     if (!hostPtr) return;
     if (!options.host.headless) Audio::Init();
+    // Headless sessions record the addresses they would open instead of starting a browser.
+    url_opener::SetSystemOpenerEnabled(!options.host.headless);
     enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
 }
 

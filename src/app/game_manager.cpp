@@ -13,6 +13,9 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
+#include "services/rate_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
@@ -169,7 +172,8 @@ void GameManager::OnStageCompleted() {
     record.maxStageReached = 10 * record.currentChapter + s;
     record.stageBeaten += 1;
     inStageTransition = true;
-    // The ad manager's in-stage interstitial pacing check runs here once ads exist.
+    // Interstitials are paced by game time; the check comes before the stage number moves on.
+    if (AdManager::instance) AdManager::instance->IngameCheckSession();
     auto* player = PlayerManager::instance;
     if (player) player->ChangeState(PlayerManager::State::Running);
     bool noHealthLost = player && !(player->currentHp < hpAtStageStart);
@@ -242,7 +246,8 @@ double GameManager::CalculateXPGain(bool isWon) const {
 }
 
 void GameManager::GameComplete(bool isWon) {
-    // The ad manager's pacing check runs here (even on a repeated call) once ads exist.
+    // The pacing check runs at every end-of-run call, won or lost, even a repeated one.
+    if (AdManager::instance) AdManager::instance->IngameCheckSession();
     if (isFinished) return;
     PlayerData& record = Progress();
     int playedStage = stage;
@@ -263,9 +268,16 @@ void GameManager::GameComplete(bool isWon) {
     } else {
         record.lastChapterRepeatCount += 1;
     }
-    // The rating prompt is offered here every few beaten stages once the rating service exists.
+    const int rateInterval = MasterManager::instance ? MasterManager::instance->rateStageInterval : 5;
+    if (RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval) {
+        RateManager::instance->Show();
+        record.lastRatePopUpShowed = record.stageBeaten;
+        SaveLoadManager::instance->SavePlayerData();
+    }
     int k = isWon ? playedStage : playedStage - 1;
-    log::Info("Leaderboard score {}", ScoreForRun(playedStage, playedChapter, isWon));
+    if (LeaderboardManager::instance)
+        LeaderboardManager::instance->ReportScoreToLeaderboard(
+            ScoreForRun(playedStage, playedChapter, isWon));
     int levelBefore = record.currentLevel;
     double xpBefore = record.currentXp;
     record.GainXP(xp);

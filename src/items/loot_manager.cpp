@@ -233,11 +233,5 @@ ItemPtr LootManager::GetBonusItemFromRewardedAd(int level) {
 }
 
 void LootManager::SendAnalyticsEvent(const std::string& name) {
-    try {
-        AnalyticsService::LogEvent(name);
-    } catch (const std::exception& e) {
-        platform::log::Error("tROAS Error : {}", e.what());
-    } catch (...) {
-        platform::log::Error("tROAS Error : unknown failure while logging {}", name);
-    }
+    AnalyticsService::LogEventSafely(name);
 }

@@ -1,8 +1,24 @@
 #include "platform/time.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace platform {
+
+int64_t Time::WallClockSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string Time::UtcText(int64_t epochSeconds, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buffer[64];
+    const size_t n = std::strftime(buffer, sizeof buffer, format, &utc);
+    return std::string(buffer, n);
+}
 
 double Time::time = 0;
 double Time::unscaledTime = 0;

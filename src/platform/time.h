@@ -2,6 +2,9 @@
 // Game time (scaled by the global time scale) and real time. The engine advances both once per frame;
 // game code only reads them, and sets the time scale and the target frame rate.
 
+#include <cstdint>
+#include <string>
+
 namespace platform {
 
 class Time {
@@ -30,6 +33,11 @@ class Time {
     static void Advance(float realSeconds);
     /// Back to the state at start (tests boot the engine many times in one process).
     static void Reset();
+
+    /// Seconds since the epoch on the wall clock (UTC).
+    static int64_t WallClockSeconds();
+    /// `epochSeconds` as UTC text in strftime `format` (at most 63 characters).
+    static std::string UtcText(int64_t epochSeconds, const char* format);
 };
 
 }  // namespace platform

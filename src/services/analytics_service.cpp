@@ -107,3 +107,13 @@ bool AnalyticsService::LogEvent(const std::string& name, const std::vector<Param
     FailureReported() = false;
     return true;
 }
+
+void AnalyticsService::LogEventSafely(const std::string& name, const std::vector<Parameter>& parameters) {
+    try {
+        LogEvent(name, parameters);
+    } catch (const std::exception& e) {
+        platform::log::Error("tROAS Error : {}", e.what());
+    } catch (...) {
+        platform::log::Error("tROAS Error : unknown failure while logging {}", name);
+    }
+}

@@ -29,4 +29,7 @@ class AnalyticsService {
     /// finite has no JSON form: it is written as 0.0 and logged as an error naming the parameter. Returns as
     /// above.
     static bool LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
+    /// LogEvent that never lets a failure out: anything thrown is logged as "tROAS Error : " and the
+    /// failure's text.
+    static void LogEventSafely(const std::string& name, const std::vector<Parameter>& parameters = {});
 };

@@ -1,0 +1,88 @@
+#include "ui/leaderboard_overlay.h"
+
+#include "core/language_manager.h"
+#include "platform/time.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
+
+using namespace platform;
+
+namespace {
+constexpr int SORTING_ORDER = 1500;
+constexpr float ROW_HEIGHT = 62;
+}  // namespace
+
+void LeaderboardOverlay::Awake() {
+    instance = this;
+}
+
+void LeaderboardOverlay::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::string LeaderboardOverlay::DateText(int64_t epochSeconds) {
+    return Time::UtcText(epochSeconds, "%Y-%m-%d");
+}
+
+void LeaderboardOverlay::Show(const std::vector<LeaderboardEntry>& rows) {
+    for (size_t i = 0; i < ROWS; ++i) {
+        const bool filled = i < rows.size();
+        rankTexts[i]->text = filled ? std::to_string(i + 1) + "." : "";
+        scoreTexts[i]->text =
+            filled ? LanguageManager::NumberToString(static_cast<double>(rows[i].score), 0) : "";
+        dateTexts[i]->text = filled ? DateText(rows[i].date) : "";
+    }
+    emptyText->gameObject->SetActive(rows.empty());
+    root->SetActive(true);
+}
+
+void LeaderboardOverlay::Hide() {
+    root->SetActive(false);
+}
+
+bool LeaderboardOverlay::IsShown() const {
+    return root && root->activeSelf();
+}
+
+LeaderboardOverlay* BuildLeaderboardOverlay(Scene& scene) {
+    GameObject* canvas = ui::CreateCanvas(scene, "LeaderboardCanvas", SORTING_ORDER);
+    GameObject* root = ui::CreateStretched(&canvas->transform, "Leaderboard");
+    root->AddComponent<Image>()->color = Color(palette::INK.r, palette::INK.g, palette::INK.b, 0.8f);
+    Image* panel =
+        ui::CreatePanel(&root->transform, "Panel", {{0.5f, 0.5f}, {0, 0}, {1000, 960}}, palette::PANEL, 36);
+    Text* title = ui::CreateLabel(&panel->transform(), "Title", "", {{0.5f, 1}, {0, -75}, {800, 90}}, 64,
+                                  palette::ACCENT);
+    title->bold = true;
+    ui::SetKey(title, "leaderboard", true);
+    Text* scoreHeader =
+        ui::CreateLabel(&panel->transform(), "ScoreHeader", "", {{0.5f, 1}, {-40, -165}, {300, 50}}, 34,
+                        palette::PAPER, TextAlign::Right);
+    ui::SetKey(scoreHeader, "score", true);
+
+    LeaderboardOverlay* overlay = root->AddComponent<LeaderboardOverlay>();
+    overlay->root = root;
+    for (size_t i = 0; i < LeaderboardOverlay::ROWS; ++i) {
+        const float y = -230 - ROW_HEIGHT * static_cast<float>(i);
+        if (i % 2 == 0)
+            ui::CreatePanel(&panel->transform(), "RowBack", {{0.5f, 1}, {0, y}, {860, ROW_HEIGHT}},
+                            Color(1, 1, 1, 0.06f), 10)
+                ->raycastTarget = false;
+        overlay->rankTexts[i] =
+            ui::CreateLabel(&panel->transform(), "Rank", "", {{0.5f, 1}, {-350, y}, {120, 56}}, 38,
+                            palette::ACCENT, TextAlign::Left);
+        overlay->scoreTexts[i] =
+            ui::CreateLabel(&panel->transform(), "Score", "", {{0.5f, 1}, {-40, y}, {300, 56}}, 40,
+                            palette::PAPER, TextAlign::Right);
+        overlay->dateTexts[i] =
+            ui::CreateLabel(&panel->transform(), "Date", "", {{0.5f, 1}, {270, y}, {300, 56}}, 34,
+                            palette::PAPER, TextAlign::Right);
+    }
+    overlay->emptyText = ui::CreateLabel(&panel->transform(), "Empty", "", {{0.5f, 0.5f}, {0, 0}, {800, 200}},
+                                         40, palette::PAPER);
+    ui::SetKey(overlay->emptyText, "leaderboardEmpty");
+    Button* close = ui::CreateButton(&panel->transform(), "CloseButton", "", {{0.5f, 0}, {0, 80}, {320, 100}},
+                                     palette::ACCENT, [overlay] { overlay->Hide(); });
+    ui::SetKey(ui::ButtonLabel(close), "close", true);
+    root->SetActive(false);
+    return overlay;
+}

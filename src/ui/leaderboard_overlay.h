@@ -1,0 +1,34 @@
+#pragma once
+// The leaderboard's picture: the best scores with their dates, over a dimmed screen, with a close button.
+#include <array>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/game_services.h"
+#include "platform/ui.h"
+
+class LeaderboardOverlay : public platform::Behaviour {
+  public:
+    static constexpr size_t ROWS = platform::LocalGameServices::MAX_ENTRIES;
+    static inline LeaderboardOverlay* instance = nullptr;
+
+    platform::GameObject* root = nullptr;
+    std::array<platform::Text*, ROWS> rankTexts{};
+    std::array<platform::Text*, ROWS> scoreTexts{};
+    std::array<platform::Text*, ROWS> dateTexts{};
+    platform::Text* emptyText = nullptr;
+
+    /// Fills the rows with `rows` (best first; the rest stay blank) and shows the overlay.
+    void Show(const std::vector<platform::LeaderboardEntry>& rows);
+    void Hide();
+    bool IsShown() const;
+    /// A date as the rows show it: YYYY-MM-DD, UTC.
+    static std::string DateText(int64_t epochSeconds);
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+/// Builds the overlay (hidden) in its own canvas of `scene`.
+LeaderboardOverlay* BuildLeaderboardOverlay(platform::Scene& scene);

@@ -1,0 +1,111 @@
+// The batched upload of analytics events to a loopback collection server: every event once, in order, in
+// batches; a failed upload keeps them on disk for the next try and the next start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "scenarios/harness.h"
+#include "services/analytics_service.h"
+#include "services/analytics_uploader.h"
+#include "support/loopback_http_server.h"
+
+namespace {
+std::function<void(AppOptions&)> UploadTo(const std::string& url) {
+    return [url](AppOptions& o) {
+        o.serviceSettings.push_back("analyticsUploadUrl=" + url);
+        o.serviceSettings.push_back("analyticsBatchSize=2");
+    };
+}
+
+// Frames in real time until `done` holds or `seconds` pass; the upload runs on a worker thread.
+bool WaitReal(GameHarness& game, const std::function<bool()>& done, double seconds = 5) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        game.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+long long FileSize() {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(AnalyticsService::FilePath(), ec);
+    return ec ? 0 : static_cast<long long>(size);
+}
+
+// The events of the requests from the `first`th on, in the order they arrived.
+std::vector<std::string> UploadedNames(LoopbackHttpServer& server, size_t first, size_t* largestBatch) {
+    std::vector<std::string> names;
+    *largestBatch = 0;
+    const auto requests = server.Requests();
+    for (size_t i = first; i < requests.size(); ++i) {
+        const std::string& request = requests[i];
+        auto body = nlohmann::json::parse(request.substr(request.find("\r\n\r\n") + 4), nullptr, false);
+        if (!body.is_array()) continue;
+        *largestBatch = std::max(*largestBatch, body.size());
+        for (const auto& e : body) names.push_back(e["name"]);
+    }
+    return names;
+}
+}  // namespace
+
+TEST(AnalyticsUpload, EveryEventArrivesOnceInOrderInBatchesAndFailuresWaitOnDisk) {
+    LoopbackHttpServer server(LoopbackHttpServer::Answer(500, ""));
+    GameHarness game(1280, 720, 1, UploadTo(server.Url("/collect")));
+    ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
+    for (const char* name : {"c_one", "c_two", "c_three", "c_four", "c_five"})
+        AnalyticsService::LogEvent(name);
+    AnalyticsUploader* uploader = AnalyticsUploader::instance;
+
+    // The server fails: nothing counts as sent and the file keeps every event.
+    ASSERT_TRUE(WaitReal(game, [uploader] { return uploader->UploadNow() || !uploader->IsUploading(); }));
+    ASSERT_TRUE(WaitReal(game, [uploader] { return !uploader->IsUploading(); }));
+    EXPECT_EQ(uploader->SentBytes(), 0);
+    const long long size = FileSize();
+    EXPECT_GT(size, 0);
+
+    // The next start finds them still waiting and sends them all.
+    server.SetReply(LoopbackHttpServer::Answer(204, ""));
+    const size_t failedRequests = server.Requests().size();
+    game.Boot();
+    ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
+    ASSERT_TRUE(WaitReal(game, [] { return AnalyticsUploader::instance->SentBytes() == FileSize(); }));
+
+    size_t largest = 0;
+    // The failed tries were answered 500; only what came after counts as taken.
+    std::vector<std::string> taken = UploadedNames(server, failedRequests, &largest);
+    std::vector<std::string> expected;
+    {
+        std::ifstream in(AnalyticsService::FilePath());
+        for (std::string line; std::getline(in, line);)
+            expected.push_back(nlohmann::json::parse(line)["name"]);
+    }
+    EXPECT_EQ(taken, expected);
+    EXPECT_LE(largest, 2u);
+}
+
+TEST(AnalyticsUpload, BatchesTakeWholeLinesOnly) {
+    struct Case {
+        const char* text;
+        size_t offset;
+        int max;
+        const char* body;
+        size_t taken;
+    };
+    const Case cases[] = {
+        {"{\"a\":1}\n{\"b\":2}\n{\"c\":3}\n", 0, 2, "[{\"a\":1},{\"b\":2}]", 16},
+        {"{\"a\":1}\n{\"b\":2}\n{\"c\":3}\n", 16, 2, "[{\"c\":3}]", 8},
+        {"{\"a\":1}\n{\"b\":", 0, 5, "[{\"a\":1}]", 8},
+        {"{\"a\":1}\n", 8, 5, "[]", 0},
+        {"\n\n{\"a\":1}\n", 0, 5, "[{\"a\":1}]", 10},
+    };
+    for (const Case& c : cases) {
+        size_t taken = 99;
+        EXPECT_EQ(AnalyticsUploader::NextBatch(c.text, c.offset, c.max, taken), c.body) << c.text;
+        EXPECT_EQ(taken, c.taken) << c.text;
+    }
+}
