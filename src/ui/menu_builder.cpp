@@ -182,6 +182,28 @@ void BuildUIScene(Scene& scene) {
         mt, "TalentsButton", "talents", {-540, -50}, Color::Hex(0x00B8E0),
         [m] { m->OnTalentsButtonPressed(); }, &m->talentNotification, &m->talentNotificationText);
 
+    Button* board = ui::CreateButton(
+        mt, "LeaderboardButton", "", {{0.5f, 0.5f}, {-540, -220}, {300, 110}}, palette::SECONDARY,
+        [m] { m->OnLeaderboardButtonPresed(); }, 40);
+    ui::ButtonLabel(board)->bestFit = true;
+    ui::ButtonLabel(board)->wrap = false;
+    ui::ButtonLabel(board)->GetComponent<RectTransform>()->sizeDelta = {270, 90};
+    ui::SetKey(ui::ButtonLabel(board), "leaderboard", true);
+    Button* gems = ui::CreateButton(
+        mt, "FreeGemsButton", "", {{0.5f, 0.5f}, {-540, -360}, {300, 110}}, palette::ACCENT,
+        [m] { m->OpenRewardedGemPopUp(); }, 40);
+    Text* gemsLabel = ui::ButtonLabel(gems);
+    gemsLabel->bestFit = true;
+    gemsLabel->wrap = false;
+    gemsLabel->GetComponent<RectTransform>()->sizeDelta = {200, 90};
+    gemsLabel->GetComponent<RectTransform>()->anchoredPosition.x = 30;
+    ui::SetKey(gemsLabel, "freeGems", true);
+    Mesh gem;
+    menu_style::CurrencyIcon(menu_style::Currency::Gems, gem);
+    MeshImage(&gems->transform(), "Icon", {{0, 0.5f}, {20, 0}, {60, 60}}, std::move(gem));
+    m->freeGemsButton = gems->gameObject;
+    m->freeGemsButton->SetActive(false);
+
     // Chapter chooser.
     Image* card = ui::CreatePanel(mt, "ChapterCard", {{0.5f, 0.5f}, {0, 60}, {520, 500}}, palette::PANEL, 30);
     m->chapterImage = MeshImage(&card->transform(), "ChapterImage", {{0.5f, 0.5f}, {0, 40}, {480, 380}});
@@ -240,6 +262,14 @@ void BuildUIScene(Scene& scene) {
     m->talentsMenuObject = TalentsScreen::Build(c)->gameObject;
     backButton->transform().SetAsLastSibling();
     BuildSettings(m, c);
+    m->rewardedGemPopUp = CreateMenuPopup(c, "RewardedGemPopup", {1000, 600}, "freeGems");
+    m->rewardedGemPopUp->onClose = [m] { m->CloseRewardedGemPopUp(); };
+    FitLabel(&m->rewardedGemPopUp->window->transform(), "Info", "freeGemsInfo",
+             {{0.5f, 0.5f}, {0, 60}, {860, 180}}, 44, palette::PAPER);
+    m->gemPopUpRewardButton = ui::CreateButton(
+        &m->rewardedGemPopUp->window->transform(), "WatchButton", "", {{0.5f, 0}, {0, 120}, {360, 130}},
+        palette::ACCENT, [m] { m->OnGemRewardedButtonPressed(); }, 50);
+    ui::SetKey(ui::ButtonLabel(m->gemPopUpRewardButton), "watch", true);
     m->tutorialPopup = CreateMenuPopup(c, "TutorialPopup", {1100, 560}, "");
     m->tutorialPopup->onClose = [m] { m->HideTutorialPopup(); };
     FitLabel(&m->tutorialPopup->window->transform(), "Question", "tutorialQuestion",

@@ -4,6 +4,7 @@
 #include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "ui/inventory_screen.h"
 #include "ui/menu_popup.h"
 #include "ui/menu_style.h"
@@ -65,6 +66,8 @@ void TalentsScreen::OnResetPressed() {
     talentResetGemCostText->text = std::to_string(TalentsManager::GetTalentResetGemCost());
     gemButton->interactable = record && record->CheckGems(TalentsManager::GetTalentResetGemCost());
     menu_style::SetButtonFace(gemButton, gemButton->interactable ? palette::ACCENT : menu_style::DISABLED);
+    adButton->interactable = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
+    menu_style::SetButtonFace(adButton, adButton->interactable ? palette::SECONDARY : menu_style::DISABLED);
     buyWithGemOrAdPopup->Show();
 }
 
@@ -72,6 +75,11 @@ void TalentsScreen::OnResetWithGemPressed() {
     PlayerData* record = Record();
     if (!record || !record->TryBuyWithGems(TalentsManager::GetTalentResetGemCost())) return;
     TalentsManager::ResetTalent();
+    buyWithGemOrAdPopup->Hide();
+}
+
+void TalentsScreen::OnResetWithAdPressed() {
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::RESET_TALENT);
     buyWithGemOrAdPopup->Hide();
 }
 
@@ -173,8 +181,13 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     p->onClose = [s] { s->OnClosePressedGemOrAdPopup(); };
     menu_style::FitLabel(&p->window->transform(), "Info", "resetTalentsInfo",
                          {{0.5f, 0.5f}, {0, 50}, {860, 160}}, 40, palette::PAPER);
+    s->adButton = ui::CreateButton(
+        &p->window->transform(), "AdButton", "", {{0.5f, 0}, {200, 110}, {340, 130}}, palette::SECONDARY,
+        [s] { s->OnResetWithAdPressed(); }, 44);
+    ui::ButtonLabel(s->adButton)->bestFit = true;
+    ui::SetKey(ui::ButtonLabel(s->adButton), "watch", true);
     s->gemButton = ui::CreateButton(
-        &p->window->transform(), "GemButton", "", {{0.5f, 0}, {0, 110}, {340, 130}}, palette::ACCENT,
+        &p->window->transform(), "GemButton", "", {{0.5f, 0}, {-200, 110}, {340, 130}}, palette::ACCENT,
         [s] { s->OnResetWithGemPressed(); }, 50);
     auto* icon =
         ui::CreatePanel(&s->gemButton->transform(), "Icon", {{0, 0.5f}, {70, 2}, {70, 70}}, Color::White());

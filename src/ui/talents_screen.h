@@ -26,6 +26,7 @@ class TalentsScreen : public platform::Behaviour {
     platform::Text* talentTitleText = nullptr;
     MenuPopup* buyWithGemOrAdPopup = nullptr;
     platform::Button* gemButton = nullptr;
+    platform::Button* adButton = nullptr;
     platform::Text* talentResetGemCostText = nullptr;
 
     /// Builds the screen (hidden) under `parent`.
@@ -39,6 +40,8 @@ class TalentsScreen : public platform::Behaviour {
     void OnResetPressed();
     /// Resets for one gem and closes the offer; nothing without a gem.
     void OnResetWithGemPressed();
+    /// Asks for the talent-reset rewarded ad and closes the offer; the reset comes with the reward.
+    void OnResetWithAdPressed();
     void OnClosePressedGemOrAdPopup();
     /// Refreshes every text and the learn button from the progress record.
     void UpdateUI();

@@ -9,6 +9,8 @@
 #include "presentation/palette.h"
 #include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/inventory_screen.h"
 #include "ui/menu_popup.h"
@@ -60,12 +62,23 @@ void UIManager::OnEnable() {
     currencyHandles[2] = PlayerData::OnShardsChanged.Subscribe([this, write] {
         if (PlayerData* r = Record()) write(topBarShardsText, r->shards);
     });
+    if (AdManager::instance)
+        rewardHandle = AdManager::instance->onRewardEarned.Subscribe([this](int type) {
+            if (type == AdManager::FREE_GEMS) OnBackButtonPressed();
+        });
+}
+
+void UIManager::Update() {
+    // The free gems are offered only while there is an ad to pay for them.
+    const bool offer = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
+    if (freeGemsButton && freeGemsButton->activeSelf() != offer) freeGemsButton->SetActive(offer);
 }
 
 void UIManager::OnDisable() {
     PlayerData::OnGoldChanged.Unsubscribe(currencyHandles[0]);
     PlayerData::OnGemsChanged.Unsubscribe(currencyHandles[1]);
     PlayerData::OnShardsChanged.Unsubscribe(currencyHandles[2]);
+    if (AdManager::instance) AdManager::instance->onRewardEarned.Unsubscribe(rewardHandle);
 }
 
 void UIManager::OnDestroy() {
@@ -168,6 +181,33 @@ void UIManager::OnPlayButtonPressed() {
     if (MasterManager::instance) MasterManager::instance->LoadGame();
 }
 
+void UIManager::OnLeaderboardButtonPresed() {
+    if (LeaderboardManager::instance) LeaderboardManager::instance->ShowLeaderboardUI();
+}
+
+void UIManager::OpenRewardedGemPopUp() {
+    rewardedGemPopUp->Show();
+    Transform* t = &gemPopUpRewardButton->transform();
+    gemPopUpRewarTween.Kill();
+    t->localScale = {1, 1, 1};
+    gemPopUpRewarTween = TweenTo([t] { return t->localScale.x; },
+                                 [t](float v) {
+                                     t->localScale = {v, v, 1};
+                                 },
+                                 0.5f, 0.7f / 1.5f)
+                             .SetLoops(-1, LoopType::Yoyo)
+                             .SetUpdate(true);
+}
+
+void UIManager::OnGemRewardedButtonPressed() {
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::FREE_GEMS);
+}
+
+void UIManager::CloseRewardedGemPopUp() {
+    gemPopUpRewarTween.Kill();
+    if (rewardedGemPopUp) rewardedGemPopUp->Hide();
+}
+
 void UIManager::TutorialYesPressed() {
     tutorialPopup->Hide();
     OnTutorialAnswered.Notify(true);
@@ -221,6 +261,7 @@ void UIManager::OnBackButtonPressed() {
     talentsMenuObject->SetActive(false);
     mainMenuObject->SetActive(true);
     tutorialPopup->Hide();
+    CloseRewardedGemPopUp();
     currentScreen = Screen::Main;
     UpdateLevelInfo();
     ShowBadges();

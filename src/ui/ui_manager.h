@@ -60,6 +60,11 @@ class UIManager : public platform::Behaviour {
     // Popups.
     MenuPopup* settingsPopup = nullptr;
     MenuPopup* tutorialPopup = nullptr;
+    MenuPopup* rewardedGemPopUp = nullptr;
+    platform::Button* gemPopUpRewardButton = nullptr;
+    platform::TweenHandle gemPopUpRewarTween;
+    /// Offers the free gems; shown on the main screen while a rewarded ad is ready.
+    platform::GameObject* freeGemsButton = nullptr;
     // Showcase: body, then cloak behind, hat, armband and bow pictures.
     platform::Image* characterShowcaseHatSr = nullptr;
     platform::Image* characterShowcaseArmbandSr = nullptr;
@@ -94,6 +99,14 @@ class UIManager : public platform::Behaviour {
     void OnHitFlashSwitchPressed();
     /// Options 0..9 pick a language (LANGUAGES order), then the menu reloads in it; others change nothing.
     void OnLanguageChange(int option);
+    /// Shows the leaderboard.
+    void OnLeaderboardButtonPresed();
+    /// Opens the free-gems popup; its watch button pulses while it is up.
+    void OpenRewardedGemPopUp();
+    /// Asks for the free-gems rewarded ad; the gems come with the reward, which then returns to the main
+    /// screen.
+    void OnGemRewardedButtonPressed();
+    void CloseRewardedGemPopUp();
     void TutorialYesPressed();
     void HideTutorialPopup();
     /// Dresses the showcase in the equipped items.
@@ -107,6 +120,7 @@ class UIManager : public platform::Behaviour {
     void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
+    void Update() override;
 
   private:
     friend void BuildUIScene(platform::Scene& scene);
@@ -115,7 +129,7 @@ class UIManager : public platform::Behaviour {
     void StopBlink(platform::Button* button, platform::TweenHandle& handle, bool& flag, platform::Color rest);
     void ShowBadges();
     std::array<int, 3> currencyHandles{};
-    bool tutorialAnswered = false;
+    int rewardHandle = 0;
 };
 
 /// Builds "UIScene": the main menu and its managers.
