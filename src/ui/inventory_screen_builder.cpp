@@ -167,7 +167,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->sortingButtons[static_cast<size_t>(i)] = b;
     }
     Button* craft = ui::CreateButton(
-        &window->transform(), "CraftButton", "", {{0, 0}, {30, 6}, {220, 68}}, menu_style::CRAFT_BUTTON,
+        &window->transform(), "CraftButton", "", {{0, 0}, {150, 6}, {220, 68}}, menu_style::CRAFT_BUTTON,
         [s] { s->OnCraftPressed(); }, 32);
     ui::ButtonLabel(craft)->bestFit = true;
     ui::SetKey(ui::ButtonLabel(craft), "craft", true);
@@ -250,8 +250,9 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->upgradePopupStatTextsBefore[row] =
             StatRow(&up->window->transform(), "Before" + std::to_string(row), y, 520);
         s->upgradePopupStatTextsBefore[row]->GetComponent<RectTransform>()->anchoredPosition.x = -320;
-        ui::CreateLabel(&up->window->transform(), "Arrow" + std::to_string(row), ">",
-                        {{0.5f, 1}, {0, y}, {60, 52}}, 40, palette::ACCENT);
+        // A child of its row, so a hidden row hides its arrow too.
+        ui::CreateLabel(&s->upgradePopupStatTextsBefore[row]->transform(), "Arrow", ">",
+                        {{0.5f, 0.5f}, {320, 0}, {60, 52}}, 40, palette::ACCENT);
         s->upgradePopupStatTextsAfter[row] =
             StatRow(&up->window->transform(), "After" + std::to_string(row), y, 520);
         s->upgradePopupStatTextsAfter[row]->GetComponent<RectTransform>()->anchoredPosition.x = 320;

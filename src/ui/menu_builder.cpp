@@ -78,7 +78,7 @@ Button* EntryButton(Transform* parent, const std::string& name, const std::strin
     label->wrap = false;
     label->GetComponent<RectTransform>()->sizeDelta = {260, 100};
     ui::SetKey(label, key, true);
-    Image* dot = ui::CreatePanel(&b->transform(), "Badge", {{1, 1}, {-10, -10}, {64, 64}}, palette::DANGER);
+    Image* dot = ui::CreatePanel(&b->transform(), "Badge", {{1, 1}, {22, 22}, {64, 64}}, palette::DANGER);
     dot->shape = ImageShape::Ellipse;
     dot->raycastTarget = false;
     *badgeText =
@@ -149,25 +149,26 @@ void BuildUIScene(Scene& scene) {
     GameObject* main = ui::CreateStretched(c, "MainMenu");
     m->mainMenuObject = main;
     Button* settings =
-        ui::CreateButton(&main->transform, "SettingsButton", "", {{0, 1}, {24, -14}, {110, 100}},
+        ui::CreateButton(&main->transform, "SettingsButton", "", {{0, 0}, {24, 24}, {110, 100}},
                          palette::SECONDARY, [m] { m->OnSettingsButtonPressed(); });
     Mesh gear;
     shapes::Star(gear, {0.5f, 0.5f}, 0.46f, 0.34f, 8, palette::PAPER);
     shapes::Circle(gear, {0.5f, 0.5f}, 0.16f, palette::SECONDARY);
     MeshImage(&settings->transform(), "Gear", {{0.5f, 0.5f}, {0, 2}, {70, 70}}, std::move(gear));
     Button* backButton = ui::CreateButton(
-        c, "BackButton", "", {{0, 1}, {24, -14}, {110, 100}}, palette::ACCENT,
+        c, "BackButton", "", {{0, 0}, {24, 24}, {110, 100}}, palette::ACCENT,
         [m] { m->OnBackButtonPressed(); }, 60);
     menu_style::SetButtonText(backButton, "<");
     m->backButton = backButton->gameObject;
     m->backButton->SetActive(false);
-    m->playerLevelText =
-        ui::CreateLabel(c, "PlayerLevel", "", {{0, 1}, {160, -22}, {260, 50}}, 40, palette::PAPER);
+    m->playerLevelText = ui::CreateLabel(&main->transform, "PlayerLevel", "", {{0, 1}, {24, -140}, {300, 50}},
+                                         40, palette::PAPER);
     m->playerLevelText->bold = true;
     m->playerLevelText->outline = true;
     m->playerLevelText->bestFit = true;
-    ui::CreatePanel(c, "XpBack", {{0, 1}, {160, -78}, {260, 26}}, palette::PANEL, 13);
-    m->xpFill = ui::CreatePanel(c, "XpFill", {{0, 1}, {164, -82}, {252, 18}}, palette::ACCENT, 9);
+    ui::CreatePanel(&main->transform, "XpBack", {{0, 1}, {24, -196}, {300, 26}}, palette::PANEL, 13);
+    m->xpFill =
+        ui::CreatePanel(&main->transform, "XpFill", {{0, 1}, {28, -200}, {292, 18}}, palette::ACCENT, 9);
     m->xpFill->filled = true;
     m->topBarGoldText = CurrencyPill(c, "Gold", -24, menu_style::Currency::Gold);
     m->topBarGemsText = CurrencyPill(c, "Gems", -274, menu_style::Currency::Gems);
@@ -254,7 +255,7 @@ void BuildUIScene(Scene& scene) {
     m->characterShowCloak = MeshImage(wt, "Cloak", {{0.5f, 0.5f}, {-20, 10}, {240, 300}});
     MeshImage(wt, "Body", {{0.5f, 0.5f}, {0, 0}, {380, 560}}, ArcherBody());
     m->characterShowcaseArmbandSr = MeshImage(wt, "Armband", {{0.5f, 0.5f}, {64, 40}, {70, 70}});
-    m->characterShowcaseHatSr = MeshImage(wt, "Hat", {{0.5f, 0.5f}, {0, 200}, {170, 170}});
+    m->characterShowcaseHatSr = MeshImage(wt, "Hat", {{0.5f, 0.5f}, {0, 175}, {150, 150}});
     m->characterShowcaseBow = MeshImage(wt, "Bow", {{0.5f, 0.5f}, {130, 30}, {170, 340}});
 
     // The items and talents screens, then the popups above everything.

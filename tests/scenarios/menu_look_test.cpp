@@ -65,6 +65,9 @@ TEST(MenuLook, EveryScreenAndPopup) {
             m->tutorialPopup->Show();
             shot("tutorial");
             m->tutorialPopup->Hide();
+            m->OpenRewardedGemPopUp();
+            shot("free-gems");
+            m->CloseRewardedGemPopUp();
             m->ChangeChapter(1);
             m->ChangeChapter(1);
             shot("chapter-locked");
