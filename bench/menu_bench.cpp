@@ -7,6 +7,8 @@
 #include "app/app.h"
 #include "flow/master_manager.h"
 #include "items/loot_manager.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "save/save_load_manager.h"
@@ -62,8 +64,23 @@ void BM_ScrollItemsFrame300(benchmark::State& state) {
         if (view->Offset() >= view->MaxOffset()) direction = 1;
         if (view->Offset() <= 0) direction = -1;
         app->host().Inject(InputEvent::Kind::Wheel, {0, direction});
-        app->Frame();  // input, the scroll and its visibility pass, and the drawing
+        app->Frame();  // input, the scroll and its visibility pass
+        if (Graphics* gfx = app->host().graphics())
+            app->engine().Render(*gfx);  // and the drawing, as on screen
     }
 }
 BENCHMARK(BM_ScrollItemsFrame300)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+// The main screen drawn the same way, as the yardstick for the items screen's drawing cost.
+void BM_MainMenuDrawnFrame(benchmark::State& state) {
+    auto app = MenuWith300Items("quiver-bench-menu-main");
+    app->RunFor(0.5);
+    for (auto _ : state) {
+        app->Frame();
+        if (Graphics* gfx = app->host().graphics()) app->engine().Render(*gfx);
+    }
+}
+BENCHMARK(BM_MainMenuDrawnFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }  // namespace

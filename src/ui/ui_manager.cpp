@@ -23,6 +23,8 @@ namespace {
 constexpr Color ITEM_REST = Color::Hex(0x7EC50C);    // the items entry's icon and label at rest
 constexpr Color TALENT_REST = Color::Hex(0x00B8E0);  // the talents entry's
 constexpr Color ENTRY_FACE = Color::Hex(0x1B1F2A);   // both entries' faces at rest
+constexpr Color ITEM_BLINK = Color::Hex(0x2E5A00);   // the label while the face is lit
+constexpr Color TALENT_BLINK = Color::Hex(0x004A66);
 constexpr Color SWITCH_ON = Color::Hex(0x7BD66B);
 constexpr Color SWITCH_OFF = Color::Hex(0x5A6270);
 
@@ -101,9 +103,10 @@ void UIManager::Start() {
         const SettingsData& settings = SaveLoadManager::instance->settingsData;
         if (!settings.isItemButtonPressed &&
             !SaveLoadManager::instance->playerItemData.inventoryItems.empty())
-            StartBlink(itemButton, blinkItemButton, isItemButtonBlinking);
+            StartBlink(itemButton, blinkItemButton, blinkItemText, ITEM_BLINK, isItemButtonBlinking);
         if (!settings.isTalentButtonPressed && record->unSpentTalentPoints != 0)
-            StartBlink(talentButton, blinkTalentButton, isTalentButtonBlinking);
+            StartBlink(talentButton, blinkTalentButton, blinkTalentText, TALENT_BLINK,
+                       isTalentButtonBlinking);
     }
     ShowBadges();
     isReady = true;
@@ -233,7 +236,7 @@ void UIManager::OnItemsButtonPressed() {
         SaveLoadManager::instance->SavePlayerData();
     }
     if (isItemButtonBlinking && SaveLoadManager::instance) {
-        StopBlink(itemButton, blinkItemButton, isItemButtonBlinking, ITEM_REST);
+        StopBlink(itemButton, blinkItemButton, blinkItemText, isItemButtonBlinking, ITEM_REST);
         SaveLoadManager::instance->settingsData.isItemButtonPressed = true;
         SaveLoadManager::instance->SaveSettingsData();
     }
@@ -248,7 +251,7 @@ void UIManager::OnTalentsButtonPressed() {
     currentScreen = Screen::Talents;
     talentNotification->SetActive(false);
     if (isTalentButtonBlinking && SaveLoadManager::instance) {
-        StopBlink(talentButton, blinkTalentButton, isTalentButtonBlinking, TALENT_REST);
+        StopBlink(talentButton, blinkTalentButton, blinkTalentText, isTalentButtonBlinking, TALENT_REST);
         SaveLoadManager::instance->settingsData.isTalentButtonPressed = true;
         SaveLoadManager::instance->SaveSettingsData();
     }
@@ -267,7 +270,8 @@ void UIManager::OnBackButtonPressed() {
     ShowBadges();
 }
 
-void UIManager::StartBlink(Button* button, TweenHandle& handle, bool& flag) {
+void UIManager::StartBlink(Button* button, TweenHandle& handle, TweenHandle& textHandle, Color textBlink,
+                           bool& flag) {
     Transform* face = button ? button->transform().Find("Face") : nullptr;
     if (!face) return;
     Image* img = face->gameObject()->GetComponent<Image>();
@@ -276,10 +280,17 @@ void UIManager::StartBlink(Button* button, TweenHandle& handle, bool& flag) {
                      menu_style::BUTTON_BLINK, 0.6f)
                  .SetLoops(-1, LoopType::Yoyo)
                  .SetUpdate(true);
+    if (Text* label = ui::ButtonLabel(button))
+        textHandle =
+            TweenTo([label] { return label->color; }, [label](Color c) { label->color = c; }, textBlink, 0.6f)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetUpdate(true);
 }
 
-void UIManager::StopBlink(Button* button, TweenHandle& handle, bool& flag, Color rest) {
+void UIManager::StopBlink(Button* button, TweenHandle& handle, TweenHandle& textHandle, bool& flag,
+                          Color rest) {
     handle.Kill();
+    textHandle.Kill();
     flag = false;
     menu_style::SetButtonFace(button, ENTRY_FACE);
     if (Text* label = ui::ButtonLabel(button)) label->color = rest;

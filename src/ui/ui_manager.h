@@ -76,7 +76,7 @@ class UIManager : public platform::Behaviour {
     // Attention cues.
     platform::Button* itemButton = nullptr;
     platform::Button* talentButton = nullptr;
-    platform::TweenHandle blinkItemButton, blinkTalentButton;
+    platform::TweenHandle blinkItemButton, blinkTalentButton, blinkItemText, blinkTalentText;
     bool isItemButtonBlinking = false, isTalentButtonBlinking = false;
     platform::GameObject* itemNotification = nullptr;
     platform::GameObject* talentNotification = nullptr;
@@ -125,8 +125,10 @@ class UIManager : public platform::Behaviour {
   private:
     friend void BuildUIScene(platform::Scene& scene);
     void UpdateSwitches();
-    void StartBlink(platform::Button* button, platform::TweenHandle& handle, bool& flag);
-    void StopBlink(platform::Button* button, platform::TweenHandle& handle, bool& flag, platform::Color rest);
+    void StartBlink(platform::Button* button, platform::TweenHandle& handle,
+                    platform::TweenHandle& textHandle, platform::Color textBlink, bool& flag);
+    void StopBlink(platform::Button* button, platform::TweenHandle& handle, platform::TweenHandle& textHandle,
+                   bool& flag, platform::Color rest);
     void ShowBadges();
     std::array<int, 3> currencyHandles{};
     int rewardHandle = 0;
