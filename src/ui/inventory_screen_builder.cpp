@@ -351,9 +351,15 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->craftItemPopupStatTexts[row]->GetComponent<RectTransform>()->anchoredPosition.x = 110;
         s->craftItemPopupStatTexts[row]->fontSize = 34;
     }
-    s->craftDpsText = ui::CreateLabel(cr, "Dps", "", {{0, 0}, {40, 60}, {220, 56}}, 40, palette::PAPER);
+    for (auto [name, key, y] :
+         {std::tuple{"DpsLabel", "damage", 60.0f}, std::tuple{"ToughnessLabel", "toughness", 10.0f}}) {
+        Text* label = FitLabel(cr, name, key, {{0, 0}, {0, y}, {180, 50}}, 30, palette::PAPER, true);
+        label->alignment = TextAlign::Right;
+        label->wrap = false;
+    }
+    s->craftDpsText = ui::CreateLabel(cr, "Dps", "", {{0, 0}, {190, 60}, {160, 56}}, 40, palette::PAPER);
     s->craftToughnessText =
-        ui::CreateLabel(cr, "Toughness", "", {{0, 0}, {40, 10}, {220, 56}}, 40, palette::PAPER);
+        ui::CreateLabel(cr, "Toughness", "", {{0, 0}, {190, 10}, {160, 56}}, 40, palette::PAPER);
     s->craftResult->SetActive(false);
 
     s->notEnoughGoldPopup =
