@@ -225,7 +225,9 @@ void InventoryScreen::UpdateStatsPanel() {
 
 void InventoryScreen::ToggleStatsPanel() {
     statsPanelOpen = !statsPanelOpen;
-    if (statsButtonArrow) statsButtonArrow->transform().localScale.y = statsPanelOpen ? 1 : -1;
+    // The pointer turns round: it points the way the panel will go.
+    if (statsButtonArrow)
+        if (auto* arrow = statsButtonArrow->GetComponent<Text>()) arrow->text = statsPanelOpen ? "<" : ">";
     statsPanelTween.Kill();
     statsPanelTween2.Kill();
     if (!inventoryWindowTransformRect || !statsPanelTransform) return;

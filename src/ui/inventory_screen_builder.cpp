@@ -179,7 +179,6 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         ui::CreateLabel(&toggle->transform(), "Arrow", ">", {{0.5f, 0.5f}, {}, {60, 60}}, 48, palette::INK);
     arrow->bold = true;
     s->statsButtonArrow = arrow->GetComponent<RectTransform>();
-    s->statsButtonArrow->transform().localScale.y = -1;
     (void)toggle;
 
     // The item popup.

@@ -229,6 +229,7 @@ TEST_F(MenuScreens, FilteringScrollingAndTheStatisticsPanel) {
     g.RunFor(0.6);
     EXPECT_TRUE(s->statsPanelOpen);
     EXPECT_FLOAT_EQ(s->inventoryWindowTransformRect->sizeDelta.x, 774);
+    EXPECT_EQ(s->statsButtonArrow->GetComponent<Text>()->text, "<");
     EXPECT_EQ(s->statsPanelTexts[4]->text, "140");             // health
     EXPECT_EQ(s->statsPanelTexts[1]->text.substr(0, 1), "%");  // the percent sign comes first
 }
