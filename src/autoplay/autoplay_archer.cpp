@@ -23,6 +23,7 @@
 #include "presentation/pool_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
+#include "ui/menu_popup.h"
 #include "ui/ui_manager.h"
 
 using namespace platform;
@@ -131,6 +132,12 @@ bool AutoplayArcher::StepScreens(Host& host) {
     // while the game has none.
     if (auto* over = GameOverManager::instance; over && over->panel && over->panel->activeInHierarchy()) {
         if (Shown(over->homeButton) && over->homeButton->interactable) Tap(host, over->homeButton);
+        return true;
+    }
+    // The first play's question: a career is played without the tutorial.
+    if (auto* menu = UIManager::instance; menu && menu->tutorialPopup && menu->tutorialPopup->IsShown()) {
+        Transform* no = menu->tutorialPopup->window->transform().Find("NoButton");
+        if (no) Tap(host, no->gameObject()->GetComponent<Button>());
         return true;
     }
     // The menu: Play.

@@ -10,6 +10,7 @@
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
+#include "save/comfort_settings.h"
 
 using namespace platform;
 
@@ -149,6 +150,8 @@ void Character::ApplyTint(Color c) {
 
 void Character::FadeColor(Color col) {
     colorTween.Kill();
+    // With flashes off a hit only leans a quarter of the way towards the flash colour.
+    if (!ComfortSettings::hitFlash) col = Color::Lerp(color, col, 0.25f);
     flashColor = col;  // a member, so the tween's lambdas capture only `this` and never allocate
     colorTween =
         TweenTo([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)

@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 
@@ -220,7 +221,7 @@ void PlayerManager::AfterHit() {
     Transform* t = holder ? holder : &cam->transform();
     t->localPosition = {holder ? 0.0f : t->localPosition.x, 2, -10};
     shakeTween = TweenShake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
-                            {0.15f, 0.15f, 0}, 10);
+                            Vector3{1, 1, 0} * ComfortSettings::ShakeStrength(0.15f), 10);
 }
 
 bool PlayerManager::GotHit(double damage, Vector3 bleedPos, float bleedRotation, DamageType damageType,

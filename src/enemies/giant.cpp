@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "presentation/pool_manager.h"
+#include "save/comfort_settings.h"
 
 using namespace platform;
 
@@ -15,6 +16,7 @@ Transform* ShakenTransform() {
 
 // The shake belongs to the giant, so a giant put away mid-shake stops it.
 TweenHandle ShakeCamera(Behaviour& owner, Transform* t, float strength) {
+    strength = ComfortSettings::ShakeStrength(strength);
     return owner.TweenShake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
                             {strength, strength, 0}, 10);
 }

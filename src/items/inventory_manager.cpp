@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "items/item_art.h"
 #include "items/loot_manager.h"
 #include "items/player_item_data.h"
 #include "platform/log.h"
+#include "platform/shapes.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
 
@@ -14,6 +16,17 @@ InventoryManager::~InventoryManager() {
 
 void InventoryManager::Awake() {
     instance = this;
+    itemSpriteDictionary = {};
+}
+
+const platform::Mesh* InventoryManager::GetItemSprite(const std::string& itemSpriteName) {
+    if (auto it = itemSpriteDictionary.find(itemSpriteName); it != itemSpriteDictionary.end())
+        return &it->second;
+    platform::Mesh icon;
+    if (!ItemArt::DrawResource("ItemIcons/" + itemSpriteName, icon)) return nullptr;
+    platform::shapes::Transform(icon, 0, {0.5f, 0.5f},
+                                0);  // drawn about the origin; images want the unit box
+    return &itemSpriteDictionary.emplace(itemSpriteName, std::move(icon)).first->second;
 }
 
 ItemSummary InventoryManager::CalculateEquippedStats(const EquipmentSet* itemList, bool updatePlayer) {

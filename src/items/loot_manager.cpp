@@ -166,34 +166,59 @@ ItemRarity LootManager::GetRarity() {
     return ItemRarity::EPIC;
 }
 
+std::span<const StatType> LootManager::GetRollList(ItemType itemType, int index) {
+    using S = StatType;
+    static constexpr StatType BOW_EXTRA[] = {S::CritChance, S::CritDamage, S::HeadshotDamage};
+    static constexpr StatType CLOAK_FIRST[] = {S::CritChance, S::CritDamage, S::HeadshotDamage,
+                                               S::FlatHp,     S::Dodge,      S::HealOnKill};
+    static constexpr StatType UTILITY[] = {S::StaminaRegen, S::GoldFind};
+    static constexpr StatType ARMBAND_FIRST[] = {S::CritChance, S::CritDamage,   S::HeadshotDamage, S::FlatHp,
+                                                 S::HealOnKill, S::StaminaRegen, S::GoldFind};
+    switch (itemType) {
+        case ItemType::BOW:
+            if (index == 2) return BOW_EXTRA;
+            break;
+        case ItemType::CLOAK:
+            if (index == 0) return CLOAK_FIRST;
+            if (index == 1) return UTILITY;
+            break;
+        case ItemType::HAT:
+            if (index == 1) return UTILITY;
+            break;
+        case ItemType::ARMBAND:
+            if (index == 0) return ARMBAND_FIRST;
+            break;
+    }
+    return {};
+}
+
 std::vector<ItemStat> LootManager::GetItemStats(ItemType itemType, int level, ItemRarity rarity) {
     std::vector<ItemStat> stats;
     stats.reserve(3);
     auto add = [&](StatType type) {
         stats.emplace_back(type, CalculateValueFromLevel(type, level, rarity, 0, 0.0, itemType));
     };
-    auto pick = [](std::initializer_list<StatType> choices) {
-        const int n = Random::Range(0, static_cast<int>(choices.size()));
-        return choices.begin()[n];
+    auto pick = [&](int index) {
+        const std::span<const StatType> choices = GetRollList(itemType, index);
+        return choices[static_cast<size_t>(Random::Range(0, static_cast<int>(choices.size())))];
     };
     using S = StatType;
     switch (itemType) {
         case ItemType::BOW:
             add(S::BaseMinDamage);
             add(S::BaseMaxDamage);
-            add(pick({S::CritChance, S::CritDamage, S::HeadshotDamage}));
+            add(pick(2));
             return stats;  // a bow never carries AttackBonusAfter50
         case ItemType::CLOAK:
-            add(pick({S::CritChance, S::CritDamage, S::HeadshotDamage, S::FlatHp, S::Dodge, S::HealOnKill}));
-            add(pick({S::StaminaRegen, S::GoldFind}));
+            add(pick(0));
+            add(pick(1));
             break;
         case ItemType::HAT:
             add(S::FlatHp);
-            add(pick({S::StaminaRegen, S::GoldFind}));
+            add(pick(1));
             break;
         case ItemType::ARMBAND:
-            add(pick({S::CritChance, S::CritDamage, S::HeadshotDamage, S::FlatHp, S::HealOnKill,
-                      S::StaminaRegen, S::GoldFind}));
+            add(pick(0));
             break;
     }
     if (level > 25) add(S::AttackBonusAfter50);

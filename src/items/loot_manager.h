@@ -3,6 +3,7 @@
 // turns a stat's kind, an item's level, rarity and upgrades into the stat's value. Also the one way to log
 // an analytics event without parameters. Everything is class-level; the instance only marks the manager.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class LootManager : public platform::Behaviour {
     static ItemPtr GetItem(int level, ItemType itemType, ItemRarity rarity);
     /// 79 % COMMON, 15 % RARE, 6 % EPIC.
     static ItemRarity GetRarity();
+    /// The kinds a new item draws from at stat position `index` (a bow's first two positions are its base
+    /// damage and have none); empty for any position without a draw.
+    static std::span<const StatType> GetRollList(ItemType itemType, int index);
     /// The stat roll of a new item, in stored order.
     static std::vector<ItemStat> GetItemStats(ItemType itemType, int level, ItemRarity rarity);
     /// The rewarded advertisement's item: 1 in 5 rare, else epic, of a type drawn with equal chances.

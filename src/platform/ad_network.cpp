@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace platform {
 namespace {
@@ -129,6 +130,9 @@ void LocalAdNetwork::Show(AdFormat format, const std::string& unit) {
     }
     Unit(format, unit).ready = false;
     showing = Showing{format, unit, 0, closeDelay};
+    // A full-screen ad holds the game as a phone's ad screen does; closing it gives the time back.
+    timeScaleBeforeShow = Time::timeScale;
+    Time::timeScale = 0;
     After(0, [this, &c, format, unit] {
         Fire(c.onDisplayed, unit);
         PayImpression(format, unit);
@@ -145,6 +149,7 @@ bool LocalAdNetwork::Close() {
     const Showing closed = *showing;
     const bool watched = CanClose();
     showing.reset();
+    Time::timeScale = timeScaleBeforeShow;
     AdCallbacks& c = Callbacks(closed.format);
     // The reward comes before the hidden event, as on a phone, so the hidden handler sees it granted.
     if (closed.format == AdFormat::Rewarded && watched) Fire(c.onRewardEarned, closed.unit);

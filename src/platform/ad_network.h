@@ -3,7 +3,8 @@
 // is ready, show it, and hear back through the unit kind's callbacks. Every callback runs on the main
 // thread, inside `Update`. `LocalAdNetwork` is the implementation that works on this machine: loads fill
 // by a settable rate after a settable latency, and full-screen ads stay up until their close control is
-// used; a view draws them from `Showing()`.
+// used, holding game time (time scale 0) meanwhile as a phone's ad screen does; a view draws them from
+// `Current()`.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,7 @@ class LocalAdNetwork : public AdNetwork {
     std::vector<Pending> pending;
     std::vector<UnitState> units;
     std::optional<Showing> showing;
+    float timeScaleBeforeShow = 1;
     bool bannerCreated = false, bannerShown = false;
     std::string bannerUnit;
     float bannerWidth = 0;

@@ -138,6 +138,9 @@ void Host::FeedEvents() {
             case InputEvent::Kind::Release:
                 Input::FeedRelease(e.position);
                 break;
+            case InputEvent::Kind::Wheel:
+                Input::FeedWheel(e.position.y);
+                break;
         }
     };
     // Events due by the end of the coming frame are delivered to it.
@@ -167,6 +170,9 @@ bool Host::PollWindow() {
             case SDL_MOUSEMOTION:
                 Input::FeedMove(
                     {static_cast<float>(e.motion.x), static_cast<float>(Screen::height - e.motion.y)});
+                break;
+            case SDL_MOUSEWHEEL:
+                Input::FeedWheel(e.wheel.preciseY);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::FeedBack();

@@ -13,9 +13,14 @@ class Input {
     static bool GetPointerUp() { return releasedThisFrame; }
     static Vector2 pointerPosition() { return position; }
     static bool GetBackDown() { return backThisFrame; }
+    /// Mouse-wheel notches turned this frame (positive away from the player); 0 on touch screens.
+    static float GetScrollDelta() { return scrollDelta; }
 
     // Backend side.
-    static void BeginFrame() { pressedThisFrame = releasedThisFrame = backThisFrame = false; }
+    static void BeginFrame() {
+        pressedThisFrame = releasedThisFrame = backThisFrame = false;
+        scrollDelta = 0;
+    }
     static void FeedPress(Vector2 p) {
         position = p;
         held = true;
@@ -28,6 +33,7 @@ class Input {
         releasedThisFrame = true;
     }
     static void FeedBack() { backThisFrame = true; }
+    static void FeedWheel(float notches) { scrollDelta += notches; }
     static void Reset() {
         BeginFrame();
         held = false;
@@ -38,6 +44,7 @@ class Input {
     static inline bool pressedThisFrame = false, releasedThisFrame = false, held = false,
                        backThisFrame = false;
     static inline Vector2 position{};
+    static inline float scrollDelta = 0;
 };
 
 /// The screen in pixels, and the resolution the game asked for.

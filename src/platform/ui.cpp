@@ -1,6 +1,7 @@
 #include "platform/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -27,14 +28,43 @@ Rect RectTransform::Compute(const Rect& parent) const {
     return {pos.x - size.x * pivot.x, pos.y - size.y * pivot.y, size.x, size.y};
 }
 
-Rect RectTransform::WorldRect() const {
-    Vector2 cs = Canvas::Size();
-    Rect parentRect{0, 0, cs.x, cs.y};
-    if (auto* p = transform().parent()) {
-        if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) parentRect = prt->WorldRect();
+namespace {
+// A scaled object scales its whole subtree about its own pivot: drawing maps layout rects by a + b * p.
+struct UiScaleMap {
+    Vector2 a{};
+    float b = 1;
+    Rect Apply(const Rect& r) const { return {a.x + b * r.x, a.y + b * r.y, r.width * b, r.height * b}; }
+    UiScaleMap Then(const Transform& t, const Rect& layout, Vector2 pivot) const {
+        const float s = t.localScale.x;
+        if (s == 1) return *this;
+        const Vector2 p{layout.x + layout.width * pivot.x, layout.y + layout.height * pivot.y};
+        return {{a.x + b * p.x * (1 - s), a.y + b * p.y * (1 - s)}, b * s};
     }
-    if (gameObject->GetComponent<Canvas>()) return {0, 0, cs.x, cs.y};
-    return Compute(parentRect);
+};
+
+// The layout rect of `rt` (scales ignored) and the map its subtree is drawn with.
+void Resolve(const RectTransform& rt, Rect& layout, UiScaleMap& map) {
+    Vector2 cs = Canvas::Size();
+    if (rt.gameObject->GetComponent<Canvas>()) {
+        layout = {0, 0, cs.x, cs.y};
+        map = {};
+        return;
+    }
+    Rect parentRect{0, 0, cs.x, cs.y};
+    map = {};
+    if (auto* p = rt.transform().parent()) {
+        if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) Resolve(*prt, parentRect, map);
+    }
+    layout = rt.Compute(parentRect);
+    map = map.Then(rt.transform(), layout, rt.pivot);
+}
+}  // namespace
+
+Rect RectTransform::WorldRect() const {
+    Rect layout;
+    UiScaleMap map;
+    Resolve(*this, layout, map);
+    return map.Apply(layout);
 }
 
 float Canvas::ScaleFactor() {
@@ -138,7 +168,7 @@ void Text::DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float al
     if (text.empty() || color.a * alpha <= 0.001f) return;
     float s = Canvas::ScaleFactor();
     TextStyle st;
-    st.pixelSize = fontSize * s;
+    st.pixelSize = fontSize * s * drawScale;
     st.color = color.WithAlpha(color.a * alpha);
     st.align = alignment;
     st.valign = verticalAlignment;
@@ -147,6 +177,34 @@ void Text::DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float al
     st.outline = outline;
     Vector2 topLeft = ToPixels({rect.x, rect.y + rect.height});
     st.bold = bold;
+    if (bestFit) {
+        const float boxW = std::max(rect.width * s, 1.0f), boxH = rect.height * s;
+        if (text != fitText || boxW != fitBox.x || boxH != fitBox.y || st.pixelSize != fitFrom) {
+            fitText = text;
+            fitBox = {boxW, boxH};
+            fitFrom = st.pixelSize;
+            const float smallest = st.pixelSize * 0.4f;
+            // Measuring knows no wrapping: a wrapped text counts its lines from its width, with slack for
+            // the words that do not fill a line, and its longest word must fit a line whole.
+            auto fits = [&] {
+                const Vector2 m = graphics.MeasureText(text, st);
+                if (!wrap) return m.x <= boxW + 0.5f && m.y <= boxH + 0.5f;
+                if (m.y * std::ceil(m.x * 1.3f / boxW) > boxH + 0.5f) return false;
+                for (size_t from = 0; from < text.size();) {
+                    size_t to = text.find(' ', from);
+                    if (to == std::string::npos) to = text.size();
+                    if (graphics.MeasureText(std::string_view(text).substr(from, to - from), st).x >
+                        boxW + 0.5f)
+                        return false;
+                    from = to + 1;
+                }
+                return true;
+            };
+            while (st.pixelSize > smallest && !fits()) st.pixelSize *= 0.92f;
+            fitSize = st.pixelSize;
+        }
+        st.pixelSize = fitSize;
+    }
     graphics.AppendText(list, text, topLeft.x, topLeft.y, rect.width * s, rect.height * s, st);
 }
 
@@ -175,18 +233,20 @@ Vector2 UiSystem::ScreenToCanvas(Vector2 pixels) {
 
 namespace {
 template <typename F>
-void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, bool interactable, F&& visit) {
+void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, bool interactable, F&& visit,
+          const UiScaleMap& parentMap = {}) {
     if (!obj->activeInHierarchy()) return;
     auto* rt = obj->GetComponent<RectTransform>();
     Rect rect = obj->GetComponent<Canvas>() ? parentRect : (rt ? rt->Compute(parentRect) : parentRect);
+    const UiScaleMap map = rt ? parentMap.Then(obj->transform, rect, rt->pivot) : parentMap;
     if (auto* g = obj->GetComponent<CanvasGroup>()) {
         alpha *= g->alpha;
         blocks = blocks && g->blocksRaycasts;
         interactable = interactable && g->interactable;
     }
-    visit(obj, rect, alpha, blocks, interactable);
+    visit(obj, map.Apply(rect), alpha, blocks, interactable, map.b);
     for (auto* child : obj->transform.children())
-        Walk(child->gameObject(), rect, alpha, blocks, interactable, visit);
+        Walk(child->gameObject(), rect, alpha, blocks, interactable, visit, map);
 }
 }  // namespace
 
@@ -199,7 +259,7 @@ UiSystem::Hit UiSystem::Raycast(Vector2 p) const {
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : order) {
         Walk(c->gameObject, root, 1.0f, true, true,
-             [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter) {
+             [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter, float) {
                  if (!blocks || !rect.Contains(p)) return;
                  for (auto& comp : obj->Components())
                      if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->raycastTarget)
@@ -244,10 +304,13 @@ void UiSystem::Render(DrawList& list, Graphics& graphics) {
                      [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : sorted) {
         Walk(c->gameObject, root, 1.0f, true, true,
-             [&](GameObject* obj, const Rect& rect, float alpha, bool, bool) {
+             [&](GameObject* obj, const Rect& rect, float alpha, bool, bool, float scale) {
                  if (alpha <= 0.001f) return;
                  for (auto& comp : obj->Components())
-                     if (auto* g = dynamic_cast<Graphic*>(comp.get())) g->DrawUi(list, graphics, rect, alpha);
+                     if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
+                         g->drawScale = scale;
+                         g->DrawUi(list, graphics, rect, alpha);
+                     }
              });
     }
 }

@@ -30,7 +30,8 @@ class RectTransform : public Component {
     void Stretch(float inset = 0);
     /// This rect inside `parent` (canvas units, origin bottom-left).
     Rect Compute(const Rect& parent) const;
-    /// This rect on its canvas, walking up the parents.
+    /// This rect on its canvas, walking up the parents; a transform's local scale (x) scales its subtree
+    /// about its pivot.
     Rect WorldRect() const;
 };
 
@@ -60,6 +61,8 @@ class Graphic : public Component {
   public:
     Color color = Color::White();
     bool raycastTarget = true;
+    /// The scale of the subtree this graphic is drawn in (set by the UI pass before DrawUi).
+    float drawScale = 1;
     /// Draws into `list` inside `rect` (canvas units) with the accumulated group alpha.
     virtual void DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) = 0;
 };
@@ -95,7 +98,17 @@ class Text : public Graphic {
     bool wrap = true;
     bool outline = false;
     bool bold = false;
+    /// Shrinks the font (down to 40 %) until the text fits its rect: long translations stay inside.
+    bool bestFit = false;
     Text() { raycastTarget = false; }
+
+  private:
+    // The last fitting, kept until the text, its box or its font size change.
+    std::string fitText;
+    Vector2 fitBox{};
+    float fitFrom = 0, fitSize = 0;
+
+  public:
     void DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float alpha) override;
 };
 

@@ -5,6 +5,7 @@
 #include "core/run_state.h"
 #include "items/loot_manager.h"
 #include "platform/log.h"
+#include "save/comfort_settings.h"
 #include "save/save_documents.h"
 
 namespace {
@@ -20,6 +21,7 @@ void SaveLoadManager::Awake() {
     LoadPlayerItemData();
     LoadPlayerData();
     LoadSettingsData();
+    ComfortSettings::Load(*store);
 }
 
 std::optional<std::string> SaveLoadManager::BackUp(Document doc, const char* key, const std::string& text) {

@@ -1,92 +1,370 @@
 #include "ui/ui_manager.h"
 
+#include <algorithm>
+
+#include "core/language_manager.h"
 #include "flow/master_manager.h"
-#include "items/inventory_manager.h"
-#include "platform/log.h"
+#include "items/item_art.h"
 #include "platform/shapes.h"
 #include "presentation/palette.h"
-#include "presentation/ui_factory.h"
-#include "progression/talents_manager.h"
+#include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
+#include "services/remote_config_manager.h"
+#include "ui/inventory_screen.h"
+#include "ui/menu_popup.h"
+#include "ui/menu_style.h"
+#include "ui/talents_screen.h"
 
 using namespace platform;
 
-void UIManager::Awake() {
-    instance = this;
+namespace {
+constexpr Color ITEM_REST = Color::Hex(0x7EC50C);    // the items entry's icon and label at rest
+constexpr Color TALENT_REST = Color::Hex(0x00B8E0);  // the talents entry's
+constexpr Color ENTRY_FACE = Color::Hex(0x1B1F2A);   // both entries' faces at rest
+constexpr Color ITEM_BLINK = Color::Hex(0x2E5A00);   // the label while the face is lit
+constexpr Color TALENT_BLINK = Color::Hex(0x004A66);
+constexpr Color SWITCH_ON = Color::Hex(0x7BD66B);
+constexpr Color SWITCH_OFF = Color::Hex(0x5A6270);
+
+PlayerData* Record() {
+    return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
 }
 
-void UIManager::Start() {
-    isReady = true;
+std::string Badge(int count) {
+    return count >= 100 ? "99" : std::to_string(count);
+}
+
+// Draws an item's picture into a showcase image (unit box), or clears it for an empty slot.
+void Dress(Image* image, const ItemPtr& item) {
+    image->sprite.Clear();
+    image->gameObject->SetActive(item != nullptr);
+    if (!item) return;
+    if (ItemArt::DrawPicture(ItemTypeLowerName(item->itemType), item->itemSpriteName, image->sprite))
+        shapes::Transform(image->sprite, 0, {0.5f, 0.5f}, 0);
+}
+}  // namespace
+
+void UIManager::Awake() {
+    instance = this;
+    if (PlayerData* record = Record()) chapterNo = std::max(1, record->currentChapter);
+}
+
+void UIManager::OnEnable() {
+    auto write = [](Text* t, double v) {
+        if (t) t->text = LanguageManager::NumberToString(v, 1);
+    };
+    currencyHandles[0] = PlayerData::OnGoldChanged.Subscribe([this, write] {
+        if (PlayerData* r = Record()) write(topBarGoldText, r->gold);
+    });
+    currencyHandles[1] = PlayerData::OnGemsChanged.Subscribe([this, write] {
+        if (PlayerData* r = Record()) write(topBarGemsText, r->gems);
+    });
+    currencyHandles[2] = PlayerData::OnShardsChanged.Subscribe([this, write] {
+        if (PlayerData* r = Record()) write(topBarShardsText, r->shards);
+    });
+    if (AdManager::instance)
+        rewardHandle = AdManager::instance->onRewardEarned.Subscribe([this](int type) {
+            if (type == AdManager::FREE_GEMS) OnBackButtonPressed();
+        });
+}
+
+void UIManager::Update() {
+    // The free gems are offered only while there is an ad to pay for them.
+    const bool offer = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
+    if (freeGemsButton && freeGemsButton->activeSelf() != offer) freeGemsButton->SetActive(offer);
+}
+
+void UIManager::OnDisable() {
+    PlayerData::OnGoldChanged.Unsubscribe(currencyHandles[0]);
+    PlayerData::OnGemsChanged.Unsubscribe(currencyHandles[1]);
+    PlayerData::OnShardsChanged.Unsubscribe(currencyHandles[2]);
+    if (AdManager::instance) AdManager::instance->onRewardEarned.Unsubscribe(rewardHandle);
 }
 
 void UIManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void UIManager::Start() {
+    PlayerData* record = Record();
+    if (record) {
+        PlayerData::OnGoldChanged.Notify();
+        PlayerData::OnGemsChanged.Notify();
+        PlayerData::OnShardsChanged.Notify();
+    }
+    UpdateLevelInfo();
+    UpdateChapter(chapterNo);
+    currentScreen = Screen::Main;
+    UpdateCharacterShowcase();
+    UpdateSwitches();
+    if (record && SaveLoadManager::instance) {
+        const SettingsData& settings = SaveLoadManager::instance->settingsData;
+        if (!settings.isItemButtonPressed &&
+            !SaveLoadManager::instance->playerItemData.inventoryItems.empty())
+            StartBlink(itemButton, blinkItemButton, blinkItemText, ITEM_BLINK, isItemButtonBlinking);
+        if (!settings.isTalentButtonPressed && record->unSpentTalentPoints != 0)
+            StartBlink(talentButton, blinkTalentButton, blinkTalentText, TALENT_BLINK,
+                       isTalentButtonBlinking);
+    }
+    ShowBadges();
+    isReady = true;
+}
+
+void UIManager::ShowBadges() {
+    PlayerData* record = Record();
+    const int unseen = record ? record->unseenItemCount : 0;
+    const int unspent = record ? record->unSpentTalentPoints : 0;
+    itemNotification->SetActive(unseen > 0);
+    itemNotificationText->text = Badge(unseen);
+    talentNotification->SetActive(unspent > 0);
+    talentNotificationText->text = Badge(unspent);
+}
+
+void UIManager::UpdateLevelInfo() {
+    PlayerData* record = Record();
+    if (!record) return;
+    playerLevelText->text = LanguageManager::Format(LanguageManager::Localize("playerLevel"),
+                                                    {std::to_string(record->currentLevel)});
+    xpFill->fillAmount = std::clamp(
+        static_cast<float>(record->currentXp / PlayerData::GetNextLevelXP(record->currentLevel)), 0.0f, 1.0f);
+}
+
+void UIManager::UpdateChapter(int newChapterNo) {
+    PlayerData* record = Record();
+    menu_style::ChapterPicture(newChapterNo, chapterImage->sprite);
+    using L = LanguageManager;
+    if (newChapterNo < 5) {
+        chapterText->text = L::Format(L::Localize("chapter"), {std::to_string(newChapterNo)});
+        chapterFlavourText->text = L::Localize("chapter" + std::to_string(newChapterNo) + "Name");
+    } else {
+        chapterText->text = L::Format(L::Localize("torment"),
+                                      {std::to_string(newChapterNo - menu_style::CHAPTER_PICTURE_COUNT)});
+        chapterFlavourText->text.clear();
+    }
+    chapterNo = newChapterNo;
+    chapterLocked->SetActive(record && record->maxChapter < chapterNo);
+    int stage = 1;
+    if (record && chapterNo == record->currentChapter)
+        stage = RemoteConfigManager::is10Stage ? (record->currentStage + 1) / 2 : record->currentStage;
+    playChapterText->text = L::Format(L::ToUpper(L::Localize("stage")), {std::to_string(stage)});
+}
+
+void UIManager::ChangeChapter(int value) {
+    PlayerData* record = Record();
+    const int maxChapter = record ? record->maxChapter : 1;
+    const int n = chapterNo + value;
+    if (n <= 0)
+        UpdateChapter(std::max(maxChapter, 4));
+    else if (n >= std::max(maxChapter + 1, 5))
+        UpdateChapter(1);
+    else
+        UpdateChapter(n);
+}
+
 void UIManager::OnPlayButtonPressed() {
+    PlayerData* record = Record();
+    if (!record || !SaveLoadManager::instance) return;
+    if (record->isFirstOpen && RemoteConfigManager::isTutorialOn) {
+        record->isFirstOpen = false;
+        SaveLoadManager::instance->SavePlayerData();
+        tutorialPopup->Show();
+        return;
+    }
+    if (record->maxChapter < chapterNo) return;
+    if (chapterNo != record->currentChapter) {
+        record->isRewardedResurrectionUsed = false;
+        record->relicList.clear();
+        record->currentHp = -1;
+        record->currentStage = 1;
+        record->currentChapter = chapterNo;
+    }
+    SaveLoadManager::instance->SavePlayerData();
     if (MasterManager::instance) MasterManager::instance->LoadGame();
 }
 
-// The items and talents screens hang off these two entry points.
+void UIManager::OnLeaderboardButtonPresed() {
+    if (LeaderboardManager::instance) LeaderboardManager::instance->ShowLeaderboardUI();
+}
+
+void UIManager::OpenRewardedGemPopUp() {
+    rewardedGemPopUp->Show();
+    Transform* t = &gemPopUpRewardButton->transform();
+    gemPopUpRewarTween.Kill();
+    t->localScale = {1, 1, 1};
+    gemPopUpRewarTween = TweenTo([t] { return t->localScale.x; },
+                                 [t](float v) {
+                                     t->localScale = {v, v, 1};
+                                 },
+                                 0.5f, 0.7f / 1.5f)
+                             .SetLoops(-1, LoopType::Yoyo)
+                             .SetUpdate(true);
+}
+
+void UIManager::OnGemRewardedButtonPressed() {
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::FREE_GEMS);
+}
+
+void UIManager::CloseRewardedGemPopUp() {
+    gemPopUpRewarTween.Kill();
+    if (rewardedGemPopUp) rewardedGemPopUp->Hide();
+}
+
+void UIManager::TutorialYesPressed() {
+    tutorialPopup->Hide();
+    OnTutorialAnswered.Notify(true);
+    OnPlayButtonPressed();
+}
+
+void UIManager::HideTutorialPopup() {
+    tutorialPopup->Hide();
+    OnTutorialAnswered.Notify(false);
+    OnPlayButtonPressed();
+}
+
 void UIManager::OnItemsButtonPressed() {
+    backButton->SetActive(true);
+    characterWindow->SetActive(false);  // the items screen takes the whole column
+    mainMenuObject->SetActive(false);
+    talentsMenuObject->SetActive(false);
+    itemsMenuObject->SetActive(true);
     currentScreen = Screen::Items;
+    itemNotification->SetActive(false);
+    if (PlayerData* record = Record()) {
+        record->unseenItemCount = 0;
+        SaveLoadManager::instance->SavePlayerData();
+    }
+    if (isItemButtonBlinking && SaveLoadManager::instance) {
+        StopBlink(itemButton, blinkItemButton, blinkItemText, isItemButtonBlinking, ITEM_REST);
+        SaveLoadManager::instance->settingsData.isItemButtonPressed = true;
+        SaveLoadManager::instance->SaveSettingsData();
+    }
 }
+
 void UIManager::OnTalentsButtonPressed() {
+    backButton->SetActive(true);
+    characterWindow->SetActive(false);
+    mainMenuObject->SetActive(false);
+    itemsMenuObject->SetActive(false);
+    talentsMenuObject->SetActive(true);
     currentScreen = Screen::Talents;
+    talentNotification->SetActive(false);
+    if (isTalentButtonBlinking && SaveLoadManager::instance) {
+        StopBlink(talentButton, blinkTalentButton, blinkTalentText, isTalentButtonBlinking, TALENT_REST);
+        SaveLoadManager::instance->settingsData.isTalentButtonPressed = true;
+        SaveLoadManager::instance->SaveSettingsData();
+    }
 }
 
-namespace {
-// A dusk sky over two bands of hills: the menu's backdrop, in the unit box.
-Mesh Backdrop() {
-    Mesh m;
-    shapes::GradientRect(m, {0, 0}, {1, 1}, palette::SKY_BOTTOM, palette::SKY_TOP);
-    std::vector<Vector2> far{{0, 0}}, near{{0, 0}};
-    for (int i = 0; i <= 24; ++i) {
-        float x = i / 24.0f;
-        far.push_back({x, 0.36f + 0.05f * std::sin(x * 9.0f + 1.0f) + 0.03f * std::sin(x * 23.0f)});
-        near.push_back({x, 0.22f + 0.04f * std::sin(x * 6.0f + 2.5f) + 0.02f * std::sin(x * 17.0f)});
-    }
-    far.push_back({1, 0});
-    near.push_back({1, 0});
-    shapes::Polygon(m, far, palette::HILLS_FAR);
-    shapes::Polygon(m, near, palette::HILLS_NEAR);
-    return m;
+void UIManager::OnBackButtonPressed() {
+    backButton->SetActive(false);
+    characterWindow->SetActive(true);
+    itemsMenuObject->SetActive(false);
+    talentsMenuObject->SetActive(false);
+    mainMenuObject->SetActive(true);
+    tutorialPopup->Hide();
+    CloseRewardedGemPopUp();
+    currentScreen = Screen::Main;
+    UpdateLevelInfo();
+    ShowBadges();
 }
-}  // namespace
 
-void BuildUIScene(Scene& scene) {
-    GameObject* canvas = ui::CreateCanvas(scene, "MenuCanvas", 0);
-    auto* back = ui::CreateStretched(&canvas->transform, "Backdrop")->AddComponent<Image>();
-    back->shape = ImageShape::Mesh;
-    back->preserveAspect = false;
-    back->sprite = Backdrop();
-    back->raycastTarget = false;
-    auto* sun =
-        ui::CreateRect(&canvas->transform, "Sun", {{0.78f, 0.62f}, {}, {200, 200}})->AddComponent<Image>();
-    sun->shape = ImageShape::Ellipse;
-    sun->color = Color::Hex(0xFFE3A3);
-    sun->raycastTarget = false;
-    sun->transform().SetAsFirstSibling();
-    back->transform().SetAsFirstSibling();
+void UIManager::StartBlink(Button* button, TweenHandle& handle, TweenHandle& textHandle, Color textBlink,
+                           bool& flag) {
+    Transform* face = button ? button->transform().Find("Face") : nullptr;
+    if (!face) return;
+    Image* img = face->gameObject()->GetComponent<Image>();
+    flag = true;
+    handle = TweenTo([img] { return img->color; }, [img](Color c) { img->color = c; },
+                     menu_style::BUTTON_BLINK, 0.6f)
+                 .SetLoops(-1, LoopType::Yoyo)
+                 .SetUpdate(true);
+    if (Text* label = ui::ButtonLabel(button))
+        textHandle =
+            TweenTo([label] { return label->color; }, [label](Color c) { label->color = c; }, textBlink, 0.6f)
+                .SetLoops(-1, LoopType::Yoyo)
+                .SetUpdate(true);
+}
 
-    auto* title = ui::CreateLabel(&canvas->transform, "Title", "QUIVER", {{0.5f, 1}, {0, -200}, {1400, 220}},
-                                  170, palette::PAPER);
-    title->bold = true;
-    title->outline = true;
+void UIManager::StopBlink(Button* button, TweenHandle& handle, TweenHandle& textHandle, bool& flag,
+                          Color rest) {
+    handle.Kill();
+    textHandle.Kill();
+    flag = false;
+    menu_style::SetButtonFace(button, ENTRY_FACE);
+    if (Text* label = ui::ButtonLabel(button)) label->color = rest;
+}
 
-    auto* manager = scene.CreateObject("UIManager")->AddComponent<UIManager>();
-    scene.CreateObject("InventoryManager")->AddComponent<InventoryManager>();
-    scene.CreateObject("TalentsManager")->AddComponent<TalentsManager>();
-    manager->playButton = ui::CreateButton(
-        &canvas->transform, "PlayButton", "", {{0.5f, 0}, {0, 260}, {460, 150}}, palette::ACCENT,
-        [manager] { manager->OnPlayButtonPressed(); }, 64);
-    ui::SetKey(ui::ButtonLabel(manager->playButton), "play", true);
+void UIManager::UpdateCharacterShowcase() {
+    if (!SaveLoadManager::instance) return;
+    const EquipmentSet& eq = SaveLoadManager::instance->playerItemData.equippedItems;
+    Dress(characterShowcaseHatSr, eq[static_cast<size_t>(ItemType::HAT)]);
+    Dress(characterShowcaseBow, eq[static_cast<size_t>(ItemType::BOW)]);
+    Dress(characterShowCloak, eq[static_cast<size_t>(ItemType::CLOAK)]);
+    Dress(characterShowcaseArmbandSr, eq[static_cast<size_t>(ItemType::ARMBAND)]);
+}
 
-    // Progress that would be lost on quitting is worth saying before a run starts.
-    if (SaveLoadManager::instance && !SaveLoadManager::instance->CanSave()) {
-        auto* notice = ui::CreateLabel(&canvas->transform, "SaveNotice", "",
-                                       {{0.5f, 0}, {0, 100}, {1300, 120}}, 40, palette::PAPER);
-        notice->outline = true;
-        ui::SetKey(notice, "progressNotSaved");
+// ---- settings -------------------------------------------------------------------------------------------
+
+void UIManager::OnSettingsButtonPressed() {
+    UpdateSwitches();
+    settingsPopup->Show();
+}
+
+void UIManager::OnSettingsCloseButtonPressed() {
+    settingsPopup->Hide();
+}
+
+void UIManager::UpdateSwitches() {
+    if (!SaveLoadManager::instance) return;
+    const SettingsData& s = SaveLoadManager::instance->settingsData;
+    const bool on[] = {s.isSoundOn, s.isMusicOn, ComfortSettings::screenShake, ComfortSettings::hitFlash};
+    for (size_t i = 0; i < switches.size(); ++i) {
+        if (!switches[i]) continue;
+        menu_style::SetButtonFace(switches[i], on[i] ? SWITCH_ON : SWITCH_OFF);
+        menu_style::SetButtonText(switches[i], on[i] ? "ON" : "OFF");
     }
+    const std::string& current = s.languageString.value_or("english");
+    for (int i = 0; i < LANGUAGE_COUNT; ++i)
+        menu_style::SetButtonFace(languageButtons[static_cast<size_t>(i)],
+                                  current == LANGUAGES[i] ? palette::ACCENT : palette::SECONDARY);
+}
+
+void UIManager::OnSoundSwitchPressed() {
+    if (!SaveLoadManager::instance) return;
+    SaveLoadManager::instance->settingsData.isSoundOn = !SaveLoadManager::instance->settingsData.isSoundOn;
+    UpdateSwitches();
+    SaveLoadManager::instance->SaveSettingsData();
+}
+
+void UIManager::OnMusicSwitchPressed() {
+    if (!SaveLoadManager::instance) return;
+    SaveLoadManager::instance->settingsData.isMusicOn = !SaveLoadManager::instance->settingsData.isMusicOn;
+    UpdateSwitches();
+    SaveLoadManager::instance->SaveSettingsData();
+}
+
+void UIManager::OnScreenShakeSwitchPressed() {
+    if (!SaveLoadManager::instance) return;
+    ComfortSettings::screenShake = !ComfortSettings::screenShake;
+    UpdateSwitches();
+    ComfortSettings::Save(*SaveLoadManager::instance->store);
+}
+
+void UIManager::OnHitFlashSwitchPressed() {
+    if (!SaveLoadManager::instance) return;
+    ComfortSettings::hitFlash = !ComfortSettings::hitFlash;
+    UpdateSwitches();
+    ComfortSettings::Save(*SaveLoadManager::instance->store);
+}
+
+void UIManager::OnLanguageChange(int option) {
+    if (!SaveLoadManager::instance) return;
+    SettingsData& s = SaveLoadManager::instance->settingsData;
+    if (option >= 0 && option < LANGUAGE_COUNT) s.languageString = LANGUAGES[option];
+    SaveLoadManager::instance->SaveSettingsData();
+    if (LanguageManager::instance)
+        LanguageManager::instance->Initialize(s.languageString.value_or("english"));
+    if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
 }

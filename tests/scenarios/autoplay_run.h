@@ -36,6 +36,7 @@ inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1, RunStart
     progress.maxChapter = std::max(progress.maxChapter, start.chapter);
     progress.currentStage = start.stage;
     if (start.level > 0) progress.currentLevel = start.level;
+    UIManager::instance->UpdateChapter(start.chapter);  // the chooser shows the record's chapter
     AutoplaySettings settings;
     settings.skill = skill;
     settings.seed = static_cast<uint64_t>(seed);

@@ -127,6 +127,12 @@ Played PlayByPointer(GameHarness& g) {
     g.Frame();
     pointer.Send(InputEvent::Kind::Release, play);
     g.Frame();
+    if (auto no = GameHarness::TutorialNoButton()) {  // a first play asks about the tutorial
+        pointer.Send(InputEvent::Kind::Press, *no);
+        g.Frame();
+        pointer.Send(InputEvent::Kind::Release, *no);
+        g.Frame();
+    }
 
     const Vector2 grip{900, 400};
     std::set<Enemy*> alive;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "app/app.h"
@@ -15,6 +16,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "support/frame_stepper.h"
+#include "ui/menu_popup.h"
 #include "ui/ui_manager.h"
 
 // Frames are the host's own (fixed 1/60 s headless), so FrameStepper's frame length is not used.
@@ -72,10 +74,24 @@ class GameHarness : public FrameStepper {
             }))
             return false;
         UIManager::instance->playButton->Click();
+        DeclineTutorial();
         return RunUntil([] {
             return GameManager::instance && PlayerManager::instance && PlayerManager::instance->isReady &&
                    GameManager::instance->stagesStarted > 0 && !GameManager::instance->inStageTransition;
         });
+    }
+    /// A first play asks whether to take the tutorial: answers no by pointer when the question is up.
+    void DeclineTutorial() {
+        if (Vector2OrNone at = TutorialNoButton()) Tap(*at);
+    }
+    /// Where the tutorial question's "no" button is, in pixels, while the question is up.
+    using Vector2OrNone = std::optional<platform::Vector2>;
+    static Vector2OrNone TutorialNoButton() {
+        MenuPopup* popup = UIManager::instance ? UIManager::instance->tutorialPopup : nullptr;
+        if (!popup || !popup->IsShown()) return std::nullopt;
+        platform::Transform* no = popup->window->transform().Find("NoButton");
+        return no->gameObject()->GetComponent<platform::RectTransform>()->WorldRect().center() *
+               platform::Canvas::ScaleFactor();
     }
     /// Taps the middle of a UI element, as a player would.
     void TapOn(platform::Component* element) {

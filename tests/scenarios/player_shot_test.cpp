@@ -62,6 +62,7 @@ TEST(PlayerScenario, AnAimedShotHurtsTheFirstEnemyToComeNear) {
     ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
     g.RunFor(1.5);
     UIManager::instance->playButton->Click();
+    g.DeclineTutorial();
     ASSERT_TRUE(g.RunUntil([] {
         return GameManager::instance && PlayerManager::instance && PlayerManager::instance->isReady &&
                !GameManager::instance->inStageTransition;

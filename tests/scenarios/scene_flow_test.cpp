@@ -55,8 +55,12 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     ASSERT_TRUE(g.RunUntil(MenuInteractive));
     g.RunFor(1.3);
     ASSERT_NE(UIManager::instance->playButton, nullptr);
-    double t0 = Time::unscaledTime;
     UIManager::instance->playButton->Click();
+    double t0 = Time::unscaledTime;
+    if (GameHarness::TutorialNoButton()) {
+        UIManager::instance->HideTutorialPopup();
+        t0 = Time::unscaledTime;
+    }
     EXPECT_TRUE(MasterManager::instance->loadingGraphic->gameObject->activeSelf());
 
     double closed = TimeWhen(g, [] { return MaskSize() <= 0.0f; });

@@ -119,7 +119,9 @@ TEST_F(AdManagerTest, InterstitialsArePacedByGameTimeNotByChecksOrPausedTime) {
     ASSERT_TRUE(Network().Current().has_value());
     EXPECT_EQ(Network().Current()->format, AdFormat::Interstitial);
     EXPECT_FLOAT_EQ(ads->sessionStartTime, Time::Now());
+    EXPECT_EQ(Time::timeScale, 0) << "the ad holds the game";
     WatchToTheEnd();
+    EXPECT_EQ(Time::timeScale, 1) << "and gives it back when closed";
 
     RunFor(2);
     EXPECT_TRUE(ads->IngameCheckSession()) << "two checks closer than the interval";

@@ -1,0 +1,86 @@
+// The items screen with a store of 300 items (the largest the game is tuned for): opening it (the grid is
+// laid out and every icon set) and one frame of scrolling it by the wheel, drawn.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/app.h"
+#include "flow/master_manager.h"
+#include "items/loot_manager.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "save/save_load_manager.h"
+#include "ui/inventory_screen.h"
+#include "ui/scroll_view.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+namespace {
+constexpr int STORE_SIZE = 300;
+
+std::unique_ptr<App> MenuWith300Items(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    AppOptions o;
+    o.host.headless = true;
+    o.seed = 7;
+    o.dataDir = dir.string();
+    auto app = std::make_unique<App>(o);
+    auto ready = [] {
+        return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+               !MasterManager::instance->IsSwitching();
+    };
+    app->RunUntil(ready, 30);
+    auto& items = SaveLoadManager::instance->playerItemData;
+    for (int i = 0; i < STORE_SIZE; ++i)
+        items.AddItemToInventory(
+            LootManager::GetItem(1 + i % 40, static_cast<ItemType>(i % 4), static_cast<ItemRarity>(i % 3)));
+    return app;
+}
+
+void BM_OpenItemsScreen300(benchmark::State& state) {
+    auto app = MenuWith300Items("quiver-bench-items-open");
+    for (auto _ : state) {
+        UIManager::instance->OnItemsButtonPressed();  // enables the screen: grid, slots and summary
+        state.PauseTiming();
+        UIManager::instance->OnBackButtonPressed();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenItemsScreen300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ScrollItemsFrame300(benchmark::State& state) {
+    auto app = MenuWith300Items("quiver-bench-items-scroll");
+    UIManager::instance->OnItemsButtonPressed();
+    app->RunFor(0.5);
+    ScrollView* view = InventoryScreen::instance->inventoryScrollObject;
+    const Vector2 middle = view->viewport->WorldRect().center() * Canvas::ScaleFactor();
+    app->host().Inject(InputEvent::Kind::Move, middle);
+    float direction = -1;
+    for (auto _ : state) {
+        if (view->Offset() >= view->MaxOffset()) direction = 1;
+        if (view->Offset() <= 0) direction = -1;
+        app->host().Inject(InputEvent::Kind::Wheel, {0, direction});
+        app->Frame();  // input, the scroll and its visibility pass
+        if (Graphics* gfx = app->host().graphics())
+            app->engine().Render(*gfx);  // and the drawing, as on screen
+    }
+}
+BENCHMARK(BM_ScrollItemsFrame300)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}  // namespace
+
+namespace {
+// The main screen drawn the same way, as the yardstick for the items screen's drawing cost.
+void BM_MainMenuDrawnFrame(benchmark::State& state) {
+    auto app = MenuWith300Items("quiver-bench-menu-main");
+    app->RunFor(0.5);
+    for (auto _ : state) {
+        app->Frame();
+        if (Graphics* gfx = app->host().graphics()) app->engine().Render(*gfx);
+    }
+}
+BENCHMARK(BM_MainMenuDrawnFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}  // namespace

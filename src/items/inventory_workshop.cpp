@@ -1,0 +1,212 @@
+// The inventory grid's layout and the workshop's operations: upgrade, reroll, dismantle, bulk dismantle and
+// craft. Each spends through the progress record's try-to-spend operations, so a shortage changes nothing,
+// and each saves both documents once it has changed something.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/language_manager.h"
+#include "items/inventory_manager.h"
+#include "items/loot_manager.h"
+#include "items/player_item_data.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "save/save_load_manager.h"
+
+namespace {
+constexpr int UPGRADE_GEM_COST = 2;
+constexpr int REROLL_GEM_COST = 2;
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+void SaveBoth() {
+    SaveLoadManager::instance->SavePlayerItemData();
+    SaveLoadManager::instance->SavePlayerData();
+}
+
+void RefreshIfEquipped(const Item& item) {
+    if (item.IsEquipped()) InventoryManager::CalculateEquippedStats(nullptr, true);
+}
+}  // namespace
+
+void InventoryManager::LayOutGrid(const std::vector<ItemPtr>& list, int usableSlots,
+                                  std::vector<GridCell>& out) {
+    out.clear();
+    const int n = static_cast<int>(list.size());
+    std::array<bool, 3> present{}, placed{};  // COMMON, RARE, EPIC
+    int buttons = 0;
+    for (int i = 0; i < usableSlots; ++i) {
+        const bool inside = i < n;
+        if (inside) {
+            const int r = static_cast<int>(list[static_cast<size_t>(i)]->itemRarity);
+            if (r >= 0 && r < 3) present[static_cast<size_t>(r)] = true;
+        }
+        const int flags = static_cast<int>(std::count(present.begin(), present.end(), true));
+        GridCell cell;
+        if (inside && i < usableSlots - flags) {
+            cell.item = list[static_cast<size_t>(i)];
+        } else {
+            const bool afterList = i >= 2 && i - buttons == n;
+            const bool atGridEnd = inside && i == usableSlots - flags + buttons;
+            for (size_t r = 0; r < 3 && (afterList || atGridEnd); ++r) {
+                if (!present[r] || placed[r]) continue;
+                placed[r] = true;
+                ++buttons;
+                cell.isDismantleAllButton = true;
+                cell.rarity = static_cast<ItemRarity>(r);
+                break;
+            }
+        }
+        out.push_back(std::move(cell));
+    }
+}
+
+double InventoryManager::GetCraftPrice(int itemIndex) {
+    static constexpr std::array<double, ITEM_TYPE_COUNT> FACTOR{2.75, 1.75, 1.25, static_cast<double>(1.05f)};
+    if (itemIndex < 0 || itemIndex >= ITEM_TYPE_COUNT || SaveLoadManager::instance == nullptr) return 0.0;
+    const int level = SaveLoadManager::instance->playerData.currentLevel;
+    return std::pow(1.04, 2.0 * level) * 100.0 * FACTOR[static_cast<size_t>(itemIndex)];
+}
+
+std::vector<ItemStat> InventoryManager::PrepareUpgradedStats(const Item& item) {
+    std::vector<ItemStat> next;
+    next.reserve(item.stats.size());
+    for (const ItemStat& stat : item.stats)
+        next.emplace_back(stat.statType, LootManager::CalculateValueFromLevel(
+                                             stat.statType, item.level, item.itemRarity,
+                                             item.currentUpgradeCount + 1, stat.value, item.itemType));
+    return next;
+}
+
+InventoryManager::WorkshopResult InventoryManager::UpgradeItem(const ItemPtr& item, bool withGems) {
+    if (!item || !item->IsUpgradable() || SaveLoadManager::instance == nullptr)
+        return WorkshopResult::NotAllowed;
+    PlayerData& record = SaveLoadManager::instance->playerData;
+    if (withGems ? !record.TryBuyWithGems(UPGRADE_GEM_COST)
+                 : !record.TryBuyWithShards(item->CalculateUpgradeCost()))
+        return withGems ? WorkshopResult::NotEnoughGems : WorkshopResult::NotEnoughShards;
+    item->Upgrade(PrepareUpgradedStats(*item));
+    RefreshIfEquipped(*item);
+    SaveBoth();
+    return WorkshopResult::Done;
+}
+
+std::vector<StatType> InventoryManager::GetAvailableRerollStats(const Item& item, int rerollStatIndex) {
+    std::vector<StatType> kinds;
+    if (rerollStatIndex < 0 || rerollStatIndex >= static_cast<int>(item.stats.size())) return kinds;
+    const StatType present = item.stats[static_cast<size_t>(rerollStatIndex)].statType;
+    for (StatType kind : LootManager::GetRollList(item.itemType, rerollStatIndex))
+        if (kind != present) kinds.push_back(kind);
+    return kinds;
+}
+
+bool InventoryManager::CanRerollStat(const Item& item, int statIndex) {
+    if (statIndex < 0 || statIndex >= static_cast<int>(item.stats.size())) return false;
+    const StatType kind = item.stats[static_cast<size_t>(statIndex)].statType;
+    if (kind == StatType::AttackBonusAfter50) return false;
+    if (item.itemType == ItemType::HAT && statIndex == 0) return false;
+    if (item.isRerolled && item.rerolledStatIndex != statIndex) return false;
+    // An heirloom whose level-up put a stat in front has no roll list at the shifted places.
+    return !GetAvailableRerollStats(item, statIndex).empty();
+}
+
+void InventoryManager::RerollItemStat(Item& item, int index) {
+    const std::vector<StatType> kinds = GetAvailableRerollStats(item, index);
+    if (kinds.empty()) return;
+    const StatType kind =
+        kinds[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(kinds.size())))];
+    const double value = LootManager::CalculateValueFromLevel(kind, item.level, item.itemRarity,
+                                                              item.currentUpgradeCount, 0.0, item.itemType);
+    item.stats[static_cast<size_t>(index)] = ItemStat(kind, value);
+}
+
+InventoryManager::WorkshopResult InventoryManager::RerollStat(const ItemPtr& item, int statIndex,
+                                                              bool withGems) {
+    if (!item || !CanRerollStat(*item, statIndex) || SaveLoadManager::instance == nullptr)
+        return WorkshopResult::NotAllowed;
+    PlayerData& record = SaveLoadManager::instance->playerData;
+    if (withGems ? !record.TryBuyWithGems(REROLL_GEM_COST)
+                 : !record.TryBuyWithGold(item->CalculateRerollCost()))
+        return withGems ? WorkshopResult::NotEnoughGems : WorkshopResult::NotEnoughGold;
+    RerollItemStat(*item, statIndex);
+    if (item->itemRarity != ItemRarity::HEIRLOOM) item->isRerolled = true;
+    item->rerolledStatIndex = statIndex;
+    item->currentRerollCount += 1;
+    RefreshIfEquipped(*item);
+    SaveBoth();
+    return WorkshopResult::Done;
+}
+
+bool InventoryManager::DismantleItem(const ItemPtr& item) {
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (save == nullptr || !item || !save->playerItemData.TryDestroyItemFromInventory(item)) {
+        platform::log::Info("Item could not be dismantled.");
+        return false;
+    }
+    save->playerData.GainShards(item->CalculateDismantleYield());
+    SaveBoth();
+    return true;
+}
+
+double InventoryManager::DismantleAll(const std::vector<ItemPtr>& shown, ItemRarity upTo) {
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (save == nullptr) return 0.0;
+    // Collected first: removing from the store changes the list being walked when it is a live type list.
+    std::vector<ItemPtr> taken;
+    for (const ItemPtr& item : shown)
+        if (item && static_cast<int>(item->itemRarity) <= static_cast<int>(upTo) &&
+            item->itemRarity < ItemRarity::HEIRLOOM)
+            taken.push_back(item);
+    double shards = 0.0;
+    for (const ItemPtr& item : taken) {
+        save->playerItemData.RemoveItemFromInventory(item);
+        shards += item->CalculateDismantleYield();
+    }
+    save->playerData.GainShards(shards);
+    SaveBoth();
+    return shards;
+}
+
+InventoryManager::WorkshopResult InventoryManager::CraftItem(int itemIndex, ItemPtr* made) {
+    if (itemIndex < 0 || itemIndex >= ITEM_TYPE_COUNT || SaveLoadManager::instance == nullptr)
+        return WorkshopResult::NotAllowed;
+    SaveLoadManager* save = SaveLoadManager::instance;
+    if (!save->playerData.TryBuyWithGold(GetCraftPrice(itemIndex))) return WorkshopResult::NotEnoughGold;
+    ItemPtr item = LootManager::GetItem(save->playerData.currentLevel, static_cast<ItemType>(itemIndex),
+                                        LootManager::GetRarity());
+    save->playerItemData.AddItemToInventory(item);
+    SaveBoth();
+    if (made) *made = std::move(item);
+    return WorkshopResult::Done;
+}
+
+std::string InventoryManager::StatLine(const ItemStat& stat) {
+    return LanguageManager::Format(
+        LanguageManager::Localize("itemStatText_" + std::string(StatTypeName(stat.statType))),
+        {stat.GetStringValue()});
+}
+
+std::string InventoryManager::StatTypesToString(const std::vector<StatType>& types) {
+    std::string out;
+    for (StatType type : types) {
+        if (!out.empty()) out += ", ";
+        std::string name = LanguageManager::Localize("itemStatText_" + std::string(StatTypeName(type)));
+        for (size_t at = name.find("{0}"); at != std::string::npos; at = name.find("{0}")) name.erase(at, 3);
+        out += name;
+    }
+    return out;
+}
+
+std::string InventoryManager::ItemTitle(const Item& item) {
+    std::string title = LanguageManager::Format(
+        LanguageManager::Localize("itemPopupTitleText"),
+        {std::to_string(item.level), LanguageManager::Localize(Lower(ItemRarityName(item.itemRarity))),
+         LanguageManager::Localize(ItemTypeLowerName(item.itemType))});
+    if (item.itemRarity == ItemRarity::HEIRLOOM) return title + " (∞)";
+    return title + " (" + std::to_string(item.currentUpgradeCount) + "/" + std::to_string(Item::MAX_UPGRADE) +
+           ")";
+}

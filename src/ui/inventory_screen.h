@@ -1,0 +1,185 @@
+#pragma once
+// The items screen of the menu: the four equipment slots, the scrolling grid filtered by type with its
+// dismantle-all buttons, the statistics panel that slides out, the item popup and the workshop popups
+// (upgrade, reroll, dismantle, bulk dismantle, craft, shortages). The rules live in InventoryManager; this
+// is their screen.
+#include <array>
+#include <vector>
+
+#include "items/inventory_manager.h"
+#include "items/item.h"
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+class MenuPopup;
+class ScrollView;
+class InventoryScreen;
+
+/// One slot of the grid or of the equipment row.
+class ItemSlot : public platform::Behaviour {
+  public:
+    platform::Image* itemImage = nullptr;
+    platform::Image* rarityGlowImage = nullptr;
+    platform::Image* panelImage = nullptr;
+    platform::Text* levelText = nullptr;
+    platform::GameObject* upgradeMaxText = nullptr;
+    platform::Button* button = nullptr;
+    bool isEquipped = false;
+    ItemPtr item;
+    bool isDismantleAllButton = false;
+    ItemRarity rarity = ItemRarity::COMMON;
+    InventoryScreen* screen = nullptr;
+
+    /// Shows `newItem`, or an empty slot for null; the slot stops being a dismantle-all button.
+    void UpdateVisual(const ItemPtr& newItem);
+    /// Makes the slot the dismantle-all button of `buttonRarity`.
+    void SetDismantleAllButton(ItemRarity buttonRarity);
+    /// The slot's button: the bulk dismantle offer, or the item popup.
+    void OpenItemPopup();
+};
+
+class InventoryScreen : public platform::Behaviour {
+  public:
+    static inline InventoryScreen* instance = nullptr;
+    static constexpr float SLOT_SIZE = 150, SLOT_GAP = 14;
+
+    // ---- the screen --------------------------------------------------------------------------------------
+    std::array<ItemSlot*, ITEM_TYPE_COUNT> equippedSlots{};
+    std::vector<ItemSlot*> inventorySlots;  // grid places in order (the grid rule's slots 1..S)
+    ScrollView* inventoryScrollObject = nullptr;
+    int sortingType = -1;
+    std::array<platform::Button*, 5> sortingButtons{};
+    platform::Text* summaryDpsText = nullptr;
+    platform::Text* summaryToughnessText = nullptr;
+    platform::Image* craftButton = nullptr;
+    platform::TweenHandle blinkCraftButton;
+    bool isCraftButtonBlinking = false;
+
+    // ---- the statistics panel ----------------------------------------------------------------------------
+    bool statsPanelOpen = false;
+    platform::RectTransform* inventoryWindowTransformRect = nullptr;
+    platform::RectTransform* statsPanelTransform = nullptr;
+    platform::RectTransform* statsButtonArrow = nullptr;
+    platform::TweenHandle statsPanelTween, statsPanelTween2, statsButtonArrowTween;
+    platform::Text* statsPanelDpsText = nullptr;
+    platform::Text* statsPanelToughnessText = nullptr;
+    /// Damage, crit chance, crit damage, headshot, health, dodge, heal on kill, stamina, gold find.
+    std::array<platform::Text*, 9> statsPanelTexts{};
+
+    // ---- the item popup ----------------------------------------------------------------------------------
+    ItemPtr itemPopupItem;
+    MenuPopup* itemPopupObject = nullptr;
+    platform::Button* dismantleButton = nullptr;
+    platform::Button* equipButton = nullptr;
+    platform::Button* upgradeButton = nullptr;
+    platform::Text* itemPopupTitleText = nullptr;
+    platform::Text* itemPopupUpgradeText = nullptr;
+    platform::Text* itemPopupDismantleText = nullptr;
+    platform::Text* itemPopupDpsText = nullptr;
+    platform::Text* itemPopupToughnessText = nullptr;
+    platform::Image* itemPopupGlowImage = nullptr;
+    platform::Image* itemPopupItemImage = nullptr;
+    std::array<platform::Text*, 4> itemPopupStatTexts{};
+    std::array<platform::Button*, 3> rerollButtons{};
+    double upgradeCost = 0, dismantleYield = 0;
+
+    // ---- the workshop popups -----------------------------------------------------------------------------
+    MenuPopup* upgradePopupObject = nullptr;
+    platform::Text* upgradePopupUpgradeCostText = nullptr;
+    platform::Text* upgradePopupUpgradeCostGemText = nullptr;
+    std::array<platform::Text*, 4> upgradePopupStatTextsBefore{}, upgradePopupStatTextsAfter{};
+    std::vector<ItemStat> upgradedStats;
+    MenuPopup* dismantlePopupObject = nullptr;
+    MenuPopup* rerollPopupObject = nullptr;
+    platform::Text* rerollPopupCurrentStatText = nullptr;
+    platform::Text* rerollPopupAvailableStatText = nullptr;
+    platform::Text* rerollPopupCostText = nullptr;
+    platform::Text* rerollPopupGemCostText = nullptr;
+    int rerollPopUpStatIndex = 0;
+    MenuPopup* dismantleAllPopup = nullptr;
+    platform::Text* dismantleAllText = nullptr;
+    ItemRarity dismantleRarity = ItemRarity::COMMON;
+    MenuPopup* craftItemMenu = nullptr;
+    bool craftMenuExtended = false;
+    std::array<platform::Text*, ITEM_TYPE_COUNT> craftCostTexts{};
+    platform::Text* craftText = nullptr;
+    platform::GameObject* craftResult = nullptr;  // icon, title, stats and comparison of the last craft
+    platform::Text* craftItemTitleText = nullptr;
+    platform::Image* craftItemIcon = nullptr;
+    std::array<platform::Text*, 4> craftItemPopupStatTexts{};
+    platform::Text* craftDpsText = nullptr;
+    platform::Text* craftToughnessText = nullptr;
+    platform::TweenHandle craftItemTween;
+    ItemPtr lastCraftedItem;
+    MenuPopup* notEnoughGoldPopup = nullptr;
+    MenuPopup* notEnoughShardPopup = nullptr;
+    MenuPopup* notEnoughGemPopup = nullptr;
+
+    /// Builds the screen (hidden) under `parent`.
+    static InventoryScreen* Build(platform::Transform* parent);
+
+    /// The list the grid shows: every item, or the type list of the present filter.
+    const std::vector<ItemPtr>& ShownList() const;
+    void UpdateInventorySlots();
+    void UpdateInventorySlots(const std::vector<ItemPtr>& list);
+    void UpdateSortingButtons();
+    /// Shows type `t` (−1 for all); the present filter changes nothing.
+    void ChangeSortingType(int t);
+    /// After an equipment change: the showcase, the statistics, the summary and the panel.
+    void OnEquippedItemsUpdated();
+    /// The statistics and the summary without the showcase (the talents screen calls it).
+    void UpdateSummary();
+    void UpdateStatsPanel();
+    void ToggleStatsPanel();
+    void OpenItemPopup(const ItemPtr& item, bool isEquipped, const platform::Mesh* sprite);
+    void UpdateItemPopup();
+    void CloseItemPopup();
+    void OnEquipPressed();
+
+    void OnUpgradePressed();
+    void UpdateUpgradePanel();
+    void OnUpgradeWithShardPressed();
+    void OnUpgradeWithGemPressed();
+    void CloseUpgradePopup(bool closeCompletely);
+    void OnDismantlePressed();
+    void OnDismantleSuccesful();
+    void CloseDismantlePopup();
+    void OnDismantleAllPressed(ItemRarity rarity);
+    void DismantleAll();
+    void OpenRerollPopup(int row);
+    void UpdateRerollPopup();
+    void OnRerollPressed();
+    void OnRerollWithGemPressed();
+    void CloseRerollPopup(bool closeCompletely);
+    void OnCraftPressed();
+    void OpenCraftItemMenu();
+    void OnCraftItemPressed(int itemIndex);
+    void BlinkCraftButtonStart();
+    void BlinkCraftButtonStop();
+    void OpenNotEnoughGoldPopup();
+    void OpenNotEnoughShardPopup();
+    void OpenNotEnoughGemPopup();
+
+    /// The grid's columns for the window's present width.
+    int Columns() const;
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    friend class ItemSlot;
+    void EnsureSlots(size_t count);
+    void LayOutSlots();
+    /// Writes the summary comparison of `item` in its slot against the present equipment.
+    void ShowComparison(const ItemPtr& item, platform::Text* dps, platform::Text* toughness) const;
+    /// Row texts of an item: row 0 the bow's base damage, rows 1–3 the other stats; returns rows shown.
+    void FillStatRows(const Item& item, const std::array<platform::Text*, 4>& rows, int baseDigits) const;
+    void ShowResult(InventoryManager::WorkshopResult result);
+    void FinishUpgrade(InventoryManager::WorkshopResult result);
+    void FinishReroll(InventoryManager::WorkshopResult result);
+    std::vector<InventoryManager::GridCell> cells;
+    int columns = 0;
+};

@@ -1,0 +1,257 @@
+// The workshop popups of the items screen: upgrade, reroll, dismantle, bulk dismantle, craft and the
+// shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
+#include "core/language_manager.h"
+#include "presentation/palette.h"
+#include "save/save_load_manager.h"
+#include "ui/inventory_screen.h"
+#include "ui/menu_popup.h"
+#include "ui/menu_style.h"
+
+using namespace platform;
+using W = InventoryManager::WorkshopResult;
+
+void InventoryScreen::ShowResult(W result) {
+    switch (result) {
+        case W::NotEnoughGold:
+            OpenNotEnoughGoldPopup();
+            break;
+        case W::NotEnoughShards:
+            OpenNotEnoughShardPopup();
+            break;
+        case W::NotEnoughGems:
+            OpenNotEnoughGemPopup();
+            break;
+        case W::Done:
+        case W::NotAllowed:
+            break;
+    }
+}
+
+// ---- upgrade --------------------------------------------------------------------------------------------
+
+void InventoryScreen::OnUpgradePressed() {
+    if (!itemPopupItem || !itemPopupItem->IsUpgradable()) return;
+    UpdateUpgradePanel();
+    itemPopupObject->Hide();
+    upgradePopupObject->Show();
+}
+
+void InventoryScreen::UpdateUpgradePanel() {
+    const Item& item = *itemPopupItem;
+    upgradeCost = item.CalculateUpgradeCost();
+    upgradePopupObject->window->GetComponent<Image>()->outlineColor =
+        menu_style::RarityPanelColor(item.itemRarity);
+    upgradePopupUpgradeCostText->text = LanguageManager::NumberToString(upgradeCost, 1);
+    upgradePopupUpgradeCostGemText->text = LanguageManager::NumberToString(item.CalculateUpgradeGemCost(), 1);
+    upgradePopupObject->title->text = LanguageManager::ToUpper(LanguageManager::Localize("upgrade")) + " (" +
+                                      std::to_string(item.currentUpgradeCount) + "/" +
+                                      std::to_string(Item::MAX_UPGRADE) + ")";
+    upgradedStats = InventoryManager::PrepareUpgradedStats(item);
+    Item after = item;
+    after.stats = upgradedStats;
+    FillStatRows(item, upgradePopupStatTextsBefore, 2);
+    FillStatRows(after, upgradePopupStatTextsAfter, 2);
+}
+
+void InventoryScreen::OnUpgradeWithShardPressed() {
+    FinishUpgrade(InventoryManager::UpgradeItem(itemPopupItem, false));
+}
+
+void InventoryScreen::OnUpgradeWithGemPressed() {
+    FinishUpgrade(InventoryManager::UpgradeItem(itemPopupItem, true));
+}
+
+void InventoryScreen::FinishUpgrade(W result) {
+    if (result != W::Done) return ShowResult(result);
+    UpdateInventorySlots();
+    if (itemPopupItem->IsEquipped()) OnEquippedItemsUpdated();
+    if (!itemPopupItem->IsUpgradable())
+        CloseUpgradePopup(false);
+    else
+        UpdateUpgradePanel();
+}
+
+void InventoryScreen::CloseUpgradePopup(bool closeCompletely) {
+    UpdateItemPopup();
+    if (!closeCompletely) itemPopupObject->Show();
+    upgradePopupObject->Hide();
+}
+
+// ---- dismantle ------------------------------------------------------------------------------------------
+
+void InventoryScreen::OnDismantlePressed() {
+    itemPopupObject->Hide();
+    dismantlePopupObject->Show();
+}
+
+void InventoryScreen::OnDismantleSuccesful() {
+    dismantlePopupObject->Hide();
+    if (InventoryManager::DismantleItem(itemPopupItem)) {
+        itemPopupItem.reset();
+        UpdateInventorySlots();
+    }
+}
+
+void InventoryScreen::CloseDismantlePopup() {
+    itemPopupObject->Show();
+    dismantlePopupObject->Hide();
+}
+
+void InventoryScreen::OnDismantleAllPressed(ItemRarity rarity) {
+    dismantleRarity = rarity;
+    auto name = [](const char* key) { return LanguageManager::ToUpper(LanguageManager::Localize(key)); };
+    std::string list;
+    switch (rarity) {
+        case ItemRarity::EPIC:
+            list = "<b><color=#AB00EC>" + name("epic") + "</color> , <color=#0081E0>" + name("rare") +
+                   "</color> , <color=#808080>" + name("common") + "</color></b>";
+            break;
+        case ItemRarity::RARE:
+            list = "<b><color=#0081E0>" + name("rare") + "</color> , <color=#808080>" + name("common") +
+                   "</color></b>";
+            break;
+        case ItemRarity::COMMON:
+            list = "<color=#808080><b>" + name("common") + "</b></color>";
+            break;
+        default:
+            break;
+    }
+    dismantleAllText->text =
+        LanguageManager::Format(LanguageManager::Localize("dismantleAllWarning"), {list});
+    dismantleAllPopup->Show();
+}
+
+void InventoryScreen::DismantleAll() {
+    InventoryManager::DismantleAll(ShownList(), dismantleRarity);
+    UpdateInventorySlots();
+    dismantleAllPopup->Hide();
+}
+
+// ---- reroll ---------------------------------------------------------------------------------------------
+
+void InventoryScreen::OpenRerollPopup(int row) {
+    if (!itemPopupItem) return;
+    itemPopupObject->Hide();
+    rerollPopupObject->Show();
+    rerollPopUpStatIndex = itemPopupItem->itemType == ItemType::BOW ? row + 2 : row;
+    UpdateRerollPopup();
+}
+
+void InventoryScreen::UpdateRerollPopup() {
+    const Item& item = *itemPopupItem;
+    rerollPopupAvailableStatText->text = InventoryManager::StatTypesToString(
+        InventoryManager::GetAvailableRerollStats(item, rerollPopUpStatIndex));
+    if (rerollPopUpStatIndex < static_cast<int>(item.stats.size()))
+        rerollPopupCurrentStatText->text =
+            InventoryManager::StatLine(item.stats[static_cast<size_t>(rerollPopUpStatIndex)]);
+    rerollPopupCostText->text = LanguageManager::NumberToString(item.CalculateRerollCost(), 1);
+    rerollPopupGemCostText->text = LanguageManager::NumberToString(item.CalculateRerollGemCost(), 1);
+}
+
+void InventoryScreen::OnRerollPressed() {
+    FinishReroll(InventoryManager::RerollStat(itemPopupItem, rerollPopUpStatIndex, false));
+}
+
+void InventoryScreen::OnRerollWithGemPressed() {
+    FinishReroll(InventoryManager::RerollStat(itemPopupItem, rerollPopUpStatIndex, true));
+}
+
+void InventoryScreen::FinishReroll(W result) {
+    if (result != W::Done) return ShowResult(result);
+    UpdateRerollPopup();
+    OnEquippedItemsUpdated();
+    UpdateItemPopup();
+}
+
+void InventoryScreen::CloseRerollPopup(bool closeCompletely) {
+    if (!closeCompletely) itemPopupObject->Show();
+    rerollPopupObject->Hide();
+}
+
+// ---- craft ----------------------------------------------------------------------------------------------
+
+void InventoryScreen::OnCraftPressed() {
+    OpenCraftItemMenu();
+    if (isCraftButtonBlinking && SaveLoadManager::instance) {
+        BlinkCraftButtonStop();
+        SaveLoadManager::instance->playerData.isCraftItemButtonPressed = true;
+        SaveLoadManager::instance->SavePlayerData();
+    }
+}
+
+void InventoryScreen::OpenCraftItemMenu() {
+    craftItemMenu->title->text = LanguageManager::ToUpper(LanguageManager::Localize("craftItem"));
+    for (int t = 0; t < ITEM_TYPE_COUNT; ++t)
+        craftCostTexts[static_cast<size_t>(t)]->text =
+            LanguageManager::NumberToString(InventoryManager::GetCraftPrice(t), 1);
+    craftText->gameObject->SetActive(true);
+    craftResult->SetActive(false);
+    craftMenuExtended = false;
+    craftItemMenu->window->sizeDelta = {1200, 560};
+    craftItemMenu->Show();
+}
+
+void InventoryScreen::OnCraftItemPressed(int itemIndex) {
+    ItemPtr made;
+    const W result = InventoryManager::CraftItem(itemIndex, &made);
+    if (result != W::Done) return ShowResult(result);
+    lastCraftedItem = made;
+    UpdateInventorySlots();
+    if (!craftMenuExtended) {
+        craftText->gameObject->SetActive(false);
+        craftMenuExtended = true;
+        craftItemMenu->window->sizeDelta = {1200, 900};
+        craftResult->SetActive(true);
+    }
+    const Item& item = *made;
+    craftItemTitleText->color = menu_style::RarityTextColor(item.itemRarity);
+    craftItemTitleText->text = InventoryManager::ItemTitle(item);
+    const Mesh* icon = InventoryManager::GetItemSprite(std::string(ItemTypeLowerName(item.itemType)) + "s/" +
+                                                       item.itemSpriteName);
+    if (icon)
+        craftItemIcon->sprite = *icon;
+    else
+        craftItemIcon->sprite.Clear();
+    FillStatRows(item, craftItemPopupStatTexts, 1);
+    ShowComparison(made, craftDpsText, craftToughnessText);
+    // The icon pulses once; the title follows its scale.
+    craftItemTween.Kill(true);
+    Transform* iconT = &craftItemIcon->transform();
+    Transform* titleT = &craftItemTitleText->transform();
+    craftItemTween = TweenTo([iconT] { return iconT->localScale.x; },
+                             [iconT, titleT](float v) {
+                                 iconT->localScale = {v, v, 1};
+                                 titleT->localScale = {v, v, 1};
+                             },
+                             1.2f, 0.3f)
+                         .SetLoops(2, LoopType::Yoyo)
+                         .SetUpdate(true);
+}
+
+void InventoryScreen::BlinkCraftButtonStart() {
+    if (!craftButton) return;
+    Image* face = craftButton;
+    isCraftButtonBlinking = true;
+    blinkCraftButton = TweenTo([face] { return face->color; }, [face](Color c) { face->color = c; },
+                               menu_style::BUTTON_BLINK, 0.6f)
+                           .SetLoops(-1, LoopType::Yoyo)
+                           .SetUpdate(true);
+}
+
+void InventoryScreen::BlinkCraftButtonStop() {
+    blinkCraftButton.Kill();
+    isCraftButtonBlinking = false;
+    if (craftButton) craftButton->color = menu_style::CRAFT_BUTTON;
+}
+
+// ---- shortages ------------------------------------------------------------------------------------------
+
+void InventoryScreen::OpenNotEnoughGoldPopup() {
+    notEnoughGoldPopup->Show();
+}
+void InventoryScreen::OpenNotEnoughShardPopup() {
+    notEnoughShardPopup->Show();
+}
+void InventoryScreen::OpenNotEnoughGemPopup() {
+    notEnoughGemPopup->Show();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A popup of the menu screens: a dimmed backdrop that swallows taps, a window that scales in, a title and a
+// close button. Shown and hidden as a whole; the window is where callers lay out their content.
+#include <functional>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+class MenuPopup : public platform::Behaviour {
+  public:
+    platform::RectTransform* window = nullptr;
+    platform::Text* title = nullptr;
+    platform::Button* closeButton = nullptr;
+    /// Runs when the close button is pressed (defaults to Hide).
+    std::function<void()> onClose;
+
+    /// Shows the popup and scales its window in (in real time, so it works while the game is frozen).
+    void Show();
+    void Hide();
+    bool IsShown() const { return gameObject->activeSelf(); }
+
+  private:
+    platform::TweenHandle scaleTween;
+};
+
+/// Builds a hidden popup under `parent` with a window of `size` canvas units and the localised title
+/// `titleKey` (none when empty).
+MenuPopup* CreateMenuPopup(platform::Transform* parent, const std::string& name, platform::Vector2 size,
+                           const std::string& titleKey);

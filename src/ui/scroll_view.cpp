@@ -1,0 +1,54 @@
+#include "ui/scroll_view.h"
+
+#include <algorithm>
+
+#include "platform/input.h"
+
+using namespace platform;
+
+float ScrollView::MaxOffset() const {
+    if (!viewport) return 0;
+    return std::max(0.0f, contentHeight - viewport->WorldRect().height);
+}
+
+void ScrollView::SetOffset(float value) {
+    offset = std::clamp(value, 0.0f, MaxOffset());
+    Refresh();
+}
+
+void ScrollView::Refresh() {
+    if (!viewport || !content) return;
+    content->anchoredPosition.y = offset;
+    const float top = -offset, bottom = -offset - viewport->WorldRect().height;
+    // Children are laid out from the content's top edge downward (anchor y 1). A child shows while its
+    // middle is inside: the half that may stick out is covered by the frame around the view.
+    for (Transform* child : content->transform().children()) {
+        auto* rt = child->gameObject()->GetComponent<RectTransform>();
+        if (!rt) continue;
+        const float y = rt->anchoredPosition.y, h = rt->sizeDelta.y;
+        const float middle = y + h * (0.5f - rt->pivot.y);
+        const bool visible = middle <= top && middle >= bottom;
+        if (child->gameObject()->activeSelf() != visible) child->gameObject()->SetActive(visible);
+    }
+}
+
+void ScrollView::Update() {
+    if (!viewport || !content) return;
+    const Vector2 pointer = UiSystem::ScreenToCanvas(Input::pointerPosition());
+    const bool over = viewport->WorldRect().Contains(pointer);
+    if (Input::GetPointerDown()) {
+        tracking = over;
+        dragged = false;
+        pressY = pointer.y;
+        offsetAtPress = offset;
+    } else if (!Input::GetPointer() && !Input::GetPointerUp()) {
+        tracking = false;
+        dragged = false;
+    }
+    if (tracking && (Input::GetPointer() || Input::GetPointerUp())) {
+        const float moved = pointer.y - pressY;
+        if (std::abs(moved) > DRAG_SLOP) dragged = true;
+        if (dragged) SetOffset(offsetAtPress + moved);
+    }
+    if (over && Input::GetScrollDelta() != 0) SetOffset(offset - Input::GetScrollDelta() * WHEEL_STEP);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Vertical scrolling of a content rect inside a viewport, by drag and by mouse wheel. The content's top
+// stays at the viewport's top at offset 0; children of the content whose middle lies outside the viewport
+// are hidden, so at most half a child sticks out past an edge, where the screen's frame covers it.
+#include "platform/behaviour.h"
+#include "platform/ui.h"
+
+class ScrollView : public platform::Behaviour {
+  public:
+    static constexpr float WHEEL_STEP = 140;  // canvas units per wheel notch
+    static constexpr float DRAG_SLOP = 18;    // canvas units of movement before a press becomes a drag
+
+    platform::RectTransform* viewport = nullptr;
+    platform::RectTransform* content = nullptr;
+    /// Total height of the content in canvas units; the scroll range is what exceeds the viewport.
+    float contentHeight = 0;
+
+    /// Scroll offset in canvas units: 0 shows the top of the content.
+    float Offset() const { return offset; }
+    void SetOffset(float value);
+    float MaxOffset() const;
+    /// True while (and on the frame after) the present press moved far enough to be a drag: a tap on an
+    /// item under the finger is then not a tap.
+    bool IsDragging() const { return dragged; }
+    /// Re-applies the offset and the visibility of the content's children (after they change).
+    void Refresh();
+
+  protected:
+    void Update() override;
+
+  private:
+    float offset = 0;
+    bool tracking = false, dragged = false;
+    float pressY = 0, offsetAtPress = 0;
+};

@@ -1,0 +1,99 @@
+// The menu's advertisement-paid offers through the local ad network: the talent reset and the free gems,
+// watched to their close control, and the leaderboard button.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "save/save_load_manager.h"
+#include "services/ad_manager.h"
+#include "ui/ad_overlay.h"
+#include "ui/leaderboard_overlay.h"
+#include "ui/menu_popup.h"
+#include "ui/talents_screen.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+namespace {
+std::function<void(AppOptions&)> Ads(double fill) {
+    return [fill](AppOptions& o) {
+        o.serviceSettings.push_back("adFillRate=" + std::to_string(fill));
+        o.serviceSettings.push_back("adCloseDelaySeconds=1");
+    };
+}
+bool MenuReady() {
+    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+           !MasterManager::instance->IsSwitching();
+}
+void WatchToTheEnd(GameHarness& g) {
+    g.Frame();
+    ASSERT_TRUE(g.RunUntil([] { return AdOverlay::instance->closeButton->gameObject->activeInHierarchy(); }));
+    g.TapOn(AdOverlay::instance->closeButton);
+    g.RunFor(0.3);
+}
+}  // namespace
+
+TEST(MenuAds, TheTalentResetByAdPaysOnlyOnceTheAdIsWatched) {
+    GameHarness g(1280, 720, 1, Ads(1));
+    ASSERT_TRUE(g.RunUntil(MenuReady));
+    PlayerData& record = SaveLoadManager::instance->playerData;
+    record.currentLevel = 20;
+    record.talentPoints = {3, 0, 0, 0, 0, 0, 2};
+    record.unSpentTalentPoints = 1;
+    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }));
+    UIManager::instance->OnTalentsButtonPressed();
+    g.RunFor(0.2);
+    TalentsScreen* t = TalentsScreen::instance;
+    t->OnResetPressed();
+    g.RunFor(0.3);
+    EXPECT_FALSE(t->gemButton->interactable);  // no gems
+    ASSERT_TRUE(t->adButton->interactable);
+    g.TapOn(t->adButton);
+    g.RunFor(0.1);
+    EXPECT_FALSE(t->buyWithGemOrAdPopup->IsShown());
+    EXPECT_EQ(record.unSpentTalentPoints, 1) << "nothing before the ad is over";
+    WatchToTheEnd(g);
+    EXPECT_EQ(record.unSpentTalentPoints, 39);
+    EXPECT_EQ(record.talentPoints[0], 0);
+    EXPECT_EQ(t->talentTitleText->text, "Talent Points: 39");
+}
+
+TEST(MenuAds, FreeGemsAreOfferedWhileAnAdIsReadyAndReturnToTheMainScreen) {
+    GameHarness g(1280, 720, 1, Ads(1));
+    ASSERT_TRUE(g.RunUntil(MenuReady));
+    UIManager* m = UIManager::instance;
+    ASSERT_TRUE(g.RunUntil([m] { return m->freeGemsButton->activeSelf(); }));
+    g.TapOn(m->freeGemsButton->GetComponent<Button>());
+    g.RunFor(0.3);
+    ASSERT_TRUE(m->rewardedGemPopUp->IsShown());
+    EXPECT_TRUE(m->gemPopUpRewarTween.IsActive());
+    const int gems = SaveLoadManager::instance->playerData.gems;
+    m->gemPopUpRewardButton->Click();
+    WatchToTheEnd(g);
+    EXPECT_EQ(SaveLoadManager::instance->playerData.gems, gems + AdManager::FREE_GEMS_AMOUNT);
+    EXPECT_FALSE(m->rewardedGemPopUp->IsShown());
+    EXPECT_EQ(m->currentScreen, UIManager::Screen::Main);
+    EXPECT_EQ(m->topBarGemsText->text, std::to_string(gems + AdManager::FREE_GEMS_AMOUNT));
+}
+
+TEST(MenuAds, WithoutAnAdNeitherOfferCanBeTaken) {
+    GameHarness g(1280, 720, 1, Ads(0));
+    ASSERT_TRUE(g.RunUntil(MenuReady));
+    g.RunFor(3);
+    EXPECT_FALSE(UIManager::instance->freeGemsButton->activeSelf());
+    UIManager::instance->OnTalentsButtonPressed();
+    g.RunFor(0.2);
+    TalentsScreen::instance->OnResetPressed();
+    EXPECT_FALSE(TalentsScreen::instance->adButton->interactable);
+}
+
+TEST(MenuAds, TheLeaderboardButtonShowsTheBoard) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuReady));
+    Scene* scene = Engine::Current().scenes.GetSceneByName("UIScene");
+    Transform* button = scene->Find("MenuCanvas")->transform.Find("MainMenu/LeaderboardButton");
+    ASSERT_NE(button, nullptr);
+    g.TapOn(button->gameObject()->GetComponent<Button>());
+    g.RunFor(0.5);
+    ASSERT_NE(LeaderboardOverlay::instance, nullptr);
+    EXPECT_TRUE(LeaderboardOverlay::instance->IsShown());
+}

@@ -1,0 +1,362 @@
+// The game between runs, driven through the pointer: the main menu, the items screen with its workshop, and
+// the talents screen.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "items/inventory_manager.h"
+#include "items/loot_manager.h"
+#include "platform/prefs.h"
+#include "presentation/ui_factory.h"
+#include "save/comfort_settings.h"
+#include "save/save_load_manager.h"
+#include "services/remote_config_manager.h"
+#include "ui/inventory_screen.h"
+#include "ui/menu_popup.h"
+#include "ui/scroll_view.h"
+#include "ui/talents_screen.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+namespace {
+bool MenuInteractive() {
+    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+           !MasterManager::instance->IsSwitching();
+}
+PlayerData& Record() {
+    return SaveLoadManager::instance->playerData;
+}
+PlayerItemData& Items() {
+    return SaveLoadManager::instance->playerItemData;
+}
+std::string Stored(const char* key) {
+    return SaveLoadManager::instance->store->GetString(key).value_or("<absent>");
+}
+ItemPtr AddItem(ItemType type, ItemRarity rarity, int level = 3) {
+    ItemPtr item = LootManager::GetItem(level, type, rarity);
+    Items().AddItemToInventory(item);
+    return item;
+}
+// A button of the menu canvas by its path under the canvas.
+Button* Find(const std::string& path) {
+    Scene* scene = Engine::Current().scenes.GetSceneByName("UIScene");
+    GameObject* canvas = scene ? scene->Find("MenuCanvas") : nullptr;
+    Transform* t = canvas ? canvas->transform.Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<Button>() : nullptr;
+}
+
+class MenuScreens : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(g.RunUntil(MenuInteractive)); }
+    /// Saves what the test changed and restarts the app on the same data.
+    void Restart() {
+        SaveLoadManager::instance->SavePlayerData();
+        SaveLoadManager::instance->SavePlayerItemData();
+        g.Boot();
+        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    }
+    void Tap(Component* c) {
+        ASSERT_NE(c, nullptr);
+        g.TapOn(c);
+        g.RunFor(0.3);
+    }
+    void OpenItems() {
+        Tap(UIManager::instance->itemButton);
+        ASSERT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Items);
+    }
+    ItemSlot* GridSlotOf(const ItemPtr& item) {
+        for (ItemSlot* slot : InventoryScreen::instance->inventorySlots)
+            if (slot->item == item) return slot;
+        return nullptr;
+    }
+    GameHarness g;
+};
+}  // namespace
+
+TEST_F(MenuScreens, AFirstStartShowsLevelOneAndTheStartingBowInTheShowcase) {
+    UIManager* m = UIManager::instance;
+    EXPECT_EQ(m->playerLevelText->text, "Level 1");
+    EXPECT_EQ(Items().equippedItems[0]->itemSpriteName, "bow_10_c");
+    EXPECT_TRUE(m->characterShowcaseBow->gameObject->activeInHierarchy());
+    EXPECT_FALSE(m->characterShowcaseBow->sprite.vertices.empty());
+    EXPECT_FALSE(m->characterShowcaseHatSr->gameObject->activeSelf());  // nothing worn there yet
+    EXPECT_EQ(m->topBarGoldText->text, "0");
+}
+
+TEST_F(MenuScreens, EquippingFromThePopupChangesTheSlotTheShowcaseAndTheStore) {
+    ItemPtr hat = AddItem(ItemType::HAT, ItemRarity::RARE);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Tap(GridSlotOf(hat));
+    ASSERT_TRUE(s->itemPopupObject->IsShown());
+    EXPECT_EQ(s->itemPopupItem, hat);
+    EXPECT_TRUE(s->equipButton->gameObject->activeSelf());
+    Tap(s->equipButton);
+    EXPECT_FALSE(s->itemPopupObject->IsShown());
+    EXPECT_EQ(Items().equippedItems[static_cast<size_t>(ItemType::HAT)], hat);
+    EXPECT_EQ(s->equippedSlots[static_cast<size_t>(ItemType::HAT)]->item, hat);
+    EXPECT_TRUE(UIManager::instance->characterShowcaseHatSr->gameObject->activeSelf());
+    EXPECT_NE(Stored("playerItemData").find("\"equippedItems\":[{"), std::string::npos);
+    EXPECT_EQ(Items().inventoryItems.size(), 0u);
+
+    // The equipped item's popup offers no equip, dismantle or comparison.
+    Tap(s->equippedSlots[static_cast<size_t>(ItemType::HAT)]);
+    ASSERT_TRUE(s->itemPopupObject->IsShown());
+    EXPECT_FALSE(s->equipButton->gameObject->activeSelf());
+    EXPECT_FALSE(s->dismantleButton->gameObject->activeSelf());
+    EXPECT_FALSE(s->itemPopupDpsText->gameObject->activeSelf());
+}
+
+TEST_F(MenuScreens, UpgradeSpendsTheExactShardsOrOpensTheShortagePopup) {
+    ItemPtr cloak = AddItem(ItemType::CLOAK, ItemRarity::COMMON, 5);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Tap(GridSlotOf(cloak));
+    Tap(s->upgradeButton);
+    ASSERT_TRUE(s->upgradePopupObject->IsShown());
+    Button* shardButton = Find("ItemsMenu/UpgradePopup/Window/ShardButton");
+
+    // Too few shards: the popup, and nothing else.
+    const std::string before = Stored("playerItemData");
+    Tap(shardButton);
+    EXPECT_TRUE(s->notEnoughShardPopup->IsShown());
+    EXPECT_EQ(cloak->currentUpgradeCount, 0);
+    EXPECT_EQ(Stored("playerItemData"), before);
+    Tap(s->notEnoughShardPopup->closeButton);
+
+    Record().shards = 1000;
+    Tap(shardButton);
+    EXPECT_EQ(cloak->currentUpgradeCount, 1);
+    EXPECT_DOUBLE_EQ(Record().shards, 1000 - 320.0);
+    EXPECT_NE(Stored("playerData").find("\"shards\":680"), std::string::npos);
+    EXPECT_NE(Stored("playerItemData").find("\"currentUpgradeCount\":1"), std::string::npos);
+}
+
+TEST_F(MenuScreens, RerollDismantleAndDismantleAllPayAndSave) {
+    ItemPtr armband = AddItem(ItemType::ARMBAND, ItemRarity::RARE);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Record().gold = 5000;
+    Tap(GridSlotOf(armband));
+    Tap(s->rerollButtons[0]);
+    ASSERT_TRUE(s->rerollPopupObject->IsShown());
+    const StatType kind = armband->stats[0].statType;
+    const double cost = armband->CalculateRerollCost();
+    Tap(Find("ItemsMenu/RerollPopup/Window/GoldButton"));
+    EXPECT_NE(armband->stats[0].statType, kind);
+    EXPECT_NEAR(Record().gold, 5000 - cost, 1e-9);
+    EXPECT_TRUE(armband->isRerolled);
+    Tap(s->rerollPopupObject->closeButton);
+    ASSERT_TRUE(s->itemPopupObject->IsShown());
+
+    const double yield = armband->CalculateDismantleYield();
+    Tap(s->dismantleButton);
+    Tap(Find("ItemsMenu/DismantlePopup/Window/YesButton"));
+    EXPECT_DOUBLE_EQ(Record().shards, yield);
+    EXPECT_TRUE(Items().inventoryItems.empty());
+    EXPECT_EQ(Stored("playerItemData").find("\"itemType\":3"), std::string::npos);
+
+    // Bulk: two commons and a rare, and the common button takes only the commons.
+    double commons = 0;
+    for (ItemRarity r : {ItemRarity::COMMON, ItemRarity::COMMON, ItemRarity::RARE}) {
+        ItemPtr item = AddItem(ItemType::BOW, r);
+        if (r == ItemRarity::COMMON) commons += item->CalculateDismantleYield();
+    }
+    s->UpdateInventorySlots();
+    ItemSlot* commonButton = nullptr;
+    for (ItemSlot* slot : s->inventorySlots)
+        if (slot->isDismantleAllButton && slot->rarity == ItemRarity::COMMON) commonButton = slot;
+    Tap(commonButton);
+    ASSERT_TRUE(s->dismantleAllPopup->IsShown());
+    Tap(Find("ItemsMenu/DismantleAllPopup/Window/YesButton"));
+    EXPECT_DOUBLE_EQ(Record().shards, yield + commons);
+    ASSERT_EQ(Items().inventoryItems.size(), 1u);
+    EXPECT_EQ(Items().inventoryItems[0]->itemRarity, ItemRarity::RARE);
+}
+
+TEST_F(MenuScreens, CraftingBuysAnItemOfTheChosenTypeOrOpensTheGoldPopup) {
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Tap(Find("ItemsMenu/ItemsArea/InventoryWindow/CraftButton"));
+    ASSERT_TRUE(s->craftItemMenu->IsShown());
+    EXPECT_FALSE(s->isCraftButtonBlinking);
+    EXPECT_TRUE(Record().isCraftItemButtonPressed);
+    Button* cloakButton = Find("ItemsMenu/CraftMenu/Window/CraftButton1");
+    Tap(cloakButton);
+    EXPECT_TRUE(s->notEnoughGoldPopup->IsShown());
+    EXPECT_TRUE(Items().inventoryItems.empty());
+    Tap(s->notEnoughGoldPopup->closeButton);
+
+    Record().gold = 1000;
+    Tap(cloakButton);
+    ASSERT_EQ(Items().inventoryItems.size(), 1u);
+    EXPECT_EQ(Items().inventoryItems[0]->itemType, ItemType::CLOAK);
+    EXPECT_NEAR(Record().gold, 1000 - 189.28, 0.01);
+    EXPECT_TRUE(s->craftMenuExtended);
+    EXPECT_NE(Stored("playerItemData").find("\"itemType\":1"), std::string::npos);
+}
+
+TEST_F(MenuScreens, FilteringScrollingAndTheStatisticsPanel) {
+    for (int i = 0; i < 40; ++i) AddItem(static_cast<ItemType>(i % 4), ItemRarity::COMMON);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Tap(s->sortingButtons[3]);  // hats
+    EXPECT_EQ(s->sortingType, 2);
+    EXPECT_FALSE(s->sortingButtons[3]->interactable);
+    for (ItemSlot* slot : s->inventorySlots)
+        if (slot->item) EXPECT_EQ(slot->item->itemType, ItemType::HAT);
+    Tap(s->sortingButtons[0]);
+    EXPECT_EQ(s->sortingType, -1);
+
+    // Forty items overflow the view: a wheel turn and a drag both scroll, within the range.
+    ScrollView* view = s->inventoryScrollObject;
+    ASSERT_GT(view->MaxOffset(), 0);
+    const Vector2 middle = view->viewport->WorldRect().center() * Canvas::ScaleFactor();
+    g->host().Inject(InputEvent::Kind::Move, middle);
+    g->host().Inject(InputEvent::Kind::Wheel, {0, -1});
+    g.Frame();
+    EXPECT_FLOAT_EQ(view->Offset(), std::min(ScrollView::WHEEL_STEP, view->MaxOffset()));
+    g->host().Inject(InputEvent::Kind::Press, middle);
+    g.Frame();
+    g->host().Inject(InputEvent::Kind::Move, middle + Vector2{0, 2000});
+    g.Frame();
+    g->host().Inject(InputEvent::Kind::Release, middle + Vector2{0, 2000});
+    g.Frame();
+    EXPECT_FLOAT_EQ(view->Offset(), view->MaxOffset());
+    EXPECT_FALSE(s->itemPopupObject->IsShown());  // a drag is not a tap
+
+    Tap(Find("ItemsMenu/ItemsArea/InventoryWindow/StatsButton"));
+    g.RunFor(0.6);
+    EXPECT_TRUE(s->statsPanelOpen);
+    EXPECT_FLOAT_EQ(s->inventoryWindowTransformRect->sizeDelta.x, 774);
+    EXPECT_EQ(s->statsButtonArrow->GetComponent<Text>()->text, "<");
+    EXPECT_EQ(s->statsPanelTexts[4]->text, "140");             // health
+    EXPECT_EQ(s->statsPanelTexts[1]->text.substr(0, 1), "%");  // the percent sign comes first
+}
+
+TEST_F(MenuScreens, TheItemsButtonBlinksWhileUnseenAndStopsOncePressed) {
+    AddItem(ItemType::BOW, ItemRarity::COMMON);
+    Record().unseenItemCount = 120;
+    Restart();
+    UIManager* m = UIManager::instance;
+    EXPECT_TRUE(m->isItemButtonBlinking);
+    EXPECT_TRUE(m->itemNotification->activeSelf());
+    EXPECT_EQ(m->itemNotificationText->text, "99");
+    OpenItems();
+    EXPECT_FALSE(UIManager::instance->isItemButtonBlinking);
+    EXPECT_NE(Stored("settingsData").find("\"isItemButtonPressed\":true"), std::string::npos);
+    EXPECT_NE(Stored("playerData").find("\"unseenItemCount\":0"), std::string::npos);
+    Restart();
+    EXPECT_FALSE(UIManager::instance->isItemButtonBlinking);
+    EXPECT_FALSE(UIManager::instance->itemNotification->activeSelf());
+}
+
+TEST_F(MenuScreens, LearningAndResettingTalents) {
+    Record().currentLevel = 10;
+    Record().unSpentTalentPoints = 14;
+    Record().gems = 1;
+    Restart();
+    EXPECT_TRUE(UIManager::instance->isTalentButtonBlinking);
+    Tap(UIManager::instance->talentButton);
+    TalentsScreen* t = TalentsScreen::instance;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->learnText->text, "-");
+    Tap(t->buttons[static_cast<size_t>(Talents::CritDamage)]);
+    for (int i = 0; i < 3; ++i) Tap(t->learnButton);
+    EXPECT_EQ(Record().talentPoints[static_cast<size_t>(Talents::CritDamage)], 3);
+    EXPECT_EQ(Record().unSpentTalentPoints, 11);
+    EXPECT_EQ(t->talentBeforeInfoText->text, "%7.5 Critical Damage");
+    EXPECT_EQ(t->talentAfterInfoText->text, "%10 Critical Damage");
+    EXPECT_NE(Stored("playerData").find("\"talentPoints\":[0,3,0,0,0,0,0]"), std::string::npos);
+
+    Tap(Find("TalentsMenu/TalentsWindow/ResetButton"));
+    ASSERT_TRUE(t->buyWithGemOrAdPopup->IsShown());
+    EXPECT_TRUE(t->gemButton->interactable);
+    Tap(t->gemButton);
+    EXPECT_FALSE(t->buyWithGemOrAdPopup->IsShown());
+    EXPECT_EQ(Record().gems, 0);
+    EXPECT_EQ(Record().unSpentTalentPoints, 14);
+    EXPECT_NE(Stored("playerData").find("\"talentPoints\":[0,0,0,0,0,0,0]"), std::string::npos);
+    Tap(Find("TalentsMenu/TalentsWindow/ResetButton"));
+    EXPECT_FALSE(t->gemButton->interactable);  // no gem left
+}
+
+TEST_F(MenuScreens, ChangingTheLanguageReloadsTheMenuInIt) {
+    Tap(Find("MainMenu/SettingsButton"));
+    ASSERT_TRUE(UIManager::instance->settingsPopup->IsShown());
+    Tap(UIManager::instance->languageButtons[8]);  // german
+    ASSERT_TRUE(g.RunUntil([] { return MasterManager::instance->IsSwitching(); }));
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    g.RunFor(0.2);
+    EXPECT_EQ(UIManager::instance->playerLevelText->text, "Stufe 1");
+    EXPECT_EQ(ui::ButtonLabel(UIManager::instance->playButton)->text, "SPIELEN");
+    EXPECT_NE(Stored("settingsData").find("\"languageString\":\"german\""), std::string::npos);
+}
+
+TEST_F(MenuScreens, ComfortSwitchesLiveUnderTheirOwnKey) {
+    Tap(Find("MainMenu/SettingsButton"));
+    const std::string settings = Stored("settingsData");
+    Tap(UIManager::instance->switches[2]);
+    Tap(UIManager::instance->switches[3]);
+    EXPECT_FALSE(ComfortSettings::screenShake);
+    EXPECT_FALSE(ComfortSettings::hitFlash);
+    EXPECT_EQ(Stored("comfortSettings"), "{\"screenShake\":false,\"hitFlash\":false}");
+    EXPECT_EQ(Stored("settingsData"), settings);
+    g.Boot();
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    EXPECT_FALSE(ComfortSettings::hitFlash);
+    Tap(Find("MainMenu/SettingsButton"));
+    Tap(UIManager::instance->switches[2]);
+    Tap(UIManager::instance->switches[3]);
+    EXPECT_TRUE(ComfortSettings::screenShake && ComfortSettings::hitFlash);
+}
+
+TEST_F(MenuScreens, TheChapterChooserLocksAndAnotherChapterDiscardsTheSavedRun) {
+    Record().maxChapter = 2;
+    Record().currentChapter = 1;
+    Record().currentStage = 7;
+    Record().relicList = {Relic::PIERCE};
+    Record().currentHp = 55;
+    Record().isRewardedResurrectionUsed = true;
+    Record().isFirstOpen = false;
+    Restart();
+    UIManager* m = UIManager::instance;
+    RemoteConfigManager::is10Stage = false;
+    m->UpdateChapter(1);
+    EXPECT_EQ(m->playChapterText->text, "STAGE 7");
+    std::vector<int> seen;
+    Button* right = Find("MainMenu/ChapterRight");
+    for (int i = 0; i < 4; ++i) {
+        Tap(right);
+        seen.push_back(m->chapterNo);
+        EXPECT_EQ(m->chapterLocked->activeSelf(), m->chapterNo > 2) << m->chapterNo;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 1}));
+    Tap(right);
+    Tap(right);  // chapter 3: locked, play does nothing
+    Tap(m->playButton);
+    EXPECT_FALSE(MasterManager::instance->IsSwitching());
+    Tap(Find("MainMenu/ChapterLeft"));  // chapter 2
+    EXPECT_EQ(m->playChapterText->text, "STAGE 1");
+    Tap(m->playButton);
+    EXPECT_EQ(Record().currentChapter, 2);
+    EXPECT_EQ(Record().currentStage, 1);
+    EXPECT_TRUE(Record().relicList.empty());
+    EXPECT_EQ(Record().currentHp, -1);
+    EXPECT_FALSE(Record().isRewardedResurrectionUsed);
+    EXPECT_NE(Stored("playerData").find("\"currentChapter\":2"), std::string::npos);
+}
+
+TEST_F(MenuScreens, TheFirstPlayAsksTheTutorialQuestionOnce) {
+    ASSERT_TRUE(Record().isFirstOpen);
+    std::vector<bool> answers;
+    const auto handle = UIManager::OnTutorialAnswered.Subscribe([&](bool yes) { answers.push_back(yes); });
+    Tap(UIManager::instance->playButton);
+    EXPECT_TRUE(UIManager::instance->tutorialPopup->IsShown());
+    EXPECT_FALSE(MasterManager::instance->IsSwitching());
+    EXPECT_FALSE(Record().isFirstOpen);
+    Tap(Find("TutorialPopup/Window/YesButton"));
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_TRUE(MasterManager::instance->IsSwitching());
+    UIManager::OnTutorialAnswered.Unsubscribe(handle);
+}
