@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "app/game_manager.h"
 #include "combat/arrow.h"
@@ -71,11 +72,13 @@ struct RunResult {
     int highestStage = 1;
     int relicsTaken = 0;
     bool won = false;
+    std::set<EnemyType> kindsSeen;
 };
 
 // Plays one run from the menu's Play button; `gearLevel` > 0 first equips an epic set of that level, as a
-// player who has looted for a while would wear.
-RunResult PlayChapter(int gearLevel) {
+// player who has looted for a while would wear; `chapter` > 1 starts as a player who has won the ones before;
+// `untilStage` > 0 keeps the archer standing (a scripted tour, not a test of balance) and stops there.
+RunResult PlayChapter(int gearLevel, int chapter = 1, int untilStage = 0) {
     RunResult result;
     GameHarness g;
     EXPECT_TRUE(g.RunUntil([] {
@@ -86,6 +89,10 @@ RunResult PlayChapter(int gearLevel) {
         for (ItemType type : {ItemType::BOW, ItemType::CLOAK, ItemType::HAT, ItemType::ARMBAND})
             items.EquipItem(LootManager::GetItem(gearLevel, type, ItemRarity::EPIC));
         SaveLoadManager::instance->SavePlayerItemData();
+    }
+    if (chapter > 1) {
+        SaveLoadManager::instance->playerData.currentChapter = chapter;
+        SaveLoadManager::instance->SavePlayerData();
     }
     g.TapOn(UIManager::instance->playButton);
     EXPECT_TRUE(g.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0; }));
@@ -102,6 +109,13 @@ RunResult PlayChapter(int gearLevel) {
                 return true;
             }
             highestStage = std::max(highestStage, gm->stage);
+            if (untilStage > 0) {
+                if (gm->stage >= untilStage) return true;
+                if (PlayerManager::instance)
+                    PlayerManager::instance->currentHp = PlayerManager::instance->maxHp;
+            }
+            if (SpawnManager::instance)
+                for (Enemy* e : SpawnManager::instance->enemyList) result.kindsSeen.insert(e->type);
             auto* ui = IngameUIManager::instance;
             if (ui && ui->relicSelectionCanvasGroup &&
                 ui->relicSelectionCanvasGroup->gameObject->activeInHierarchy() &&
@@ -160,7 +174,7 @@ RunResult PlayChapter(int gearLevel) {
         },
         60 * 60);
     if (won) {
-        EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, 2);
+        EXPECT_EQ(SaveLoadManager::instance->playerData.currentChapter, chapter + 1);
     }
     return result;
 }
@@ -174,4 +188,19 @@ TEST(ChapterPlaythrough, AFreshArcherGetsHalfwayAndAGearedOneWinsTheChapter) {
     RunResult geared = PlayChapter(20);
     EXPECT_TRUE(geared.won) << "the geared run ended at stage " << geared.highestStage;
     EXPECT_GT(geared.relicsTaken, fresh.relicsTaken);
+}
+
+TEST(ChapterPlaythrough, TheArmyJoinsOverChaptersOneAndTwo) {
+    // A tour of both chapters up to the stages where the new kinds have joined: chapter one brings the
+    // marksmen, the wizard and the ninja; chapter two the leaper, the necromancer, the cleric and the
+    // kamikaze.
+    RunResult first = PlayChapter(20, 1, 18);
+    for (EnemyType kind : {EnemyType::RANGER, EnemyType::AMAZON, EnemyType::WIZARD, EnemyType::NINJA})
+        EXPECT_TRUE(first.kindsSeen.count(kind))
+            << "chapter one never brought kind " << static_cast<int>(kind);
+    RunResult second = PlayChapter(20, 2, 19);
+    EXPECT_GE(second.highestStage, 19);
+    for (EnemyType kind : {EnemyType::LEAPER, EnemyType::NECROMANCER, EnemyType::CLERIC, EnemyType::KAMIKAZE})
+        EXPECT_TRUE(second.kindsSeen.count(kind))
+            << "chapter two never brought kind " << static_cast<int>(kind);
 }
