@@ -1,6 +1,7 @@
-// A busy stage of the real game, headless without drawing: 12 enemies on the field, 20 arrows in flight
-// and 4 ragdolls falling. Reports the median and 99th percentile of a frame and heap allocations per
-// frame once the pools are warm.
+// A busy stage of the real game, headless without drawing: a mixed field of 12 enemies of 12 kinds (the
+// marksmen, casters and hoppers throwing their arrows, spears, fireballs, shuriken and bolts), 20 arrows
+// in flight that land on the field and 4 ragdolls falling. Reports the median and 99th percentile of a
+// frame and heap allocations per frame once the pools are warm.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "presentation/pool_manager.h"
 #include "ui/ui_manager.h"
 #include "waves/spawn_manager.h"
+#include "waves/spawn_pools.h"
 
 using namespace platform;
 
@@ -53,22 +55,36 @@ void BM_BusyStageFrame(benchmark::State& state) {
     PoolManager* pools = PoolManager::instance;
     PlayerManager* player = PlayerManager::instance;
     player->maxHp = player->currentHp = 1e9;  // the field must not end the run
-    std::vector<Warrior*> walkers, fallen;
-    for (int i = 0; i < 16; ++i) {
-        Warrior* w = pools->GetWarrior({-1.0f + i * 0.45f, 0, 0}, 0, false);
-        w->maxHp = w->currentHp = w->finalMaxHp = 1e9;
-        (i < 12 ? walkers : fallen).push_back(w);
+    // The field: one of each of twelve kinds, spread over the archer's reach; none can die.
+    const EnemyType kinds[] = {EnemyType::WARRIOR,  EnemyType::RANGER,    EnemyType::AMAZON,
+                               EnemyType::WIZARD,   EnemyType::NINJA,     EnemyType::CLERIC,
+                               EnemyType::LEAPER,   EnemyType::WITCH,     EnemyType::SPARTAN,
+                               EnemyType::DEFENDER, EnemyType::BERSERKER, EnemyType::MONK};
+    float px = player->transform().position().x;
+    int k = 0;
+    for (EnemyType type : kinds) {
+        Enemy* e = TakeEnemyFromPool(type, {px + 3.0f + 0.55f * static_cast<float>(k++), 0, 0}, false);
+        if (!e) continue;
+        e->maxHp = e->currentHp = e->finalMaxHp = 1e9;
+        SpawnManager::instance->enemyList.push_back(e);
     }
-    uint32_t mask = Engine::Current().physics->Layers().GetMask({"Obstacle"});
+    std::vector<Warrior*> fallen;
+    for (int i = 0; i < 4; ++i) {
+        Warrior* w = pools->GetWarrior({px + 4.0f + i * 0.6f, 0, 0}, 0, false);
+        w->maxHp = w->currentHp = w->finalMaxHp = 1e9;
+        fallen.push_back(w);
+    }
+    // The volleys strike the field and the ground, so impacts (ignore lists, tweens, damage numbers) happen.
+    uint32_t mask = Engine::Current().physics->Layers().GetMask({"Enemy", "Obstacle"});
     std::vector<Arrow*> arrows;
     auto volley = [&] {
         for (auto* a : arrows)
             if (!a->isDestroyed) pools->DestroyArrow(a);
         arrows.clear();
         for (int i = 0; i < 20; ++i) {
-            Arrow* a = pools->GetArrow(player, {-4.0f, 1.0f + i * 0.05f, 0}, 0, nullptr);
+            Arrow* a = pools->GetArrow(player, {px + 0.5f, 1.2f + i * 0.05f, 0}, 0, nullptr);
             ArrowStats stats(10, 0, 1, 1, 0, 0, 0, 0);
-            a->Initialize(12, 180 + 70 + i * 0.5f, mask, player, stats, false);  // high arcs, ~2 s aloft
+            a->Initialize(9 + i * 0.2f, 180 + 30 + i * 1.0f, mask, player, stats, false);  // land in ~1 s
             arrows.push_back(a);
         }
     };
@@ -82,10 +98,11 @@ void BM_BusyStageFrame(benchmark::State& state) {
             f->ExplodeRagdoll(nullptr, {}, 0, {});
         }
     };
-    // Warm up for a minute of play, renewing the field as the timed loop does, so every pool and list has
-    // reached its working size.
+    // Warm up for a minute of play, renewing the field as the timed loop does and letting every volley land,
+    // so every pool and list has reached its working size before the clock starts.
+    constexpr int RENEW_FRAMES = 150;  // volleys land within ~1.5 s; ragdolls fade at 4 s
     for (int i = 0; i < 3600; ++i) {
-        if (i % 100 == 0) {
+        if (i % RENEW_FRAMES == 0) {
             volley();
             topple();
         }
@@ -96,7 +113,7 @@ void BM_BusyStageFrame(benchmark::State& state) {
     size_t allocs = 0;
     long frames = 0, since = 0;
     for (auto _ : state) {
-        if (++since > 100) {  // arrows land within ~2 s and ragdolls fade at 4 s: renew them off the clock
+        if (++since > RENEW_FRAMES) {  // renewed off the clock, after the last volley has landed
             state.PauseTiming();
             volley();
             topple();

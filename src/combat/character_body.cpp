@@ -23,7 +23,11 @@ ShapeDef PieceShape(const RagdollPartData& piece) {
 
 ParticleEffect* AddBlood(Transform* parent, const std::string& name, Color color) {
     GameObject* obj = GameObject::Create(name, parent);
-    auto* blood = obj->AddComponent<ParticleEffect>(particle_presets::Blood(color));
+    ParticleSettings look = particle_presets::Blood(color);
+    // Drops rest on the stage's ground line (y 0) instead of sinking through it.
+    look.hasFloor = true;
+    look.floorY = 0;
+    auto* blood = obj->AddComponent<ParticleEffect>(look);
     blood->renderer->SetSortingLayer("Blood");
     return blood;
 }

@@ -219,8 +219,10 @@ void PlayerManager::AfterHit() {
     // The shake settles the view at its resting height; a camera without a holder keeps the x it has run to.
     Transform* holder = cam->transform().parent();
     Transform* t = holder ? holder : &cam->transform();
-    t->localPosition = {holder ? 0.0f : t->localPosition.x, 2, -10};
-    shakeTween = TweenShake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
+    Vector3 rest{holder ? 0.0f : t->localPosition.x, 2, -10};
+    t->localPosition = rest;
+    // About the resting place itself: another shake running now (a giant's blow) must not become the rest.
+    shakeTween = TweenShake([rest] { return rest; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
                             Vector3{1, 1, 0} * ComfortSettings::ShakeStrength(0.15f), 10);
 }
 

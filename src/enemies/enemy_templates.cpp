@@ -322,6 +322,7 @@ Wizard* BuildWizard(Vector3 position, float rotation) {
 Ranger* BuildRanger(Vector3 position, float rotation) {
     Ranger* r = BuildEnemy<Ranger>({"Ranger", "Rigs/Ranger"}, position, rotation, [](Ranger& e) {
         e.type = EnemyType::RANGER;
+        e.isUnavoidable = true;  // shoots from afar: spaced out like the other far-reaching kinds
         e.damage = 9;
         e.maxHp = e.currentHp = 22;
         e.startingVelocity = {-1.0f, 0};
@@ -343,6 +344,7 @@ Ranger* BuildRanger(Vector3 position, float rotation) {
 Amazon* BuildAmazon(Vector3 position, float rotation) {
     Amazon* a = BuildEnemy<Amazon>({"Amazon", "Rigs/Amazon"}, position, rotation, [](Amazon& e) {
         e.type = EnemyType::AMAZON;
+        e.isUnavoidable = true;
         e.damage = 11;
         e.maxHp = e.currentHp = 26;
         e.startingVelocity = {-1.1f, 0};
@@ -412,7 +414,7 @@ Necromancer* BuildNecromancer(Vector3 position, float rotation) {
 Ninja* BuildNinja(Vector3 position, float rotation) {
     Ninja* n = BuildEnemy<Ninja>({"Ninja", "Rigs/Ninja", 1.7f}, position, rotation, [](Ninja& e) {
         e.type = EnemyType::NINJA;
-        e.damage = 6;
+        e.damage = 4;  // it is hard to hit in the air: its stars sting rather than maim
         e.maxHp = e.currentHp = 18;
         e.startingVelocity = {-1.6f, 0};
         e.timeBetweenAttacks = 1.2f;

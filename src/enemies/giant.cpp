@@ -14,10 +14,13 @@ Transform* ShakenTransform() {
     return cam->transform().parent() ? cam->transform().parent() : &cam->transform();
 }
 
-// The shake belongs to the giant, so a giant put away mid-shake stops it.
+// The shake belongs to the giant, so a giant put away mid-shake stops it. It shakes about the view's
+// resting place, never about wherever another shake has just thrown the view: started from a shaken value,
+// a shake would settle there and leave the archer shoved aside for the rest of the stage.
 TweenHandle ShakeCamera(Behaviour& owner, Transform* t, float strength) {
     strength = ComfortSettings::ShakeStrength(strength);
-    return owner.TweenShake([t] { return t->localPosition; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
+    Vector3 rest{t->parent() ? 0.0f : t->localPosition.x, 2, -10};
+    return owner.TweenShake([rest] { return rest; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
                             {strength, strength, 0}, 10);
 }
 }  // namespace
@@ -25,6 +28,11 @@ TweenHandle ShakeCamera(Behaviour& owner, Transform* t, float strength) {
 void Giant::SendToPool() {
     Enemy::SendToPool();
     if (PoolManager::instance) PoolManager::instance->DestroyGiant(this);
+}
+
+void Giant::Die() {
+    shakeTween.Complete();
+    MeleeEnemy::Die();
 }
 
 void Giant::OnAnimationEvent(const EventKey& e) {

@@ -11,6 +11,9 @@ class Giant : public MeleeEnemy {
     platform::TweenHandle shakeTween;
 
     void SendToPool() override;
+    /// Settles the camera before dying: a shake cut short would leave the view shoved aside for the rest
+    /// of the stage.
+    void Die() override;
 
   protected:
     Moves GetMoves() const override { return {"GiantAttack", "GiantIdle", 1.0f, 180, 219}; }

@@ -44,7 +44,10 @@ void Marksman::Update() {
     }
     transform().SetPosition({pos.x, pos.y, 0});
     Vector3 p = transform().position(), player = PlayerPosition();
-    if (Vector2::Distance({p.x, p.y}, {player.x, player.y}) <= distanceBetweenPlayerToStop) StartAttack();
+    if (Vector2::Distance({p.x, p.y}, {player.x, player.y}) <= distanceBetweenPlayerToStop) {
+        velocity = {0, 0};  // it stands from now on; whoever leads a shot at it must see that
+        StartAttack();
+    }
 }
 
 void Marksman::ScheduleNextShot() {

@@ -37,7 +37,10 @@ void Necromancer::Update() {
     if (currentState == State::Running) {
         transform().SetPosition({pos.x, pos.y, 0});
         Vector3 p = transform().position(), player = PlayerPosition();
-        if (Vector2::Distance({p.x, p.y}, {player.x, player.y}) <= stopDistance) ChangeState(State::Idle);
+        if (Vector2::Distance({p.x, p.y}, {player.x, player.y}) <= stopDistance) {
+            velocity = {0, 0};  // it stands from now on
+            ChangeState(State::Idle);
+        }
     } else if (currentState == State::Idle && !RunState::Current().isFinished) {
         CheckSummonTime();
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The ninja: walks in until it enters a band 5-9.4 units in front of the archer, then hops back and forth
 // inside it under the stage's gravity, throwing a shuriken at the top of every jump and waiting
-// `timeBetweenAttacks` on the ground between jumps. Authored values: damage 6, maxHp 18, velocity
+// `timeBetweenAttacks` on the ground between jumps. Authored values: damage 4, maxHp 18, velocity
 // (-1.6, 0), jumps of 1-2.5 units, take-off speed 8.91, shuriken speed 9, 1.2 s between jumps.
 #include "enemies/enemy.h"
 

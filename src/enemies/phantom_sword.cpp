@@ -24,10 +24,6 @@ bool Overlaps(Vector2 c1, Vector2 h1, Vector2 c2, Vector2 h2) {
 }
 }  // namespace
 
-void PhantomSword::Start() {
-    if (owner) offset = owner->transform.position() - transform().position();
-}
-
 void PhantomSword::Update() {
     if (owner) {
         Vector3 target = owner->transform.position() - offset;
@@ -131,5 +127,6 @@ PhantomSword* CreatePhantomSword(GameObject* owner) {
     return obj->AddComponentWith<PhantomSword>([&](PhantomSword& s) {
         s.owner = owner;
         s.blade = blade;
+        if (owner) s.offset = owner->transform.position() - obj->transform.position();
     });
 }

@@ -33,7 +33,6 @@ class PhantomSword : public platform::Behaviour {
     void OnReachLeave(PhantomBladeCollider& sensor);
 
   protected:
-    void Start() override;
     void Update() override;
 
   private:

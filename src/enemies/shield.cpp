@@ -38,9 +38,11 @@ void Shield::Sweep() {
     // A jump of a unit or more to the right means the bearer was just placed far away: no sweep.
     if (top.x - previousTopPos.x < 1 && PoolManager::instance) {
         const std::array<Vector2, 4> quad{previousTopPos, top, bottom, previousBottomPos};
-        // Deflecting returns nothing to the list here, but an arrow's hit may; walk a copy.
-        std::vector<Arrow*> arrows = PoolManager::instance->activePlayerArrows;
-        for (Arrow* arrow : arrows) {
+        // Deflecting returns nothing to the list here, but an arrow's hit may; walk a copy (kept between
+        // frames, so the sweep allocates nothing once warm).
+        sweepArrows.assign(PoolManager::instance->activePlayerArrows.begin(),
+                           PoolManager::instance->activePlayerArrows.end());
+        for (Arrow* arrow : sweepArrows) {
             if (!arrow || !arrow->tip || !arrow->isInitialized || arrow->isHit || !arrow->isHarmful) continue;
             Vector2 tip = Flat(arrow->tip->position());
             if (!MathHelper::ContainsPoint(quad, tip)) continue;

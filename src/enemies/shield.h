@@ -3,8 +3,12 @@
 // each frame it sweeps the quadrilateral its front edge crossed since the last frame and deflects every
 // player arrow whose tip lies inside, so fast arrows cannot slip through between two frames. The
 // SHIELD_BREAKER relic switches both ways off.
+#include <vector>
+
 #include "platform/behaviour.h"
 #include "platform/collider.h"
+
+class Arrow;
 
 class Shield : public platform::Behaviour {
   public:
@@ -24,6 +28,7 @@ class Shield : public platform::Behaviour {
     void Sweep();
 
   protected:
+    std::vector<Arrow*> sweepArrows;
     /// Starts the sweep from where the edge is, not from the world origin.
     void Start() override;
     void Update() override { Sweep(); }

@@ -77,6 +77,10 @@ void ParticleSystem::Step(float dt) {
     for (auto& p : particles) {
         p.velocity = (p.velocity + settings.gravity * dt) * keep;
         p.position += p.velocity * dt;
+        if (settings.hasFloor && p.position.y < settings.floorY) {
+            p.position.y = settings.floorY;
+            p.velocity = {0, 0};
+        }
         p.age += dt;
     }
     // Remove the dead by swapping in the last: draw order does not matter for these effects.

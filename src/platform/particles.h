@@ -43,6 +43,8 @@ struct ParticleSettings {
     Gradient colorOverLifetime;  // multiplies the start colour
     ParticleShape shape = ParticleShape::Square;
     float streakLength = 0.04f;  // streaks: extra length per unit of speed, in seconds
+    bool hasFloor = false;       // particles that fall to `floorY` (world y) rest there, still
+    float floorY = 0;
 };
 
 class ParticleSystem {

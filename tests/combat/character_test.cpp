@@ -122,7 +122,10 @@ TEST_F(CharacterTest, RagdollStartsInTheLastShownPoseFlashesFadesAndReturnsToThe
     EXPECT_EQ(r->LimbColor(), Color(1, 0, 0, 1));
     EXPECT_EQ(LaunchedLimbs(), 6);  // eleven pieces: six are launched
     RunFor(1.0f);
-    EXPECT_NEAR(r->LimbColor().r, 0, 1e-3);  // settled into the black tint
+    // Settled into the dead tint: the black of the living, washed out so the heap reads as dead.
+    Color dead = SFRagdoll::DeadTint(Color::Black());
+    EXPECT_NEAR(r->LimbColor().r, dead.r, 1e-3);
+    EXPECT_GT(r->LimbColor().r, 0.2f);
     EXPECT_EQ(dummy->sentToPool, 0);
     RunFor(3.1f);
     EXPECT_EQ(dummy->sentToPool, 1);

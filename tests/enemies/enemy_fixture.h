@@ -53,10 +53,15 @@ struct EnemyFixture : ::testing::Test, FrameStepper {
     }
     platform::Engine& engine() { return *enginePtr; }
 
-    void Boot(bool withHost = false) {
+    /// `width` x `height`: the screen of the screenshots (and of the view's corners).
+    void Boot(bool withHost = false, int width = 1280, int height = 720) {
+        platform::Screen::width = width;
+        platform::Screen::height = height;
         if (withHost) {
             platform::HostOptions o;
             o.headless = true;
+            o.width = width;
+            o.height = height;
             host = platform::Host::Create(o);
             ASSERT_NE(host, nullptr);
         }

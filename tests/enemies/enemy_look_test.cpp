@@ -47,13 +47,30 @@ TEST(EnemyRigs, MoveSheetsRender) {
         float spacing = 1.7f;
     };
     const Shot shots[] = {
-        {"Rigs/Warrior", "HammerAttack", 7, 0.15f},       {"Rigs/Berserker", "BerserkerAttack", 6, 0.1f},
-        {"Rigs/Berserker", "BerserkerRun", 5, 0.1f},      {"Rigs/GiantEnemy", "GiantAttack", 6, 0.25f, 2.6f},
-        {"Rigs/GiantEnemy", "GiantWalk", 5, 0.32f, 2.6f}, {"Rigs/Monk", "MonkAttack", 6, 0.12f},
-        {"Rigs/Spartan", "SpartanAttack", 6, 0.13f},      {"Rigs/DefenderEnemy", "DefenderAttack", 6, 0.16f},
-        {"Rigs/DefenderEnemy", "DefenderWalk", 5, 0.18f}, {"Rigs/Zombie", "ZombieWalk", 5, 0.28f},
-        {"Rigs/Zombie", "ZombieAttack", 6, 0.15f},        {"Rigs/Zombie", "ZombieRise", 5, 0.22f},
+        {"Rigs/Warrior", "HammerAttack", 7, 0.15f},
+        {"Rigs/Berserker", "BerserkerAttack", 6, 0.1f},
+        {"Rigs/Berserker", "BerserkerRun", 5, 0.1f},
+        {"Rigs/GiantEnemy", "GiantAttack", 6, 0.25f, 2.6f},
+        {"Rigs/GiantEnemy", "GiantWalk", 5, 0.32f, 2.6f},
+        {"Rigs/Monk", "MonkAttack", 6, 0.12f},
+        {"Rigs/Spartan", "SpartanAttack", 6, 0.13f},
+        {"Rigs/DefenderEnemy", "DefenderAttack", 6, 0.16f},
+        {"Rigs/DefenderEnemy", "DefenderWalk", 5, 0.18f},
+        {"Rigs/Zombie", "ZombieWalk", 5, 0.28f},
+        {"Rigs/Zombie", "ZombieAttack", 6, 0.15f},
+        {"Rigs/Zombie", "ZombieRise", 5, 0.22f},
         {"Rigs/Witch", "WitchAttack", 6, 0.2f},
+        {"Rigs/Ranger", "EnemyBowDrawing", 6, 0.22f},
+        {"Rigs/Amazon", "SpearmanAttack", 6, 0.18f},
+        {"Rigs/Wizard", "WizardAttack", 6, 0.17f},
+        {"Rigs/Wizard", "WizardTpOut", 5, 0.08f},
+        {"Rigs/Cleric", "ClericAttack", 6, 0.22f},
+        {"Rigs/Necromancer", "NecroCast", 6, 0.27f},
+        {"Rigs/Ninja", "NinjaJump", 5, 0.18f},
+        {"Rigs/Ninja", "NinjaFall", 5, 0.16f},
+        {"Rigs/Leaper", "LeaperJumpAttack", 6, 0.17f},
+        {"Rigs/Leaper", "LeaperAttack", 5, 0.12f},
+        {"Rigs/Kamikaze", "KamikazeDropIdle", 4, 0.25f},
     };
     const char* env = std::getenv("QUIVER_SNAPSHOT_DIR");
     std::string dir = env ? env : "/tmp";

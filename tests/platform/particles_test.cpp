@@ -108,6 +108,30 @@ TEST(Particles, MotionFollowsGravityAndAngleAndIsRepeatableForASeed) {
     EXPECT_EQ(ps.Particles()[0].position, before);
 }
 
+TEST(Particles, AFloorCatchesFallingParticlesWhereTheyLand) {
+    auto s = Plain();
+    s.lifetimeMin = s.lifetimeMax = 3;
+    s.angleMin = 200, s.angleMax = 340;  // thrown downwards and sideways
+    s.gravity = {0, -10};
+    for (bool floor : {false, true}) {
+        s.hasFloor = floor;
+        s.floorY = 0;
+        ParticleSystem ps(s);
+        ps.SetPosition({0, 0.5f});
+        ps.Emit(10);
+        for (int i = 0; i < 100; ++i) ps.Step(0.02f);
+        float lowest = 1e9f;
+        for (const auto& p : ps.Particles()) {
+            lowest = std::min(lowest, p.position.y);
+            if (floor) EXPECT_EQ(p.velocity, Vector2{}) << "resting, not sliding";
+        }
+        if (floor)
+            EXPECT_EQ(lowest, 0);
+        else
+            EXPECT_LT(lowest, -1);  // without one they fall through the ground line
+    }
+}
+
 TEST(Particles, ColourOverLifetimeMultipliesTheStartColour) {
     // The hit-blood colouring: colour keys black, black, white; alpha 80/255 until 0.726, then to 0.
     Gradient g({{Color::Black(), 0}, {Color::Black(), 0.024f}, {Color::White(), 0.053f}},

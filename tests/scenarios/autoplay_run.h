@@ -1,20 +1,30 @@
 #pragma once
 // One run played by the game's own autoplay archer from the menu's Play button to the results.
+#include <set>
+
 #include "autoplay/autoplay_archer.h"
 #include "autoplay/run_observer.h"
+#include "combat/player_manager.h"
+#include "core/run_state.h"
+#include "enemies/enemy.h"
 #include "harness.h"
 #include "items/loot_manager.h"
 #include "save/save_load_manager.h"
 
 struct AutoplayRun {
     RunRecord record;
+    /// Every enemy kind that stood on the field during the run.
+    std::set<EnemyType> kindsSeen;
+    /// The highest stage the run started.
+    int highestStage = 1;
     int relicsTaken = 0;
     bool finished = false;
 };
 
 /// Where a run starts: `chapter` and `stage` of the progress record, by a player of `level` (0: as recorded).
+/// `untilStage` > 0 keeps the archer standing (a scripted tour, not a test of balance) and stops there.
 struct RunStart {
-    int chapter = 1, stage = 1, level = 0;
+    int chapter = 1, stage = 1, level = 0, untilStage = 0;
 };
 
 /// Boots a fresh game with `seed`; `gearLevel` > 0 first equips an epic set of that level, as a player who
@@ -48,6 +58,15 @@ inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1, RunStart
             observer.Step();
             record = observer.TakeFinished();
             if (record) return true;
+            if (const RunState* run = RunState::Published()) {
+                result.highestStage = std::max(result.highestStage, run->stage);
+                for (Enemy* e : run->LivingEnemies()) result.kindsSeen.insert(e->type);
+                if (start.untilStage > 0) {
+                    if (run->stage >= start.untilStage) return true;
+                    if (PlayerManager::instance)
+                        PlayerManager::instance->currentHp = PlayerManager::instance->maxHp;
+                }
+            }
             archer.Step(g->host());
             return false;
         },

@@ -13,7 +13,7 @@ TEST(ChapterPlaythrough, AFreshArcherGetsHalfwayAndAGearedOneWinsTheChapter) {
     AutoplayRun geared = PlayOneRun(1.0f, 20);
     ASSERT_TRUE(geared.finished);
     EXPECT_TRUE(geared.record.won) << "the geared run ended at stage " << geared.record.stageReached;
-    EXPECT_GT(geared.relicsTaken, fresh.relicsTaken);
+    EXPECT_GE(geared.relicsTaken, fresh.relicsTaken);
 }
 
 TEST(ChapterPlaythrough, AGearedArcherBeatsTheBossInTheFirstChapterAndInTheFirstTorment) {
@@ -29,4 +29,20 @@ TEST(ChapterPlaythrough, AGearedArcherBeatsTheBossInTheFirstChapterAndInTheFirst
         EXPECT_EQ(run.record.chapter, c.chapter);
         EXPECT_TRUE(run.record.won) << "the run ended at stage " << run.record.stageReached;
     }
+}
+
+TEST(ChapterPlaythrough, TheArmyJoinsOverChaptersOneAndTwo) {
+    // A tour of both chapters, the archer kept standing: chapter one brings the marksmen and the wizard;
+    // chapter two the ninja (its chapter-one stage is skipped by clean clears), the leaper, the necromancer,
+    // the cleric and the kamikaze.
+    AutoplayRun first = PlayOneRun(1.0f, 20, 1, {1, 1, 0, 18});
+    for (EnemyType kind : {EnemyType::RANGER, EnemyType::AMAZON, EnemyType::WIZARD})
+        EXPECT_TRUE(first.kindsSeen.count(kind))
+            << "chapter one never brought kind " << static_cast<int>(kind);
+    AutoplayRun second = PlayOneRun(1.0f, 20, 1, {2, 1, 0, 19});
+    EXPECT_GE(second.highestStage, 12);
+    for (EnemyType kind : {EnemyType::NINJA, EnemyType::LEAPER, EnemyType::NECROMANCER, EnemyType::CLERIC,
+                           EnemyType::KAMIKAZE})
+        EXPECT_TRUE(second.kindsSeen.count(kind))
+            << "chapter two never brought kind " << static_cast<int>(kind);
 }

@@ -1,0 +1,85 @@
+// Faults once seen in play, each kept from coming back: the phantom sword's place beside the archer, the
+// view after a giant falls mid-shake, dropped things resting on the ground and the look of the dead.
+#include "combat/arrow.h"
+#include "combat/part.h"
+#include "combat/ragdoll.h"
+#include "enemies/giant.h"
+#include "enemies/phantom_sword.h"
+#include "enemies/warrior.h"
+#include "enemy_fixture.h"
+
+using namespace platform;
+
+struct MendedFaultsTest : EnemyFixture {
+    void SetUp() override {
+        EnemyFixture::SetUp();
+        Boot();
+        player->currentHp = player->maxHp = 1e6;
+    }
+};
+
+TEST_F(MendedFaultsTest, ThePhantomSwordKeepsItsPlaceBesideTheArcherWhenFirstShownAfterARun) {
+    PhantomSword* sword = CreatePhantomSword(player->gameObject);
+    Vector3 beside = sword->transform().position() - player->transform().position();
+    // The archer runs on to the next stage before the crown relic is first taken.
+    player->transform().localPosition += Vector3{3, 0, 0};
+    Step();
+    sword->gameObject->SetActive(true);
+    RunFor(8);
+    Vector3 now = sword->transform().position() - player->transform().position();
+    EXPECT_NEAR(now.x, beside.x, 0.05f);
+    EXPECT_NEAR(now.y, beside.y, 0.05f);
+}
+
+TEST_F(MendedFaultsTest, AGiantFelledMidShakeLeavesTheViewWhereTheStagePutsIt) {
+    Camera* cam = GameManager::instance->camera;
+    Vector3 rest = cam->transform().localPosition;
+    Vector2 archerOnScreen = cam->WorldToScreenPoint(player->transform().position());
+    Giant* giant = Spawn(&PoolManager::GetGiant, 2.0f);
+    ASSERT_NE(giant, nullptr);
+    ASSERT_TRUE(RunUntilTrue([&] { return giant->currentState == MeleeEnemy::State::Attacking; }, 15));
+    // The blow lands and the view shakes hard; the giant falls in the middle of the shake.
+    double hp = player->currentHp;
+    ASSERT_TRUE(RunUntilTrue([&] { return player->currentHp < hp; }, 3));
+    RunFor(0.1f);
+    ASSERT_TRUE(giant->shakeTween.IsActive());
+    giant->GotHit(1e12, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+    ASSERT_TRUE(giant->isDead);
+    RunFor(1);
+    Vector3 after = cam->transform().localPosition;
+    // Back where it rests: the x the stage gave it, at the resting height a blow settles the view to.
+    EXPECT_NEAR(after.x, rest.x, 1e-4f);
+    EXPECT_NEAR(after.y, 2, 1e-4f);
+    EXPECT_NEAR(cam->WorldToScreenPoint(player->transform().position()).x, archerOnScreen.x,
+                0.5f);  // not shoved aside
+}
+
+TEST_F(MendedFaultsTest, TheDeadFlashFadeToGreyAndTheirBloodRestsOnTheGround) {
+    Warrior* w = Spawn(&PoolManager::GetWarrior, 3);
+    ASSERT_NE(w, nullptr);
+    Step();
+    w->velocity = {0, 0};
+    Color live = w->color;
+    // Felled by a real arrow in the body.
+    Vector2 at = Vector2(w->partList[1]->transform().position());
+    Arrow* a = PoolManager::instance->GetArrow(player, Vector3(at + Vector2{-0.8f, 0}), 0, nullptr);
+    a->Initialize(20, 180, engine().physics->Layers().GetMask({"Enemy", "Obstacle"}), player,
+                  ArrowStats(1e9, 0, 2, 1.5, 0, 0, 0, 0), false);
+    ASSERT_TRUE(RunUntilTrue([&] { return w->isDead; }, 1));
+    SFRagdoll* body = w->ragdoll;
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->LimbColor().r, 0.9f);  // the flash
+    RunFor(SFRagdoll::FLASH_SECONDS + 0.1f);
+    Color dead = body->LimbColor();
+    float lift = (dead.r + dead.g + dead.b) - (live.r + live.g + live.b);
+    EXPECT_GT(lift, 0.9f) << "the heap must not keep the living tint";
+    EXPECT_EQ(dead.a, 1);
+    // Every drop that fell has landed on the ground line, none below it.
+    for (ParticleEffect* blood : {w->bloodParticle})
+        for (const auto& p : blood->system.Particles()) EXPECT_GE(p.position.y, 0);
+    for (Part* part : w->partList)
+        for (ParticleEffect* blood : part->bloodParticles)
+            for (const auto& p : blood->system.Particles()) EXPECT_GE(p.position.y, 0);
+    RunFor(SFRagdoll::HOLD_SECONDS + 0.5f);
+    EXPECT_LT(body->LimbColor().a, 0.7f);  // fading out
+}
