@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/game_over_manager.h"
@@ -260,8 +261,10 @@ void GameManager::GameComplete(bool isWon) {
         record.currentChapter += 1;
         record.maxChapter = std::max(record.maxChapter, record.currentChapter);
         record.lastChapterRepeatCount = 0;
+        if (SoundManager::instance) SoundManager::instance->PlayGameWon();
     } else {
         record.lastChapterRepeatCount += 1;
+        if (SoundManager::instance) SoundManager::instance->PlayGameLost();
     }
     // The rating prompt is offered here every few beaten stages once the rating service exists.
     int k = isWon ? playedStage : playedStage - 1;

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "presentation/palette.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "presentation/ui_factory.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
@@ -20,6 +21,10 @@
 using namespace platform;
 
 namespace {
+bool MusicOn() {
+    return SaveLoadManager::instance && SaveLoadManager::instance->settingsData.isMusicOn;
+}
+
 // The menu is ready when its screen, the inventory and the talents report so; it opens on screen `menuId`.
 SceneHooks MenuSceneHooks() {
     SceneHooks hooks;
@@ -34,6 +39,8 @@ SceneHooks MenuSceneHooks() {
             UIManager::instance->OnTalentsButtonPressed();
         else if (menuId == 1)
             UIManager::instance->OnItemsButtonPressed();
+        else if (menuId == 0 && MusicOn() && SoundManager::instance)
+            SoundManager::instance->StartFadeInMenuBgLoop();
     };
     return hooks;
 }
@@ -45,6 +52,9 @@ SceneHooks GameSceneHooks() {
     hooks.isReady = [] {
         return GameManager::instance && GameManager::instance->isReady && PlayerManager::instance &&
                PlayerManager::instance->isReady && PoolManager::instance && PoolManager::instance->isReady;
+    };
+    hooks.onRequested = [] {
+        if (MusicOn() && SoundManager::instance) SoundManager::instance->StartFadeInGameBgLoop();
     };
     hooks.onLoaded = [](int) {
         if (PlayerManager::instance) PlayerManager::instance->OnSceneLoaded();
@@ -89,4 +99,8 @@ void BuildMasterScene(Scene& scene) {
     languages->Initialize(saves->settingsData.languageString.value_or("english"));
     scene.CreateObject("LootManager")->AddComponent<LootManager>();
     scene.CreateObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+    CreateSoundManager(scene);
+    Button::onAnyClick = [] {
+        if (SoundManager::instance) SoundManager::instance->PlayButtonClick();
+    };
 }
