@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "services/analytics_service.h"
+#include "ui/ingame_ui_manager.h"
 #include "ui/ui_manager.h"
 
 using namespace platform;
@@ -26,6 +27,15 @@ std::string App::DefaultDataDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/quiver";
     return "quiver-data";
+}
+
+void App::OnFocusChanged(bool hasFocus) {
+    Audio::SetMuted(!hasFocus);
+    // A stage left running behind another window would go on without the player: it waits, paused.
+    GameManager* game = GameManager::instance;
+    IngameUIManager* ui = IngameUIManager::instance;
+    if (!hasFocus && game && game->isReady && !game->isFinished && ui && !ui->isGamePuased)
+        ui->OnPauseButtonPressed();
 }
 
 void App::RegisterScenes() {
@@ -63,6 +73,7 @@ App::App(AppOptions options) {
     hostPtr = Host::Create(options.host);
     if (!hostPtr) return;
     if (!options.host.headless) Audio::Init();
+    hostPtr->onFocusChanged = OnFocusChanged;
     enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
 }
 

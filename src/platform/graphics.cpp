@@ -303,14 +303,37 @@ std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
     return g;
 }
 
+namespace {
+// FNV-1a over the bytes of `data`, continuing from `h`.
+uint64_t Digest(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+}  // namespace
+
 void Graphics::Clear(Color color) {
-    SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
-    SDL_RenderClear(impl->renderer);
+    // The clear waits for Draw, which may find the frame unchanged and leave the shown one in place.
+    clearColor = color;
 }
 
 void Graphics::Draw(const DrawList& list) {
     impl->Upload();
+    if (skipUnchanged) {
+        uint64_t h = Digest(14695981039346656037ull, &clearColor, sizeof clearColor);
+        h = Digest(h, &width, sizeof width);
+        h = Digest(h, &height, sizeof height);
+        h = Digest(h, list.vertices.data(), list.vertices.size() * sizeof(Vertex));
+        h = Digest(h, list.indices.data(), list.indices.size() * sizeof(int32_t));
+        h = Digest(h, list.batches.data(), list.batches.size() * sizeof(DrawList::Batch));
+        h |= 1;  // never 0, which means "draw the next frame"
+        skipped = h == lastDigest;
+        lastDigest = h;
+        if (skipped) return;
+    }
+    SDL_Color c = ToSdl(clearColor);
+    SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(impl->renderer);
     auto& out = impl->sdlVertices;
     out.clear();
     for (const auto& v : list.vertices)
@@ -324,6 +347,7 @@ void Graphics::Draw(const DrawList& list) {
 }
 
 void Graphics::Present() {
+    if (skipped) return;
     SDL_RenderPresent(impl->renderer);
 }
 

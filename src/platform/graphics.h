@@ -70,8 +70,16 @@ class Graphics {
     int Width() const { return width; }
     int Height() const { return height; }
     void Clear(Color color);
+    /// Draws `list` over the cleared frame. With skipping on, a list identical to the one drawn last (same
+    /// clear colour, size and triangles) draws nothing and the following Present keeps the shown frame.
     void Draw(const DrawList& list);
     void Present();
+    /// Whether unchanged frames are skipped (windows: an idle screen then costs no drawing at all).
+    void SetSkipUnchanged(bool value) { skipUnchanged = value; }
+    /// Forces the next frame to be drawn (the window was uncovered or resized).
+    void Invalidate() { lastDigest = 0; }
+    /// True when the last Draw found nothing changed and drew nothing.
+    bool LastFrameSkipped() const { return skipped; }
     /// Writes what was drawn last to a PNG; false (and logged) on failure.
     bool SavePng(const std::string& path);
     /// The pixel at (x, y) from the top-left of what was drawn last (tests read colours).
@@ -89,6 +97,9 @@ class Graphics {
     Graphics() = default;
     std::unique_ptr<Impl> impl;
     int width = 0, height = 0;
+    bool skipUnchanged = false, skipped = false;
+    Color clearColor;
+    uint64_t lastDigest = 0;
 };
 
 }  // namespace platform
