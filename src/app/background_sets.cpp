@@ -167,6 +167,7 @@ GameObject* BuildSet(Scene& scene, Transform* camera, const SceneryLook& look) {
     ParallaxLayer* sky = AddLayer(r, "Sky", camera, 1, 0);
     sky->transform().localPosition = {camStart.x, camStart.y, 0};
     ShapeRenderer* backdrop = AddShape(&sky->transform(), "Backdrop", "Background", 0);
+    backdrop->isStaticBackdrop = true;
     // The gradient spans the tallest view (4:3); what lies beyond it is the two end colours.
     shapes::GradientRect(backdrop->mesh, {-10, -9}, {10, -4.5f}, look.skyBottom, look.skyBottom);
     shapes::GradientRect(backdrop->mesh, {-10, -4.5f}, {10, 4.5f}, look.skyBottom, look.skyTop);

@@ -69,10 +69,13 @@ class Graphics {
 
     int Width() const { return width; }
     int Height() const { return height; }
+    /// Clears to `color` before the next Draw (which may find the frame unchanged and keep the shown one).
     void Clear(Color color);
     /// Draws `list` over the cleared frame. With skipping on, a list identical to the one drawn last (same
     /// clear colour, size and triangles) draws nothing and the following Present keeps the shown frame.
-    void Draw(const DrawList& list);
+    /// `backdrop`, when given and not empty, is drawn first from a cached picture that is redrawn only when
+    /// its triangles change.
+    void Draw(const DrawList& list, const DrawList* backdrop = nullptr);
     void Present();
     /// Whether unchanged frames are skipped (windows: an idle screen then costs no drawing at all).
     void SetSkipUnchanged(bool value) { skipUnchanged = value; }
@@ -97,9 +100,10 @@ class Graphics {
     Graphics() = default;
     std::unique_ptr<Impl> impl;
     int width = 0, height = 0;
-    bool skipUnchanged = false, skipped = false;
+    bool skipUnchanged = false, skipped = false, pendingClear = false;
     Color clearColor;
     uint64_t lastDigest = 0;
+    uint64_t backdropDigest = 0;
 };
 
 }  // namespace platform
