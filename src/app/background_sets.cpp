@@ -176,8 +176,9 @@ GameObject* BuildSet(Scene& scene, Transform* camera, const SceneryLook& look) {
     if (look.moon) shapes::Circle(backdrop->mesh, {3.58f, 2.02f}, 0.33f, Dim(look.skyTop, 1.15f), 48);
     const Vector2 cloudAt[] = {{-4.5f, 2.3f}, {-0.5f, 3.0f}, {2.4f, 2.5f}, {5.5f, 3.3f}};
     for (int i = 0; i < 4; ++i) {
+        // Clouds draw after the still layers below them (high above their ridges), so those stay cached.
         ShapeRenderer* cloud =
-            AddShape(&sky->transform(), "Cloud", "Background", 1, {cloudAt[i].x, cloudAt[i].y, 0});
+            AddShape(&sky->transform(), "Cloud", "Scenery", 6, {cloudAt[i].x, cloudAt[i].y, 0});
         float s = 0.7f + 0.15f * i;
         shapes::Ellipse(cloud->mesh, {0, 0}, 0.9f * s, 0.28f * s, 0, look.cloud, 24);
         shapes::Circle(cloud->mesh, {-0.25f * s, 0.18f * s}, 0.32f * s, look.cloud, 20);
@@ -190,6 +191,7 @@ GameObject* BuildSet(Scene& scene, Transform* camera, const SceneryLook& look) {
     for (int i = 0; i < FAR_TILES; ++i) {
         ShapeRenderer* tile =
             AddShape(&far->transform(), "FarTile", "Scenery", 0, {(i - 1) * FAR_TILE, 0, 0});
+        tile->isStaticBackdrop = true;
         Ridge(tile->mesh, FAR_TILE, look.peakHeight, 0.7f, 2, 0.6f, look.far,
               look.landmark != Landmark::Mesa);
         if (look.landmark == Landmark::Castle || look.landmark == Landmark::Windmill)
@@ -200,6 +202,7 @@ GameObject* BuildSet(Scene& scene, Transform* camera, const SceneryLook& look) {
     for (int i = 0; i < NEAR_TILES; ++i) {
         ShapeRenderer* tile =
             AddShape(&near->transform(), "NearTile", "Scenery", 2, {(i - 1) * NEAR_TILE, 0, 0});
+        tile->isStaticBackdrop = true;
         Ridge(tile->mesh, NEAR_TILE, 0.9f, 0.3f, 3, 1.7f, look.near, false);
         DrawLandmark(tile->mesh, look.landmark, {3.5f + 2.0f * i, 0.9f}, look);
         auto rig = SkeletonAnimation::LoadRig(look.treeRig);
