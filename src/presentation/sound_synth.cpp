@@ -81,9 +81,14 @@ std::vector<int16_t> Render(const ClipSpec& spec, int sampleRate) {
     size_t fade = std::min(count, static_cast<size_t>(END_FADE_SECONDS * sampleRate));
     for (size_t i = 0; i < fade; ++i) mix[count - 1 - i] *= static_cast<float>(i) / fade;
     float peak = 0;
-    for (float s : mix) peak = std::max(peak, std::abs(s));
+    double energy = 0;
+    for (float s : mix) {
+        peak = std::max(peak, std::abs(s));
+        energy += static_cast<double>(s) * s;
+    }
+    float rms = count ? static_cast<float>(std::sqrt(energy / count)) : 0;
     std::vector<int16_t> out(count);
-    float scale = peak > 0 ? PEAK_LEVEL * 32767.0f / peak : 0;
+    float scale = peak > 0 ? std::min(PEAK_LEVEL / peak, RMS_LEVEL / rms) * 32767.0f : 0;
     for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(std::lround(mix[i] * scale));
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's own sound effects: each event's variants are a few layered voices (tones sweeping in pitch,
 // filtered noise) under an attack-and-decay envelope, described as data and rendered once into samples.
-// Every clip is peak-normalised to the same level, so events sound equally loud and never clip.
+// Every clip is normalised towards one loudness (RMS) with its peak capped below full scale, so events
+// sound about equally loud and never clip.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,8 +10,10 @@
 
 namespace sound_synth {
 
-/// The peak every rendered clip is scaled to, as a fraction of full scale.
+/// The highest peak of a rendered clip, as a fraction of full scale.
 inline constexpr float PEAK_LEVEL = 0.8f;
+/// The loudness (RMS, fraction of full scale) clips are brought down to when their peak allows more.
+inline constexpr float RMS_LEVEL = 0.2f;
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 

@@ -35,9 +35,13 @@ TEST(SoundSynth, EveryEventHasClipsThatAreAudibleUnclippedAndOfTheirLength) {
         for (const ClipSpec& spec : specs[e]) {
             std::vector<int16_t> clip = Render(spec, RATE);
             EXPECT_EQ(clip.size(), static_cast<size_t>(std::lround(spec.seconds * RATE)));
-            // Peak-normalised: every clip peaks at the same level, below full scale.
-            EXPECT_NEAR(Peak(clip), PEAK_LEVEL, 0.002);
-            EXPECT_GT(Rms(clip, 0, clip.size()), 0.02) << "too quiet to hear beside the others";
+            // Even loudness without clipping: at the common RMS level, or as near as the peak cap allows.
+            EXPECT_LE(Peak(clip), PEAK_LEVEL + 0.001);
+            double rms = Rms(clip, 0, clip.size());
+            EXPECT_LE(rms, RMS_LEVEL + 0.002);
+            EXPECT_TRUE(Peak(clip) > PEAK_LEVEL - 0.002 || rms > RMS_LEVEL - 0.002)
+                << "quieter than it can be";
+            EXPECT_GT(20 * std::log10(rms), -22) << "too quiet to hear beside the others";
             // It ends without a click: the last samples have faded to silence.
             EXPECT_LT(std::abs(clip.back()), 200);
         }
