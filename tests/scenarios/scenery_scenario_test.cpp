@@ -7,8 +7,10 @@
 
 #include "app/background_sets.h"
 #include "app/game_manager.h"
+#include "core/run_state.h"
 #include "harness.h"
 #include "presentation/background_manager.h"
+#include "presentation/parallax_layer.h"
 #include "save/save_load_manager.h"
 
 namespace {
@@ -50,5 +52,39 @@ TEST(SceneryScenario, TheSetFollowsTheChapterCyclicallyAndTheCampOnlyAFreshRun) 
                                                    ("scenery_chapter" + std::to_string(c.chapter) + ".png"))
                                                       .string());
         }
+    }
+}
+
+TEST(SceneryScenario, TheGroundCoversTheViewWhileTheArcherRunsToTheNextStage) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GameHarness g(w, h);
+        ASSERT_TRUE(g.StartRun());
+        auto* manager = ActiveSet()->GetComponent<BackgroundManager>();
+        std::vector<platform::ShapeRenderer*> ground;
+        std::vector<ParallaxLayer*> layers;
+        manager->gameObject->GetComponentsInChildren<ParallaxLayer>(layers);
+        for (auto* layer : layers)
+            for (auto* tile : layer->renderersToTp)
+                if (tile->gameObject->tag == "Ground") ground.push_back(tile);
+        ASSERT_EQ(ground.size(), 2u);
+        float camStart = RunState::Current().camera->transform().position().x;
+        RunState::Published()->onStageCleared.Notify();
+        bool shot = false;
+        for (int frame = 0; frame < 240 && GameManager::instance->inStageTransition; ++frame) {
+            g.Frame();
+            float lo = std::min(ParallaxLayer::LeftEdge(*ground[0]), ParallaxLayer::LeftEdge(*ground[1]));
+            float hi = std::max(ParallaxLayer::RightEdge(*ground[0]), ParallaxLayer::RightEdge(*ground[1]));
+            ASSERT_LE(lo, BackgroundManager::leftCameraBound + 1e-3) << "frame " << frame;
+            ASSERT_GE(hi, BackgroundManager::rightCameraBound - 1e-3) << "frame " << frame;
+            const char* out = std::getenv("QUIVER_ART_OUT");
+            if (out && !shot && RunState::Current().camera->transform().position().x > camStart + 4) {
+                g->host().SaveScreenshot(g->engine(), (std::filesystem::path(out) /
+                                                       ("scenery_running_" + std::to_string(w) + ".png"))
+                                                          .string());
+                shot = true;
+            }
+        }
+        EXPECT_GT(RunState::Current().camera->transform().position().x, camStart + 1) << "the camera ran on";
     }
 }
