@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "alloc_counter.h"
 #include "app/app.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-// Wall time from process-level start of the app to the menu taking taps (about 7 s of game time).
+// Wall time from process-level start of the app to the menu taking taps (about 3.4 s of game time).
 void BM_HeadlessBootToMenu(benchmark::State& state) {
     log::SetQuiet(true);
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-boot";
@@ -25,14 +26,18 @@ void BM_HeadlessBootToMenu(benchmark::State& state) {
         o.host.headless = true;
         o.seed = 1;
         o.dataDir = dir.string();
-        App app(o);
-        app.RunUntil(
+        auto app = std::make_unique<App>(o);
+        app->RunUntil(
             [] {
                 return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
                        !MasterManager::instance->IsSwitching();
             },
             30);
         state.counters["game_s"] = Time::unscaledTime;
+        // Shutting down (which waits for the sound worker) is not part of reaching the menu.
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
     }
     std::filesystem::remove_all(dir);
 }

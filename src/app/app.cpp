@@ -20,6 +20,7 @@
 #include "platform/time.h"
 #include "platform/url_opener.h"
 #include "services/analytics_service.h"
+#include "ui/ingame_ui_manager.h"
 #include "ui/ui_manager.h"
 
 using namespace platform;
@@ -29,6 +30,15 @@ std::string App::DefaultDataDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/quiver";
     return "quiver-data";
+}
+
+void App::OnFocusChanged(bool hasFocus) {
+    Audio::SetMuted(!hasFocus);
+    // A stage left running behind another window would go on without the player: it waits, paused.
+    GameManager* game = GameManager::instance;
+    IngameUIManager* ui = IngameUIManager::instance;
+    if (!hasFocus && game && game->isReady && !game->isFinished && ui && !ui->isGamePuased)
+        ui->OnPauseButtonPressed();
 }
 
 void App::RegisterScenes() {
@@ -79,6 +89,7 @@ App::App(AppOptions options) {
     if (!options.host.headless) Audio::Init();
     // Headless sessions record the addresses they would open instead of starting a browser.
     url_opener::SetSystemOpenerEnabled(!options.host.headless);
+    hostPtr->onFocusChanged = OnFocusChanged;
     enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
 }
 

@@ -52,6 +52,8 @@ class App {
     static std::string DefaultDataDirectory();
     /// Maps every scene name to its builder.
     static void RegisterScenes();
+    /// The window lost or regained the player: mutes or unmutes, and a running stage opens its pause popup.
+    static void OnFocusChanged(bool hasFocus);
 
   private:
     void WriteStateHash();

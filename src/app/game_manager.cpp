@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
 #include "services/leaderboard_manager.h"
@@ -265,8 +266,10 @@ void GameManager::GameComplete(bool isWon) {
         record.currentChapter += 1;
         record.maxChapter = std::max(record.maxChapter, record.currentChapter);
         record.lastChapterRepeatCount = 0;
+        if (SoundManager::instance) SoundManager::instance->PlayGameWon();
     } else {
         record.lastChapterRepeatCount += 1;
+        if (SoundManager::instance) SoundManager::instance->PlayGameLost();
     }
     const int rateInterval = MasterManager::instance ? MasterManager::instance->rateStageInterval : 5;
     if (RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval) {

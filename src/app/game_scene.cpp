@@ -1,7 +1,7 @@
 // "GameScene": the stage's camera and scenery, the run's managers and the in-stage interface.
+#include "app/background_sets.h"
 #include "app/boss_interface.h"
 #include "app/game_manager.h"
-#include "app/scenery_follow.h"
 #include "combat/custom_physics_manager.h"
 #include "combat/player_body.h"
 #include "combat/player_manager.h"
@@ -26,36 +26,6 @@
 using namespace platform;
 
 namespace {
-// Sky, far and near hills and the ground the fight stands on (world units; the ground's top is y = 0).
-GameObject* BuildScenery(Scene& scene) {
-    GameObject* root = scene.CreateObject("Background");
-    auto add = [&](const char* name, const char* layer, int order) {
-        auto* r = GameObject::Create(name, &root->transform)->AddComponent<ShapeRenderer>();
-        r->SetSortingLayer(layer);
-        r->sortingOrder = order;
-        return r;
-    };
-    auto* sky = add("Sky", "Background", 0);
-    shapes::GradientRect(sky->mesh, {-30, -2}, {40, 16}, palette::SKY_BOTTOM, palette::SKY_TOP);
-    shapes::Circle(sky->mesh, {3.6f, 4.3f}, 0.55f, Color::Hex(0xFFE3A3), 48);
-    auto hills = [](Mesh& m, float base, float amp, float freq, float phase, Color c) {
-        std::vector<Vector2> pts{{-30, -2}};
-        for (int i = 0; i <= 140; ++i) {
-            float x = -30 + i * 0.5f;
-            pts.push_back(
-                {x, base + amp * std::sin(x * freq + phase) + amp * 0.4f * std::sin(x * freq * 2.7f)});
-        }
-        pts.push_back({40, -2});
-        shapes::Polygon(m, pts, c);
-    };
-    hills(add("FarHills", "Scenery", 0)->mesh, 2.2f, 0.5f, 0.45f, 1.0f, palette::HILLS_FAR);
-    hills(add("NearHills", "Scenery", 1)->mesh, 1.1f, 0.35f, 0.6f, 2.0f, palette::HILLS_NEAR);
-    auto* ground = add("Ground", "Ground", 0);
-    shapes::GradientRect(ground->mesh, {-30, -4}, {40, 0}, Color::Hex(0x3E2F22), palette::GROUND);
-    shapes::Line(ground->mesh, {-30, -0.04f}, {40, -0.04f}, 0.08f, Color::Hex(0x6F9B4E));
-    return root;
-}
-
 struct StageTitle {
     CanvasGroup* group;
     Text* chapter;
@@ -100,8 +70,6 @@ void BuildGameScene(Scene& scene) {
     GameObject* camObj = scene.CreateObject("Main Camera");
     auto* cam = camObj->AddComponent<Camera>();
     camObj->transform.localPosition = {0, 4, -10};
-    GameObject* background = BuildScenery(scene);
-    background->AddComponentWith<SceneryFollow>([&](SceneryFollow& f) { f.target = &camObj->transform; });
 
     GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
     StageTitle title = BuildStageTitle(&hud->transform);
@@ -113,9 +81,11 @@ void BuildGameScene(Scene& scene) {
         g.stageNameCg = title.group;
         g.chapterNameText = title.chapter;
         g.stageNameText = title.stage;
-        g.backgrounds = {background};
         BuildBossBars(&hud->transform, g);
     });
+    // After the stage loop, which publishes the camera the scenery measures its view by.
+    if (GameManager::instance)
+        GameManager::instance->backgrounds = BuildBackgroundSets(scene, &camObj->transform);
     scene.CreateObject("RandomManager")->AddComponent<RandomManager>();
     BuildGroundCollider(scene);
     // Pools before the player (its bow takes arrows) and both before the spawn director, whose warm-up

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "presentation/palette.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "presentation/ui_factory.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
@@ -21,6 +22,10 @@
 using namespace platform;
 
 namespace {
+bool MusicOn() {
+    return SaveLoadManager::instance && SaveLoadManager::instance->settingsData.isMusicOn;
+}
+
 // The menu is ready when its screen, the inventory and the talents report so; it opens on screen `menuId`.
 SceneHooks MenuSceneHooks() {
     SceneHooks hooks;
@@ -35,6 +40,8 @@ SceneHooks MenuSceneHooks() {
             UIManager::instance->OnTalentsButtonPressed();
         else if (menuId == 1)
             UIManager::instance->OnItemsButtonPressed();
+        else if (menuId == 0 && MusicOn() && SoundManager::instance)
+            SoundManager::instance->StartFadeInMenuBgLoop();
     };
     return hooks;
 }
@@ -46,6 +53,9 @@ SceneHooks GameSceneHooks() {
     hooks.isReady = [] {
         return GameManager::instance && GameManager::instance->isReady && PlayerManager::instance &&
                PlayerManager::instance->isReady && PoolManager::instance && PoolManager::instance->isReady;
+    };
+    hooks.onRequested = [] {
+        if (MusicOn() && SoundManager::instance) SoundManager::instance->StartFadeInGameBgLoop();
     };
     hooks.onLoaded = [](int) {
         if (PlayerManager::instance) PlayerManager::instance->OnSceneLoaded();
@@ -91,4 +101,8 @@ void BuildMasterScene(Scene& scene) {
     scene.CreateObject("LootManager")->AddComponent<LootManager>();
     scene.CreateObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
     AddServiceManagers(scene);
+    CreateSoundManager(scene);
+    Button::onAnyClick = [] {
+        if (SoundManager::instance) SoundManager::instance->PlayButtonClick();
+    };
 }

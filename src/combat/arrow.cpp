@@ -16,6 +16,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -240,7 +241,7 @@ void Arrow::HitObject(Vector2 hitPoint, Transform* hitTransform) {
             Bounce(hitPoint);
         } else {
             StuckAndFade(hitPoint, hitTransform, false, nullptr);
-            // The ground-hit sound plays here once the sound manager exists.
+            if (SoundManager::instance) SoundManager::instance->PlayArrowHitGround();
         }
     } else if (tag == "Shield") {
         if (IsPlayerArrow() && PlayerManager::instance &&
@@ -249,7 +250,7 @@ void Arrow::HitObject(Vector2 hitPoint, Transform* hitTransform) {
             return;
         }
         StuckAndFade(hitPoint, hitTransform, true, nullptr);
-        // The shield-hit sound plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayArrowHitShield();
         arrowStats.explosionDamage = arrowStats.damage * EXPLOSION_DAMAGE_MULTIPLIER;
         RollExplosion();
         if (arrowStats.pierceLevel != 0) arrowStats.pierceCount = -1;
@@ -295,7 +296,7 @@ void Arrow::Bounce(Vector2 hitPoint) {
         for (auto it = ignoreObjectList.begin(); it != ignoreObjectList.end();)
             it = ((*it)->gameObject()->tag == "Obstacle") ? ignoreObjectList.erase(it) : it + 1;
     }
-    // The bounce sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayBounce();
 }
 
 void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
@@ -358,7 +359,7 @@ void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
     }
     if (arrowStats.pierceCount == 0) StuckAndFade(hitPoint, hitTransform, true, part);
     if (arrowStats.pierceLevel != 0) arrowStats.pierceCount -= 1;
-    // The arrow-hit sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayArrowHit();
 }
 
 void Arrow::CutLimbLoose(Part* part) {

@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -43,7 +44,7 @@ std::vector<Enemy*> Arrow::GetEnemiesInRadius(double) const {
 }
 
 void Arrow::Explode() {
-    // The fireball-hit sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayFireballHit();
     for (Enemy* e : GetEnemiesInRadius(arrowStats.explosionRadius)) {
         e->GotHit(arrowStats.explosionDamage, DamageType::EXPLOSION, true, Color(0, 0, 0, 0));
         if (e->isDead) e->ExplodeRagdoll(nullptr, {}, 0, {});

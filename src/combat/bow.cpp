@@ -14,6 +14,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -84,7 +85,7 @@ void Bow::Draw(GameObject* drawHand) {
     hand = drawHand;
     SpawnArrows();
     ChangeState(State::Drawing);
-    // The draw sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayDrawArrow();
 }
 
 void Bow::SpawnArrows() {
@@ -183,7 +184,7 @@ void Bow::Shoot(float power, float /*angle*/, uint32_t layerMask) {
         }
         arrow->Initialize(power, arrow->transform().rotation() + 180, layerMask, owner, stats, false);
     }
-    // The shot sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayArrowShoot();
     currentArrowList.clear();
 }
 

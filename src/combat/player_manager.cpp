@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
@@ -248,7 +249,7 @@ bool PlayerManager::RollDodgeChance() {
     double a = HasRelic(Relic::ACROBAT) ? CalculateAcrobatBonus(d + h) : 0;
     double total = d + h + a;
     bool dodged = total != 0 && total > Random::Value();
-    // The dodge sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayDodge();
     return dodged;
 }
 
@@ -274,7 +275,7 @@ void PlayerManager::Die() {
     if (hat) CarryOnLimb(hat->transform().parent(), "head");
     if (cloakSlot) CarryOnLimb(cloakSlot->parent(), "torso");
     if (armband) CarryOnLimb(armband->transform().parent(), "upperArmF");
-    // The death sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayDeath();
 }
 
 void PlayerManager::CarryOnLimb(Transform* item, const char* bone) {
@@ -326,7 +327,7 @@ void PlayerManager::Revive() {
     isInvulnerable = true;
     if (invulEffect) invulEffect->SetActive(true);
     Invoke("FinishInvulnerable", 3, [this] { FinishInvulnerable(); });
-    // The revive sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayRevive();
 }
 
 // ---- looks ----------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/run_state.h"
 #include "enemies/shield.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 void Defender::SendToPool() {
     Enemy::SendToPool();
@@ -10,7 +11,7 @@ void Defender::SendToPool() {
 }
 
 void Defender::PlayStrikeSound() {
-    // The generic enemy attack sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayGenericEnemyAttack();
 }
 
 void Defender::AfterWalkStep() {

@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "services/remote_config_manager.h"
 
@@ -244,7 +245,7 @@ void Enemy::StartDot() {
 
 void Enemy::Slow() {
     if (isSlowed) return;
-    // The frost-hit sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayFrostArrowHit();
     isSlowed = true;
     SetColor(FROST_CYAN);
     // A flash already running (the frost arrow's own hit) would settle back into the old tint: let it

@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 
 using namespace platform;
@@ -40,7 +41,7 @@ void Giant::OnAnimationEvent(const EventKey& e) {
         MeleeEnemy::OnAnimationEvent(e);
         return;
     }
-    // The giant's footstep sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayGiantStep();
     Transform* t = ShakenTransform();
     if (!t) return;
     if (t->parent() || !t->gameObject()->GetComponent<Camera>()) {
@@ -55,7 +56,7 @@ void Giant::OnAnimationEvent(const EventKey& e) {
 
 void Giant::OnStrike() {
     if (isDead) return;
-    // The giant's footstep sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayGiantStep();
     shakeTween.Complete();
     if (Transform* t = ShakenTransform()) shakeTween = ShakeCamera(*this, t, 1);
     StrikePlayer();

@@ -1,6 +1,7 @@
 #include "enemies/monk.h"
 
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 void Monk::SendToPool() {
     Enemy::SendToPool();
@@ -16,6 +17,6 @@ void Monk::ChangeState(State newState) {
 void Monk::OnStrike() {
     if (isDead) return;
     StrikePlayer();
-    // The monk's attack sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayMonkAttack();
     ChangeState(State::Idle);
 }

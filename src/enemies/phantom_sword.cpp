@@ -11,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -96,11 +97,11 @@ void PhantomSword::StepSlash(float dt) {
 }
 
 void PhantomSword::AttackStart() {
-    // The phantom blade's swing sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayPhantombladeSwing();
 }
 
 void PhantomSword::AttackComplete() {
-    // The phantom blade's hit sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayPhantombladeHit();
     slashedLast = !slashedLast;
     std::vector<Enemy*> targets = enemiesInRange;
     for (Enemy* e : targets) {

@@ -1,6 +1,7 @@
 #include "enemies/warrior.h"
 
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 void Warrior::SendToPool() {
     Enemy::SendToPool();
@@ -8,5 +9,5 @@ void Warrior::SendToPool() {
 }
 
 void Warrior::PlayStrikeSound() {
-    // The generic enemy attack sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayGenericEnemyAttack();
 }

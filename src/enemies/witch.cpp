@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -83,7 +84,7 @@ void Witch::OnAnimationEvent(const EventKey& e) {
         Invoke("Hit", 0.1f, [this] { Hit(); });
         if (PlayerManager::instance) ReplayEffect(PlayerManager::instance->lightningImpactEffect);
         ChangeState(State::Idle);
-        // The witch's lightning sound plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayWitchLightning();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "combat/player_manager.h"
 #include "platform/random.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -42,7 +43,7 @@ void Zombie::ChangeState(State newState) {
             skeletonAnimation->state.SetAnimation("ZombieAttack", false);
             skeletonAnimation->state.AddAnimation("ZombieIdle", true, 1.5f);
         }
-        // The zombie's attack growl plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayZombieAttack();
     } else if (newState == State::Idle) {
         Invoke("StartAttackAnimation", timeBetweenAttacks, [this] { StartAttackAnimation(); });
     }
@@ -61,7 +62,7 @@ void Zombie::OnAnimationEvent(const EventKey& e) {
             player->GotHit(finalDamage, at, angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
         }
         ChangeState(State::Idle);
-        // The zombie's strike sound plays here once the sound manager exists, dodged or not.
+        if (SoundManager::instance) SoundManager::instance->PlayZombieAttackOnHit();
     }
 }
 

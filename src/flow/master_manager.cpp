@@ -78,7 +78,7 @@ void MasterManager::CloseView(bool toGame, int menuId) {
         auto* g = loadingGraphic;
         loadingTween = TweenTo([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, LOADING_FADE);
     }
-    // The in-game music fades in here once sound exists; the settings decide whether it plays.
+    if (toGame && gameScene.onRequested) gameScene.onRequested();
 }
 
 Routine MasterManager::LoadUIScene(int menuId) {

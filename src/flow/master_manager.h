@@ -15,6 +15,8 @@ struct SceneHooks {
     std::function<bool()> isReady;
     /// Runs once the scene is loaded and active (the menu opens screen `menuId` here).
     std::function<void(int menuId)> onLoaded;
+    /// Runs when a switch to the scene begins, as the view starts to close (the stage music starts here).
+    std::function<void()> onRequested;
     /// Runs when the scene is ready and the view is about to open.
     std::function<void()> onReady;
 };

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/log.h"
 #include "platform/time.h"
@@ -11,6 +13,7 @@
 namespace platform {
 namespace {
 bool available = false;
+bool muted = false;
 constexpr int CHANNELS = 32;
 }  // namespace
 
@@ -22,6 +25,7 @@ bool Audio::Init() {
     }
     Mix_AllocateChannels(CHANNELS);
     available = true;
+    SetMuted(muted);
     return true;
 }
 
@@ -35,6 +39,15 @@ void Audio::Shutdown() {
 
 bool Audio::IsAvailable() {
     return available;
+}
+
+void Audio::SetMuted(bool value) {
+    muted = value;
+    if (available) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool Audio::IsMuted() {
+    return muted;
 }
 
 AudioClip::~AudioClip() {
@@ -79,6 +92,7 @@ void AudioSource::Play() {
     playing = true;
     paused = false;
     startedAt = Time::unscaledTime;
+    endsAt = loop ? std::numeric_limits<double>::infinity() : startedAt + clip->length();
     if (available && clip->chunk) {
         channel = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
         SetVolume(vol);
@@ -97,6 +111,28 @@ void AudioSource::Stop() {
     playing = paused = false;
 }
 
+void AudioSource::SetLooping(bool value) {
+    if (value == loop) return;
+    loop = value;
+    if (!playing || !clip) return;
+    double now = paused ? pausedAt : Time::unscaledTime;
+    double len = std::max(1e-3, static_cast<double>(clip->length()));
+    if (value) {
+        endsAt = std::numeric_limits<double>::infinity();
+        if (available && channel >= 0) {
+            // SDL_mixer cannot extend a channel's repeats; start the loop again from the same clip.
+            Mix_ExpireChannel(channel, -1);
+            Mix_HaltChannel(channel);
+            channel = Mix_PlayChannel(-1, clip->chunk, -1);
+            SetVolume(vol);
+        }
+        return;
+    }
+    double passes = std::ceil((now - startedAt) / len);
+    endsAt = startedAt + std::max(1.0, passes) * len;
+    if (available && channel >= 0) Mix_ExpireChannel(channel, static_cast<int>((endsAt - now) * 1000.0));
+}
+
 void AudioSource::Pause() {
     if (!playing || paused) return;
     paused = true;
@@ -108,13 +144,14 @@ void AudioSource::UnPause() {
     if (!paused) return;
     paused = false;
     startedAt += Time::unscaledTime - pausedAt;
+    endsAt += Time::unscaledTime - pausedAt;
     if (available && channel >= 0) Mix_Resume(channel);
 }
 
 bool AudioSource::isPlaying() const {
     if (!playing || paused || !clip) return false;
     if (available && channel >= 0) return Mix_Playing(channel) && Mix_GetChunk(channel) == clip->chunk;
-    return loop || Time::unscaledTime - startedAt < clip->length();
+    return Time::unscaledTime < endsAt;
 }
 
 void AudioSource::OnDetached() {

@@ -32,6 +32,9 @@ class Audio {
     static bool Init();
     static void Shutdown();
     static bool IsAvailable();
+    /// Silences (or restores) everything at once, keeping each emitter's own volume and clock.
+    static void SetMuted(bool muted);
+    static bool IsMuted();
     static constexpr int SAMPLE_RATE = 44100;
 };
 
@@ -44,6 +47,8 @@ class AudioSource : public Component {
     /// Plays `c` once on its own, at `volumeScale` × volume, without changing `clip`.
     void PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
     void Stop();
+    /// Changes looping; switched off while playing, the clip ends after its current pass.
+    void SetLooping(bool value);
     void Pause();
     void UnPause();
     bool isPlaying() const;
@@ -58,6 +63,7 @@ class AudioSource : public Component {
     float vol = 1;
     bool playing = false, paused = false;
     double startedAt = 0, pausedAt = 0;
+    double endsAt = 0;  // unscaled time the clip stops; infinite while looping
 };
 
 }  // namespace platform

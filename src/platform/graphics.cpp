@@ -117,6 +117,7 @@ struct Graphics::Impl {
 
     ~Impl() {
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        if (backdropTexture) SDL_DestroyTexture(backdropTexture);
         if (atlasTexture) SDL_DestroyTexture(atlasTexture);
         if (atlas) SDL_FreeSurface(atlas);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -201,6 +202,47 @@ struct Graphics::Impl {
             }
         }
         return &(glyphs[key] = g);
+    }
+
+    SDL_Texture* backdropTexture = nullptr;
+    int backdropW = 0, backdropH = 0;
+    bool backdropUnsupported = false;
+
+    /// Draws `list`'s batches to the current target.
+    void DrawBatches(const DrawList& list) {
+        auto& out = sdlVertices;
+        out.clear();
+        for (const auto& v : list.vertices)
+            out.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+        for (const auto& b : list.batches) {
+            if (b.indexCount <= 0) continue;
+            SDL_Texture* tex = b.texture == 0 ? atlasTexture : nullptr;
+            SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()),
+                               list.indices.data() + b.firstIndex, b.indexCount);
+        }
+    }
+
+    /// Redraws the cached backdrop picture over `clear`; false (logged once) when no target texture exists.
+    bool RenderBackdrop(const DrawList& list, int w, int h, SDL_Color clear) {
+        if (!backdropTexture || backdropW != w || backdropH != h) {
+            if (backdropTexture) SDL_DestroyTexture(backdropTexture);
+            backdropTexture =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            backdropW = w;
+            backdropH = h;
+            if (!backdropTexture) {
+                log::Warning("No backdrop picture ({}); the backdrop is drawn every frame", SDL_GetError());
+                backdropUnsupported = true;
+                DrawBatches(list);
+                return false;
+            }
+        }
+        SDL_SetRenderTarget(renderer, backdropTexture);
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer);
+        DrawBatches(list);
+        SDL_SetRenderTarget(renderer, nullptr);
+        return true;
     }
 
     void Upload() {
@@ -330,27 +372,64 @@ std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {
     return g;
 }
 
-void Graphics::Clear(Color color) {
-    SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
-    SDL_RenderClear(impl->renderer);
+namespace {
+// FNV-1a over the bytes of `data`, continuing from `h`.
+uint64_t Digest(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
 }
 
-void Graphics::Draw(const DrawList& list) {
+uint64_t ListDigest(uint64_t h, const DrawList& list) {
+    h = Digest(h, list.vertices.data(), list.vertices.size() * sizeof(Vertex));
+    h = Digest(h, list.indices.data(), list.indices.size() * sizeof(int32_t));
+    return Digest(h, list.batches.data(), list.batches.size() * sizeof(DrawList::Batch));
+}
+}  // namespace
+
+void Graphics::Clear(Color color) {
+    // The clear waits for Draw, which may find the frame unchanged and leave the shown one in place.
+    clearColor = color;
+    pendingClear = true;
+}
+
+void Graphics::Draw(const DrawList& list, const DrawList* backdrop) {
     impl->Upload();
-    auto& out = impl->sdlVertices;
-    out.clear();
-    for (const auto& v : list.vertices)
-        out.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
-    for (const auto& b : list.batches) {
-        if (b.indexCount <= 0) continue;
-        SDL_Texture* tex = b.texture == 0 ? impl->atlasTexture : nullptr;
-        SDL_RenderGeometry(impl->renderer, tex, out.data(), static_cast<int>(out.size()),
-                           list.indices.data() + b.firstIndex, b.indexCount);
+    bool hasBackdrop = backdrop && !backdrop->indices.empty();
+    uint64_t backHash = 0;
+    if (hasBackdrop) {
+        uint64_t h = Digest(14695981039346656037ull, &clearColor, sizeof clearColor);
+        h = Digest(Digest(h, &width, sizeof width), &height, sizeof height);
+        backHash = ListDigest(h, *backdrop) | 1;
     }
+    if (skipUnchanged) {
+        uint64_t h = Digest(14695981039346656037ull, &clearColor, sizeof clearColor);
+        h = Digest(h, &width, sizeof width);
+        h = Digest(h, &height, sizeof height);
+        h = Digest(ListDigest(h, list), &backHash, sizeof backHash);
+        h |= 1;  // never 0, which means "draw the next frame"
+        skipped = h == lastDigest;
+        lastDigest = h;
+        if (skipped) return;
+    }
+    SDL_Color c = ToSdl(clearColor);
+    if (pendingClear) {
+        SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(impl->renderer);
+        pendingClear = false;
+    }
+    if (hasBackdrop && impl->backdropUnsupported) {
+        impl->DrawBatches(*backdrop);
+    } else if (hasBackdrop) {
+        if (backHash != backdropDigest)
+            backdropDigest = impl->RenderBackdrop(*backdrop, width, height, c) ? backHash : 0;
+        if (impl->backdropTexture) SDL_RenderCopy(impl->renderer, impl->backdropTexture, nullptr, nullptr);
+    }
+    impl->DrawBatches(list);
 }
 
 void Graphics::Present() {
+    if (skipped) return;
     SDL_RenderPresent(impl->renderer);
 }
 

@@ -69,9 +69,20 @@ class Graphics {
 
     int Width() const { return width; }
     int Height() const { return height; }
+    /// Clears to `color` before the next Draw (which may find the frame unchanged and keep the shown one).
     void Clear(Color color);
-    void Draw(const DrawList& list);
+    /// Draws `list` over the cleared frame. With skipping on, a list identical to the one drawn last (same
+    /// clear colour, size and triangles) draws nothing and the following Present keeps the shown frame.
+    /// `backdrop`, when given and not empty, is drawn first from a cached picture that is redrawn only when
+    /// its triangles change.
+    void Draw(const DrawList& list, const DrawList* backdrop = nullptr);
     void Present();
+    /// Whether unchanged frames are skipped (windows: an idle screen then costs no drawing at all).
+    void SetSkipUnchanged(bool value) { skipUnchanged = value; }
+    /// Forces the next frame to be drawn (the window was uncovered or resized).
+    void Invalidate() { lastDigest = 0; }
+    /// True when the last Draw found nothing changed and drew nothing.
+    bool LastFrameSkipped() const { return skipped; }
     /// Writes what was drawn last to a PNG; false (and logged) on failure.
     bool SavePng(const std::string& path);
     /// The pixel at (x, y) from the top-left of what was drawn last (tests read colours).
@@ -89,6 +100,10 @@ class Graphics {
     Graphics() = default;
     std::unique_ptr<Impl> impl;
     int width = 0, height = 0;
+    bool skipUnchanged = false, skipped = false, pendingClear = false;
+    Color clearColor;
+    uint64_t lastDigest = 0;
+    uint64_t backdropDigest = 0;
 };
 
 }  // namespace platform

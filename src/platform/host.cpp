@@ -116,6 +116,7 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options) {
     }
     host->gfx = Graphics::ForWindow(host->window->handle);
     if (!host->gfx) return nullptr;
+    host->gfx->SetSkipUnchanged(true);
     Screen::width = host->gfx->Width();
     Screen::height = host->gfx->Height();
     host->lastTicks = SDL_GetPerformanceCounter();
@@ -178,11 +179,29 @@ bool Host::PollWindow() {
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::FeedBack();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    int w, h;
-                    SDL_GetWindowSize(window->handle, &w, &h);
-                    Screen::width = w;
-                    Screen::height = h;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        int w, h;
+                        SDL_GetWindowSize(window->handle, &w, &h);
+                        Screen::width = w;
+                        Screen::height = h;
+                        gfx->Invalidate();
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        gfx->Invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        SetFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        SetFocus(true);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:
@@ -190,6 +209,16 @@ bool Host::PollWindow() {
         }
     }
     return true;
+}
+
+void Host::SetFocus(bool hasFocus) {
+    if (hasFocus == focused) return;
+    focused = hasFocus;
+    // Back in front: the time spent away is not one long frame, so play resumes at an even pace.
+    if (hasFocus && !options.headless)
+        lastTicks = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
+    if (gfx) gfx->Invalidate();
+    if (onFocusChanged) onFocusChanged(hasFocus);
 }
 
 bool Host::Step(Engine& engine) {
@@ -205,6 +234,7 @@ bool Host::Step(Engine& engine) {
     engine.Frame(dt);
     bool shotDue = nextShot < options.screenshots.size() &&
                    Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time;
+    if (shotDue) gfx->Invalidate();  // a screenshot needs the frame drawn, changed or not
     if (!options.headless || shotDue) engine.Render(*gfx);
     while (nextShot < options.screenshots.size() &&
            Time::unscaledTime + 1e-9 >= options.screenshots[nextShot].time) {
@@ -219,7 +249,8 @@ bool Host::Step(Engine& engine) {
         gfx->Present();
         // Vsync is not everywhere (software renderers, virtual displays): pace to the target rate.
         if (Time::targetFrameRate > 0) {
-            double budget = 1.0 / Time::targetFrameRate;
+            // Out of sight nothing needs a smooth picture: a few frames a second keep the game alive.
+            double budget = focused ? 1.0 / Time::targetFrameRate : 0.1;
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - lastTicks) / SDL_GetPerformanceFrequency();
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));

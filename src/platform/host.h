@@ -2,6 +2,7 @@
 // The two backends that run the same game: an SDL2 window (hardware renderer, vsync, the mouse as the
 // touch, Escape as back) and headless (no window, fixed frame time, injected pointer events, a software
 // renderer drawing only the frames asked for as screenshots).
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ class Host {
     bool SaveScreenshot(Engine& engine, const std::string& path);
     /// Queues a pointer event at the current time (tests drive the game through this).
     void Inject(InputEvent::Kind kind, Vector2 position);
+    /// Called when the window gains (true) or loses (false) the player: focus, minimise and restore.
+    std::function<void(bool hasFocus)> onFocusChanged;
+    /// The window's focus changes (the window's events call it; tests call it to play a focus loss).
+    void SetFocus(bool hasFocus);
+    bool HasFocus() const { return focused; }
     Graphics* graphics() { return gfx.get(); }
     const HostOptions& Options() const { return options; }
     bool IsHeadless() const { return options.headless; }
@@ -78,6 +84,7 @@ class Host {
     int failedScreenshots = 0;
     std::vector<InputEvent> injected;
     unsigned long long lastTicks = 0;
+    bool focused = true;
 };
 
 }  // namespace platform

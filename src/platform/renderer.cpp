@@ -161,9 +161,10 @@ void TextRenderer::Draw(RenderContext& ctx) {
 // ---- the frame's drawing ----------------------------------------------------------------------------------
 
 void Engine::Render(Graphics& graphics) {
-    static DrawList list;  // reused every frame; keeps its capacity
+    static DrawList list, backdrop;  // reused every frame; they keep their capacity
     static std::vector<Renderer*> order;
     list.Clear();
+    backdrop.Clear();
     Camera* cam = Camera::main();
     graphics.Clear(cam ? cam->backgroundColor : Color::Black());
     if (cam) {
@@ -179,10 +180,14 @@ void Engine::Render(Graphics& graphics) {
             if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
             return a->Serial() < b->Serial();
         });
-        for (Renderer* r : order) r->Draw(ctx);
+        RenderContext backdropCtx{backdrop,          graphics,        ctx.cameraPosition,
+                                  ctx.pixelsPerUnit, ctx.screenWidth, ctx.screenHeight};
+        size_t first = 0;
+        while (first < order.size() && order[first]->isStaticBackdrop) order[first++]->Draw(backdropCtx);
+        for (size_t i = first; i < order.size(); ++i) order[i]->Draw(ctx);
     }
     if (ui) ui->Render(list, graphics);
-    graphics.Draw(list);
+    graphics.Draw(list, &backdrop);
 }
 
 }  // namespace platform

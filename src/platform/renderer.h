@@ -64,6 +64,9 @@ class Renderer : public Component {
     Color color = Color::White();
     Material material = Material::Normal;
     bool enabled = true;
+    /// Part of the frame's backdrop: the renderers so marked that draw first are drawn once into a cached
+    /// picture, redrawn only when their triangles change (a full-screen sky then costs one copy a frame).
+    bool isStaticBackdrop = false;
 
     void SetSortingLayer(std::string_view name);
     int SortingLayerIndex() const { return layerIndex; }

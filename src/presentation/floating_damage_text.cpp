@@ -3,6 +3,7 @@
 #include "core/language_manager.h"
 #include "platform/random.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -24,7 +25,7 @@ void FloatingDamageText::Initialize(int hitType) {
     if (hitType == 4 || hitType == 5) {
         const char* key = hitType == 4 ? "over9000" : "staminaWarning";
         text->text = LanguageManager::instance ? LanguageManager::instance->GetString(key) : key;
-        // The not-enough-stamina sound of hit type 5 plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayNotEnoughStamina();
     }
     text->style.color = colors[hitType];
     Transform* t = &text->transform();

@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "platform/particles.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -123,7 +124,7 @@ LightningEffect* PoolManager::ProcChainLightning(Vector3 startPos, Vector3 endPo
     }
     bolt->gameObject->SetActive(true);
     bolt->bolt.Fire({startPos.x, startPos.y}, {endPos.x, endPos.y});
-    // The chain-lightning sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayChainLightning();
     return bolt;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/palette.h"
+#include "presentation/sound_manager.h"
 #include "presentation/ui_factory.h"
 #include "progression/relic_catalogue.h"
 #include "progression/relic_data.h"
@@ -258,8 +259,8 @@ void IngameUIManager::OnMusicSwitchButtonPressed() {
     if (!save) return;
     bool& on = save->settingsData.isMusicOn;
     if (musicSwitchImage) musicSwitchImage->sprite = on ? switchOffSprite : switchOnSprite;
-    // The stage music fades out or in here (StartFadeOutGameBgLoop / StartFadeInGameBgLoop) once sound
-    // exists.
+    if (auto* sound = SoundManager::instance)
+        on ? sound->StartFadeOutGameBgLoop() : sound->StartFadeInGameBgLoop();
     on = !on;
     save->SaveSettingsData();
 }

@@ -1,0 +1,62 @@
+#pragma once
+// Renders every effect clip and both music loops from the assets on a worker thread, so start-up never
+// waits for it; the sound manager collects the samples once they are done.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/midi_render.h"
+#include "presentation/sound_event.h"
+#include "presentation/sound_synth.h"
+
+struct RenderedSounds {
+    using Samples = std::vector<int16_t>;
+    /// The variants of each event, indexed by SoundEvent.
+    std::array<std::vector<Samples>, static_cast<size_t>(SoundEvent::count)> effects;
+    Samples menuLoop, gameLoop;
+};
+
+class SoundBank {
+  public:
+    using EffectSpecs =
+        std::array<std::vector<sound_synth::ClipSpec>, static_cast<size_t>(SoundEvent::count)>;
+    static constexpr const char* EFFECTS_ASSET = "Sounds/Effects";
+    static constexpr const char* MENU_MUSIC_ASSET = "Sounds/MenuLoop";
+    static constexpr const char* GAME_MUSIC_ASSET = "Sounds/GameLoop";
+
+    /// Stops a render under way and waits for the worker.
+    ~SoundBank();
+    /// Reads the assets (on the calling thread) and starts rendering them at `sampleRate` on a worker.
+    void Start(int sampleRate);
+    /// True once the worker has finished; the samples are then in `result`, which is only read after that.
+    bool IsDone() const { return done.load(std::memory_order_acquire); }
+    RenderedSounds& Result() { return result; }
+
+    /// The effect specs of the effects asset, indexed by SoundEvent; an event missing from it is logged.
+    static EffectSpecs ReadEffects();
+    /// A music loop asset ({"tempo", "beats", "tracks": [{"channel", "program", "notes": [[beat, length,
+    /// key, velocity?], ...]}]}); an empty loop (and an error naming the asset) when it is missing or
+    /// malformed.
+    static platform::MidiLoop ReadLoop(const std::string& asset);
+    /// What the assets say is to be rendered.
+    struct Sources {
+        EffectSpecs effects;
+        platform::MidiLoop menu, game;
+        std::string soundfont;
+    };
+    /// Reads the effect and music assets (logged faults give empty lists and silent loops).
+    static Sources ReadSources();
+    /// Renders everything now, on this thread (the worker's body; tests and benchmarks call it directly).
+    /// Stops early, with what is done so far, when `cancel` turns true.
+    static RenderedSounds Render(const Sources& sources, int sampleRate,
+                                 const std::atomic<bool>* cancel = nullptr);
+
+  private:
+    std::thread worker;
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
+    RenderedSounds result;
+};
