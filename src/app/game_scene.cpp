@@ -20,6 +20,7 @@
 #include "save/save_load_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
+#include "ui/tutorial_manager.h"
 #include "waves/spawn_manager.h"
 
 using namespace platform;
@@ -132,6 +133,7 @@ void BuildGameScene(Scene& scene) {
     spawner->AddComponent<SpawnManager>();
     SFRagdoll::holder = &spawner->transform;
     BuildIngameUI(scene);
+    BuildTutorial(scene);
     WireStageInterface();
 }
 

@@ -22,6 +22,8 @@ struct RunState {
     bool inStageTransition = false;
     /// The pause popup is open.
     bool isGamePaused = false;
+    /// A tutorial phase that explains the bars is on screen: touches start no draw.
+    bool isTutorialBlockingDraws = false;
     platform::Camera* camera = nullptr;
     /// The spawn director's list of living enemies, in spawn order; it owns the list and wires it here.
     /// Null when no spawn director runs.
