@@ -257,6 +257,7 @@ void PlayerManager::Heal(double amount) {
 void PlayerManager::Die() {
     // With a rewarded advert available and the run's revive unused, the revive offer opens here instead;
     // until the ad service exists no advert is ever available, so a death is final.
+    isReviving = false;
     if (RunState* run = RunState::Published()) run->onPlayerDied.Notify();
     if (tempDrawObject) tempDrawObject->gameObject->SetActive(false);
     if (secondaryDrawArm) secondaryDrawArm->gameObject->SetActive(false);

@@ -210,6 +210,55 @@ void IngameUIManager::HideRelicInfo() {
     if (relicSelectionGlow) relicSelectionGlow->gameObject->SetActive(false);
 }
 
+// ---- revive offer ---------------------------------------------------------------------------------------
+
+void IngameUIManager::ActivateRewardedResurection() {
+    CanvasGroup* cg = resurrectionCanvasGroup;
+    if (cg) {
+        reviveTween.Kill();
+        cg->alpha = 0;
+        cg->gameObject->SetActive(true);
+        // Real time: the stage is frozen behind the offer.
+        reviveTween =
+            TweenTo([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 1.0f, 0.5f).SetUpdate(true);
+    }
+    isRewardedResurrectionActive = true;
+    countDownStartTime = static_cast<float>(Time::unscaledTime);
+    Time::timeScale = 0;
+    if (reviveTime + 1 >= RemoteConfigManager::playerReviveCount && SaveLoadManager::instance)
+        SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+    if (countDown) countDown->text = std::to_string(static_cast<int>(REVIVE_COUNTDOWN) + 1);
+    // The countdown sound plays here once the sound manager exists.
+}
+
+void IngameUIManager::Update() {
+    if (!isRewardedResurrectionActive) return;
+    float elapsed = static_cast<float>(Time::unscaledTime) - countDownStartTime;
+    if (countDown) countDown->text = std::to_string(static_cast<int>(REVIVE_COUNTDOWN + 1 - elapsed));
+    if (elapsed > REVIVE_COUNTDOWN) OnGiveupButtonPressedOrTimeFinished();
+}
+
+void IngameUIManager::CloseRevive() {
+    reviveTween.Kill();
+    if (resurrectionCanvasGroup) resurrectionCanvasGroup->gameObject->SetActive(false);
+    isRewardedResurrectionActive = false;
+}
+
+void IngameUIManager::OnGiveupButtonPressedOrTimeFinished() {
+    if (!isRewardedResurrectionActive) return;  // a second press in the same frame as the time-out
+    CloseRevive();
+    if (SaveLoadManager::instance) SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+    Time::timeScale = 1;
+    if (PlayerManager::instance) PlayerManager::instance->Die();
+}
+
+void IngameUIManager::OnRevivePressed() {
+    if (!isRewardedResurrectionActive) return;
+    // ADS: rewarded placement 3; its reward calls PlayerManager::Revive.
+    CloseRevive();
+    reviveTime += 1;
+}
+
 // ---- pause ----------------------------------------------------------------------------------------------
 
 namespace {
@@ -347,6 +396,36 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     m->relicRefreshButton = refresh->gameObject;
     m->relicSelectionCanvasGroup = cg;
     sel->SetActive(false);
+
+    // The revive offer: a countdown over the frozen stage, revive by advert or give up.
+    GameObject* revive = ui::CreateStretched(root, "ResurrectionPanel");
+    m->resurrectionCanvasGroup = revive->AddComponent<CanvasGroup>();
+    ui::CreateStretched(&revive->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.7f);
+    Image* reviveBox =
+        ui::CreatePanel(&revive->transform, "Box", {{0.5f, 0.5f}, {}, {900, 820}}, palette::PANEL, 32);
+    Transform* rb = &reviveBox->transform();
+    Text* reviveTitle =
+        ui::CreateLabel(rb, "Title", "", {{0.5f, 1}, {0, -70}, {840, 100}}, 72, palette::PAPER);
+    reviveTitle->bold = true;
+    ui::SetKey(reviveTitle, "reviveTitle", true);
+    Text* reviveInfo =
+        ui::CreateLabel(rb, "Info", "", {{0.5f, 1}, {0, -175}, {780, 120}}, 38, Color::Hex(0xB9C2D3));
+    ui::SetKey(reviveInfo, "reviveInfo");
+    Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, palette::ACCENT);
+    ring->shape = ImageShape::Ellipse;
+    ring->raycastTarget = false;
+    m->countDown =
+        ui::CreateLabel(rb, "CountDown", "", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, 110, palette::INK);
+    m->countDown->bold = true;
+    Button* reviveButton = ui::CreateButton(
+        rb, "ReviveButton", "", {{0.5f, 0}, {0, 210}, {520, 120}}, palette::ACCENT,
+        [m] { m->OnRevivePressed(); }, 52);
+    ui::SetKey(ui::ButtonLabel(reviveButton), "revive", true);
+    Button* giveUp = ui::CreateButton(
+        rb, "GiveUpButton", "", {{0.5f, 0}, {0, 70}, {360, 90}}, palette::SECONDARY,
+        [m] { m->OnGiveupButtonPressedOrTimeFinished(); }, 40);
+    ui::SetKey(ui::ButtonLabel(giveUp), "giveUp", true);
+    revive->SetActive(false);
 
     // The pause popup: the stage is frozen behind it.
     GameObject* popup = ui::CreateStretched(root, "PausePopup");

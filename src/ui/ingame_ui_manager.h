@@ -63,6 +63,26 @@ class IngameUIManager : public platform::Behaviour {
     platform::Image* soundSwitchImage = nullptr;
     platform::Image* musicSwitchImage = nullptr;
 
+    // The revive offer.
+    platform::CanvasGroup* resurrectionCanvasGroup = nullptr;
+    platform::TweenHandle reviveTween;
+    /// The revive countdown is running.
+    bool isRewardedResurrectionActive = false;
+    platform::Text* countDown = nullptr;
+    /// Real seconds at which the revive offer opened.
+    float countDownStartTime = 0;
+    /// Revives taken by advert in this stage scene.
+    int reviveTime = 0;
+    /// Seconds of real time the offer waits before the player gives up.
+    static constexpr float REVIVE_COUNTDOWN = 5;
+
+    /// Opens the revive offer over the frozen stage; marks the run's revive used when this is its last.
+    void ActivateRewardedResurection();
+    /// The offer's revive button: asks for the revive advert and closes the offer.
+    void OnRevivePressed();
+    /// The offer's give-up button, also run when the countdown ends: the player dies for good.
+    void OnGiveupButtonPressedOrTimeFinished();
+
     /// Opens a selection: fades the panel in and fills it with a fresh draw of three relics.
     void StartRelicSelection();
     /// Bound to the three offer buttons (i = 0, 1, 2): takes that relic and starts the next stage.
@@ -99,9 +119,11 @@ class IngameUIManager : public platform::Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    void CloseRevive();
     int gridEntryCount = 0;
     bool relicInfoGlowStarted = false;
 };
