@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
                    "Input script: lines of 'T press|move|release X Y' (pixels from bottom-left)");
     cli.add_option("--state-hash", options.stateHashFile,
                    "Write 'FRAME DIGEST' of the run's state to this file after every 60th frame");
+    cli.add_option("--service", options.serviceSettings,
+                   "KEY=VALUE, a service setting over the settings files (repeatable; see README)");
     cli.add_option("--screenshot", shots, "T:PATH, write a PNG of the frame shown at T seconds (repeatable)");
     CLI11_PARSE(cli, argc, argv);
 

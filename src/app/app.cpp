@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/service_settings.h"
 #include "platform/time.h"
 #include "services/analytics_service.h"
 #include "ui/ui_manager.h"
@@ -43,6 +44,7 @@ App::App(AppOptions options) {
     log::Init(dataDirectory + "/quiver.log");
     PrefsStore::Default().Open(dataDirectory);
     AnalyticsService::SetDirectory(dataDirectory);
+    ServiceSettings::Current() = ServiceSettings::Load(dataDirectory, options.serviceSettings);
 
     int seed = options.seed.value_or(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                           std::chrono::system_clock::now().time_since_epoch())

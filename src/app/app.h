@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/host.h"
@@ -17,6 +18,8 @@ struct AppOptions {
     /// Non-empty: this file is rewritten with a line "FRAME DIGEST" (RunStateHash, hex) after every 60th
     /// frame.
     std::string stateHashFile;
+    /// "key=value" service settings applied over the settings files (see README, Service settings).
+    std::vector<std::string> serviceSettings;
 };
 
 class App {

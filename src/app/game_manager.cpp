@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
@@ -169,7 +170,8 @@ void GameManager::OnStageCompleted() {
     record.maxStageReached = 10 * record.currentChapter + s;
     record.stageBeaten += 1;
     inStageTransition = true;
-    // The ad manager's in-stage interstitial pacing check runs here once ads exist.
+    // Interstitials are paced by game time; the check comes before the stage number moves on.
+    if (AdManager::instance) AdManager::instance->IngameCheckSession();
     auto* player = PlayerManager::instance;
     if (player) player->ChangeState(PlayerManager::State::Running);
     bool noHealthLost = player && !(player->currentHp < hpAtStageStart);
@@ -242,7 +244,8 @@ double GameManager::CalculateXPGain(bool isWon) const {
 }
 
 void GameManager::GameComplete(bool isWon) {
-    // The ad manager's pacing check runs here (even on a repeated call) once ads exist.
+    // The pacing check runs at every end-of-run call, won or lost, even a repeated one.
+    if (AdManager::instance) AdManager::instance->IngameCheckSession();
     if (isFinished) return;
     PlayerData& record = Progress();
     int playedStage = stage;

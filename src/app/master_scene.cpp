@@ -2,6 +2,7 @@
 #include "app/master_scene.h"
 
 #include "app/game_manager.h"
+#include "app/service_wiring.h"
 #include "combat/player_manager.h"
 #include "core/language_manager.h"
 #include "flow/master_manager.h"
@@ -89,4 +90,5 @@ void BuildMasterScene(Scene& scene) {
     languages->Initialize(saves->settingsData.languageString.value_or("english"));
     scene.CreateObject("LootManager")->AddComponent<LootManager>();
     scene.CreateObject("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+    AddServiceManagers(scene);
 }

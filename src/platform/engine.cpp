@@ -5,6 +5,7 @@
 
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/main_thread.h"
 #include "platform/physics.h"
 #include "platform/renderer.h"
 #include "platform/time.h"
@@ -36,6 +37,7 @@ Engine::~Engine() {
     physics.reset();
     for (size_t i = 0; i < routines.size(); ++i)
         if (!routines[i].dead && routines[i].handle) routines[i].handle.destroy();
+    main_thread::Clear();
     current = nullptr;
 }
 
@@ -53,6 +55,7 @@ bool Engine::Exists() {
 void Engine::Frame(float realSeconds) {
     Time::Advance(realSeconds);
     scenes.ProcessOperations();
+    main_thread::Drain();
     RunStarts();
     RunFixedSteps();
     if (ui) ui->ProcessPointer();

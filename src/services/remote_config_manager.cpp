@@ -1,5 +1,36 @@
 #include "services/remote_config_manager.h"
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "services/ad_manager.h"
+
+using namespace platform;
+
+namespace {
+std::string UtcText(int64_t epochSeconds) {
+    const std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return buffer;
+}
+
+int ReadInt(const RemoteConfigService& s, const char* key, int initial) {
+    const int value = static_cast<int32_t>(static_cast<uint32_t>(s.GetLong(key)));
+    return value < 1 ? initial : value;
+}
+
+float ReadPositiveFloat(const RemoteConfigService& s, const char* key, float initial) {
+    const float value = static_cast<float>(s.GetDouble(key));
+    return !std::isfinite(value) || value <= 0 ? initial : value;
+}
+}  // namespace
+
 void RemoteConfigManager::SetInitialValues() {
     adInterval = 60;
     playerReviveCount = 2;
@@ -14,14 +45,115 @@ void RemoteConfigManager::SetInitialValues() {
     isTutorialOn = true;
 }
 
+nlohmann::json RemoteConfigManager::DefaultValues() {
+    return {
+        {"config_test_string", "testLocal"},
+        {"config_test_int", 1},
+        {"config_test_float", 1.0},
+        {"config_test_bool", false},
+        {"test_5", 6},
+        {"adInterval_Android", 60},
+        {"player_revive_count", 1},
+        {"rateUsInterval_Android", 5},
+        {"relic_refresh_max_count", 1},
+        {"enemy_damage_multiplier", 1},
+        {"enemy_move_speed", 1},
+        {"player_hp_multiplier", 1},
+        {"player_stamina_regen_multiplier", 1},
+        {"chapter_10_level", false},
+        {"tutorial_on", true},
+    };
+}
+
+void RemoteConfigManager::ReadValues(const RemoteConfigService& s) {
+    adInterval = ReadInt(s, "adInterval_Android", 60);
+    playerReviveCount = ReadInt(s, "player_revive_count", 2);
+    rateUsInterval = ReadInt(s, "rateUsInterval_Android", 5);
+    relicRefreshCount = ReadInt(s, "relic_refresh_max_count", 2);
+    enemyDamageMultiplier = ReadPositiveFloat(s, "enemy_damage_multiplier", 1);
+    enemyHpMultiplier = ReadPositiveFloat(s, "enemy_hp_multiplier", 1);
+    enemyMoveSpeedMultiplier = ReadPositiveFloat(s, "enemy_move_speed", 1);
+    playerHpMultiplier = ReadPositiveFloat(s, "player_hp_multiplier", 1);
+    // A negative stamina multiplier stays in force; only 0 (and no number at all) falls back.
+    const float stamina = static_cast<float>(s.GetDouble("player_stamina_regen_multiplier"));
+    playerStaminaMultiplier = stamina == 0 || !std::isfinite(stamina) ? 1 : stamina;
+    is10Stage = s.GetBool("chapter_10_level");
+    isTutorialOn = s.GetBool("tutorial_on");
+}
+
 void RemoteConfigManager::Awake() {
     instance = this;
 }
 
 void RemoteConfigManager::Start() {
     SetInitialValues();
+    if (!service)
+        service = std::make_unique<RemoteConfigService>(ServiceSettings::Current(), PrefsStore::Default());
+    service->CheckDependencies([this](DependencyStatus status) {
+        if (status == DependencyStatus::Available) {
+            Initialize();
+            return;
+        }
+        log::Error("Could not resolve all remote configuration dependencies: {}",
+                   DependencyStatusName(status));
+    });
 }
 
 void RemoteConfigManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void RemoteConfigManager::Initialize() {
+    service->SetDefaults(DefaultValues(), [] { log::Info("RemoteConfig configured and ready!"); });
+    log::Info("Fetching data...");
+    service->Fetch([this](TaskOutcome outcome) { OnFetchComplete(outcome); });
+}
+
+void RemoteConfigManager::OnFetchComplete(TaskOutcome outcome) {
+    switch (outcome) {
+        case TaskOutcome::Canceled:
+            log::Info("Fetch canceled.");
+            break;
+        case TaskOutcome::Faulted:
+            log::Info("Fetch encountered an error.");
+            break;
+        case TaskOutcome::Completed:
+            log::Info("Fetch completed successfully!");
+            break;
+    }
+    switch (service->Status()) {
+        case LastFetchStatus::Pending:
+            log::Info("Latest Fetch call still pending.");
+            break;
+        case LastFetchStatus::Failure:
+            if (service->Reason() == FetchFailureReason::Throttled)
+                log::Info("Fetch throttled until {}", UtcText(service->ThrottledUntil()));
+            else
+                log::Info("Fetch failed for unknown reason");
+            break;
+        case LastFetchStatus::Success:
+            service->Activate([this] {
+                log::Info("Remote data loaded and ready (last fetch time {}).",
+                          UtcText(service->LastFetchTime()));
+            });
+            break;
+    }
+    ApplyValues();
+}
+
+void RemoteConfigManager::ApplyValues() {
+    ReadValues(*service);
+    if (AdManager::instance) AdManager::instance->adIntervalSeconds = adInterval;
+    isConfigRead = true;
+    onValuesRead.Notify();
+    log::Debug("Ad interval:{}", adInterval);
+    log::Debug("revive:{}", playerReviveCount);
+    log::Debug("rateus:{}", rateUsInterval);
+    log::Debug("relic refresh:{}", relicRefreshCount);
+    log::Debug("enemy damage:{}", enemyDamageMultiplier);
+    log::Debug("enemy hp:{}", enemyHpMultiplier);
+    log::Debug("enemy move speed:{}", enemyMoveSpeedMultiplier);
+    log::Debug("player hp:{}", playerHpMultiplier);
+    log::Debug("player stamina:{}", playerStaminaMultiplier);
+    log::Debug("10stage:{}", is10Stage);
 }

@@ -43,6 +43,8 @@ class GameHarness : public FrameStepper {
         o.host.height = height;
         o.seed = seed;
         o.dataDir = dir.string();
+        // Ads stay away unless a test asks for them: a full-screen ad would cover the taps of a scenario.
+        o.serviceSettings = {"adFillRate=0"};
         if (adjust) adjust(o);
         app = std::make_unique<App>(o);
         ASSERT_TRUE(app->ok());

@@ -1,0 +1,54 @@
+#pragma once
+// The settings of the platform services: addresses, keys, identifiers and the local ad network's behaviour.
+// Read in order from config/services.json of the install, then services.json in the data directory, then
+// "key=value" overrides (the command line, tests); later sources win key by key. Keys and identifiers are
+// never logged: errors name the setting, not its value.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ServiceSettings {
+    // Remote configuration: empty address means the service's dependencies are unavailable.
+    std::string remoteConfigUrl;
+    int remoteConfigTimeoutMs = 2500;  // whole request, connect included
+    int remoteConfigMaxBytes = 65536;  // a larger answer is a failed fetch
+    // Analytics upload: empty address keeps events on disk only.
+    std::string analyticsUploadUrl;
+    int analyticsBatchSize = 20;  // events per upload
+    // Leaderboard.
+    std::string leaderboardId;
+    std::string leaderboardSubmitUrl;  // empty: scores stay in the local table
+    // Store page of the rating prompt: "https://" + host + "/store/apps/details?id=" + identifier.
+    std::string storeHost;
+    std::string applicationId;
+    // Advertisements.
+    std::string adSdkKey;
+    std::string interstitialAdUnitId;
+    std::string rewardedAdUnitId;
+    std::string bannerAdUnitId;
+    std::string adPlatform;               // the mediation platform's name in "ad_platform"
+    std::string adNetworkName = "Local";  // "ad_source" of the local network's impressions
+    double adFillRate = 1.0;              // chance that a load fills, 0..1
+    double adLoadSeconds = 1.0;           // real seconds a load takes
+    double adInitSeconds = 0.5;           // real seconds the network takes to initialise
+    double adCloseDelaySeconds = 5.0;     // real seconds before a full-screen ad can be closed
+    double adRevenue = 0.0015;            // revenue of one impression, USD
+    int adSeed = 0;                       // seed of the network's own fill draws (0: from the clock)
+
+    /// Sets one setting from its text; false (and an error naming the key) for an unknown key or a value
+    /// that does not parse.
+    bool Set(const std::string& key, const std::string& value);
+    /// Applies a JSON object of key → string, number or bool; a missing file is fine, a damaged one logs an
+    /// error and leaves the settings as they were. Returns false on damage.
+    bool ApplyFile(const std::string& path);
+    /// Applies "key=value" texts in order; false when any was refused (the others still apply).
+    bool ApplyOverrides(const std::vector<std::string>& overrides);
+
+    /// config/services.json of the install, the data directory's services.json, then `overrides`.
+    static ServiceSettings Load(const std::string& dataDirectory, const std::vector<std::string>& overrides);
+    /// The settings the running app uses (set at start-up).
+    static ServiceSettings& Current();
+};
+
+}  // namespace platform
