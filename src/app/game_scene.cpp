@@ -143,6 +143,9 @@ void WireStageInterface() {
     run->onPlayerDied.Subscribe([] {
         if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
     });
+    run->onReviveOffered.Subscribe([] {
+        if (IngameUIManager::instance) IngameUIManager::instance->ActivateRewardedResurection();
+    });
     run->onRelicActivated.Subscribe([](Relic relic, int count) {
         IngameUIManager* ui = IngameUIManager::instance;
         if (!ui) return;

@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 
 using namespace platform;
@@ -254,9 +255,19 @@ void PlayerManager::Heal(double amount) {
 
 // ---- death and revive -----------------------------------------------------------------------------------
 
+bool PlayerManager::CanBeRevived() const {
+    const SaveLoadManager* save = SaveLoadManager::instance;
+    return save && !save->playerData.isRewardedResurrectionUsed && AdManager::instance &&
+           AdManager::instance->IsRewardedAdAvailable() && RunState::Published();
+}
+
 void PlayerManager::Die() {
-    // With a rewarded advert available and the run's revive unused, the revive offer opens here instead;
-    // until the ad service exists no advert is ever available, so a death is final.
+    if (CanBeRevived()) {
+        // Not dead yet: the offer decides, and declining it comes back here with the revive used.
+        isReviving = true;
+        RunState::Published()->onReviveOffered.Notify();
+        return;
+    }
     isReviving = false;
     if (RunState* run = RunState::Published()) run->onPlayerDied.Notify();
     if (tempDrawObject) tempDrawObject->gameObject->SetActive(false);

@@ -42,6 +42,8 @@ struct RunState {
     ChangeNotification onRelicSelectionCompleted;
     /// The player has fallen (sent before its body comes apart); the results screen starts its effect.
     ChangeNotification onPlayerDied;
+    /// The fallen player waits on the revive offer instead of dying; the stage interface opens it.
+    ChangeNotification onReviveOffered;
     /// The player gained a relic, now held `count` times; the relic grid shows it.
     Notice<Relic, int> onRelicActivated;
 

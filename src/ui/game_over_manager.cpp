@@ -14,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 #include "waves/spawn_manager.h"
 
@@ -63,6 +64,10 @@ void ShowDifference(Text* text, double now, double next, const std::array<Color,
     text->color = colors[next > now ? 1 : 2];
 }
 
+bool RewardedAdReady() {
+    return AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
+}
+
 PlayerData* Progress() {
     return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
 }
@@ -95,6 +100,7 @@ void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, doubl
     if (xpFill) xpFill->fillAmount = static_cast<float>(currentXP / PlayerData::GetNextLevelXP(currentLevel));
     for (RectTransform* r : {goldRect, item1Rect, item2Rect, x2GoldRect, bonusItemRect}) Hide(r);
     droppedItems = {item1, nullptr, nullptr};
+    x4GoldGranted = false;
     StartCoroutine(ScreenSequence(chapter, stage, won));
     StartCoroutine(XPCoroutine(currentLevel, currentXP, xpAmount));
 }
@@ -153,7 +159,13 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
         screen->interactable = true;
         screen->blocksRaycasts = true;
     }
-    // ADS: the quadruple-gold offer appears here when a rewarded advert is ready.
+    if (RewardedAdReady()) {
+        Appear(x2GoldCanvas, false, 0, 1, 0.2f);
+        // The bonus item is offered beside it, on its advert face.
+        Appear(bonusItemCanvas, false, 0, 1, 0.2f);
+        if (bonusItemAdVersionCanvas) bonusItemAdVersionCanvas->gameObject->SetActive(true);
+        if (bonusItemItemVersionCanvas) bonusItemItemVersionCanvas->gameObject->SetActive(false);
+    }
     co_await WaitForSeconds{0.5f};
 
     const ItemPtr& item = droppedItems[0];
@@ -243,15 +255,17 @@ void GameOverManager::UpdateLootPositions() {
 
 void GameOverManager::OnX2ButtonPressed() {
     Hide(x2GoldCanvas);
-    // ADS: rewarded placement 0.
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::X4_GOLD);
 }
 
 void GameOverManager::OnBonusItemButtonPressed() {
     Hide(bonusItemAdVersionCanvas);
-    // ADS: rewarded placement 1.
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::BONUS_ITEM);
 }
 
 void GameOverManager::OnX4GoldRewardSuccessful() {
+    if (x4GoldGranted) return;
+    x4GoldGranted = true;
     if (goldText) goldText->text = LanguageManager::NumberToString(goldEarned * 4, 1);
     if (PlayerData* record = Progress()) {
         record->GainGold(goldEarned * 3);  // the run's own gold is already in
@@ -262,7 +276,7 @@ void GameOverManager::OnX4GoldRewardSuccessful() {
 
 void GameOverManager::OnBonusItemRewardSuccessful() {
     PlayerData* record = Progress();
-    if (!record) return;
+    if (!record || droppedItems[2]) return;
     ItemPtr item = LootManager::GetBonusItemFromRewardedAd(record->currentLevel);
     if (!item) return;
     ShowItem(*item, rewardedItemImage, rewardedItemGlowImage);

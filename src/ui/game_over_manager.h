@@ -76,6 +76,8 @@ class GameOverManager : public platform::Behaviour {
     std::array<platform::Color, 3> statDiffColors{};
     /// The run's gold, kept for the quadruple-gold reward.
     double goldEarned = 0;
+    /// The quadruple gold of this screen has been paid.
+    bool x4GoldGranted = false;
 
     /// Darkens the stage while the player's death is shown.
     platform::GameObject* deathEffectBlackness = nullptr;

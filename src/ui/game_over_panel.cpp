@@ -109,7 +109,7 @@ void BuildLootRow(GameOverManager* m, Transform* screen) {
     CreateItemFace(&itemFace->transform, {200, 200}, m->rewardedItemImage, m->rewardedItemGlowImage,
                    [m] { m->OnItemPressed(2); });
     itemFace->SetActive(false);
-    // Nothing offers the bonus item yet, so its place starts hidden and the layout rule leaves it out.
+    // Hidden until an advert can pay for the offers.
     bonus.rect->gameObject->SetActive(false);
     item2.rect->gameObject->SetActive(false);
 }

@@ -15,6 +15,7 @@
 #include "progression/relic_data.h"
 #include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 
 using namespace platform;
@@ -107,8 +108,8 @@ void IngameUIManager::OnRelicSelectButtonPressed(int i) {
 }
 
 void IngameUIManager::RelicRefreshButton() {
-    // The ad manager's ShowRewardedAd(4) runs here once ads exist; its reward calls RelicRefresh. Without
-    // it no rewarded ad is ever ready, so the redraw does nothing.
+    // Its reward calls RelicRefresh; with no advert ready nothing happens.
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::RELIC_REFRESH);
 }
 
 void IngameUIManager::RelicRefresh() {
@@ -254,9 +255,24 @@ void IngameUIManager::OnGiveupButtonPressedOrTimeFinished() {
 
 void IngameUIManager::OnRevivePressed() {
     if (!isRewardedResurrectionActive) return;
-    // ADS: rewarded placement 3; its reward calls PlayerManager::Revive.
+    if (!AdManager::instance || !AdManager::instance->IsRewardedAdAvailable()) {
+        // The advert went away after the offer opened: nothing can pay for the revive.
+        OnGiveupButtonPressedOrTimeFinished();
+        return;
+    }
+    AdManager::instance->ShowRewardedAd(AdManager::REVIVE);
     CloseRevive();
     reviveTime += 1;
+    StartCoroutine(FallIfAdvertClosedEarly());
+}
+
+Routine IngameUIManager::FallIfAdvertClosedEarly() {
+    // The advert unfreezes the stage when it closes; a reward earned has revived the player by then.
+    co_await WaitUntil{[] { return Time::timeScale != 0; }};
+    PlayerManager* player = PlayerManager::instance;
+    if (!player || !player->isReviving) co_return;
+    if (SaveLoadManager::instance) SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+    player->Die();
 }
 
 // ---- pause ----------------------------------------------------------------------------------------------

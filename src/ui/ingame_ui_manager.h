@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -124,6 +125,8 @@ class IngameUIManager : public platform::Behaviour {
 
   private:
     void CloseRevive();
+    /// After the revive advert: an advert closed before its reward leaves the player to fall.
+    platform::Routine FallIfAdvertClosedEarly();
     int gridEntryCount = 0;
     bool relicInfoGlowStarted = false;
 };

@@ -7,7 +7,9 @@
 #include "app/game_manager.h"
 #include "combat/player_manager.h"
 #include "harness.h"
+#include "platform/ad_network.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/ingame_ui_manager.h"
 
@@ -87,10 +89,9 @@ TEST(ReviveOffer, TheOfferThatReachesTheAllowedCountMarksTheRunsReviveUsed) {
         ui->reviveTime = c.taken;
         OfferRevive();
         EXPECT_EQ(ReviveUsed(), c.last) << c.allowed << " allowed, " << c.taken << " taken";
-        ui->OnRevivePressed();
-        EXPECT_EQ(ui->reviveTime, c.taken + 1);
+        ui->OnGiveupButtonPressedOrTimeFinished();
         EXPECT_FALSE(OfferShown());
-        PlayerManager::instance->Revive();
+        PlayerManager::instance->isDead = false;
     }
     RemoteConfigManager::playerReviveCount = saved;
 }
@@ -102,8 +103,7 @@ TEST(ReviveOffer, ARevivedArcherStandsAtFullStrengthAndShrugsOffHitsForThreeSeco
     player->currentHp = 1;
     player->currentStamina = 0;
     OfferRevive();
-    IngameUIManager::instance->OnRevivePressed();
-    player->Revive();
+    player->Revive();  // the reward of the revive advert
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_FALSE(player->isReviving);
     EXPECT_DOUBLE_EQ(player->currentHp, player->maxHp);
@@ -115,4 +115,80 @@ TEST(ReviveOffer, ARevivedArcherStandsAtFullStrengthAndShrugsOffHitsForThreeSeco
     player->GotHit(player->maxHp / 2, DamageType::NORMAL, false, Color(0, 0, 0, 0));
     EXPECT_LT(player->currentHp, player->maxHp);
     EXPECT_FALSE(player->isDead);
+}
+
+namespace {
+LocalAdNetwork& Network() {
+    return static_cast<LocalAdNetwork&>(*AdManager::instance->network);
+}
+// Watches the advert on screen to its end and closes it, as a player would.
+void WatchAdvert(GameHarness& g) {
+    ASSERT_TRUE(g.RunUntil([] { return Network().Current().has_value(); }, 2));
+    ASSERT_TRUE(g.RunUntil([] { return Network().CanClose(); }, 10));
+    Network().Close();
+    g.RunFor(0.1);
+}
+// Boot options under which every advert load fills.
+void AdvertsFill(AppOptions& o) {
+    o.serviceSettings.push_back("adFillRate=1");
+}
+void Fall() {
+    PlayerManager::instance->GotHit(1e9, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+}
+}  // namespace
+
+TEST(ReviveOffer, AFallWithAnAdvertReadyOffersTheReviveAndWatchingItBringsTheArcherBack) {
+    GameHarness g(1280, 720, 1, AdvertsFill);
+    ASSERT_TRUE(g.StartRun());
+    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }, 5));
+    PlayerManager* player = PlayerManager::instance;
+    Fall();
+    EXPECT_TRUE(player->isReviving);
+    EXPECT_FALSE(player->isDead);
+    ASSERT_TRUE(OfferShown());
+    g.RunFor(0.6);
+    g.TapOn(
+        IngameUIManager::instance->resurrectionCanvasGroup->gameObject->transform.Find("Box/ReviveButton")
+            ->gameObject()
+            ->GetComponent<Button>());
+    WatchAdvert(g);
+    EXPECT_FALSE(player->isReviving);
+    EXPECT_FALSE(player->isDead);
+    EXPECT_DOUBLE_EQ(player->currentHp, player->maxHp);
+    EXPECT_TRUE(player->isInvulnerable);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    EXPECT_EQ(IngameUIManager::instance->reviveTime, 1);
+    // The second fall is offered again, and that offer is the run's last.
+    g.RunFor(3.5);
+    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }, 5));
+    Fall();
+    ASSERT_TRUE(OfferShown());
+    EXPECT_TRUE(ReviveUsed());
+    IngameUIManager::instance->OnRevivePressed();
+    WatchAdvert(g);
+    g.RunFor(3.5);
+    Fall();
+    EXPECT_TRUE(player->isDead) << "no third offer";
+    EXPECT_FALSE(OfferShown());
+}
+
+TEST(ReviveOffer, AnAdvertClosedBeforeItsRewardLeavesTheArcherToFall) {
+    GameHarness g(1280, 720, 1, AdvertsFill);
+    ASSERT_TRUE(g.StartRun());
+    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }, 5));
+    Fall();
+    IngameUIManager::instance->OnRevivePressed();
+    ASSERT_TRUE(g.RunUntil([] { return Network().Current().has_value(); }, 2));
+    Network().Close();  // the back key, long before the end
+    ASSERT_TRUE(g.RunUntil([] { return PlayerManager::instance->isDead; }, 2));
+    ASSERT_TRUE(g.RunUntil([] { return GameManager::instance->isFinished; }, 2));
+}
+
+TEST(ReviveOffer, WithoutAnAdvertAFallIsFinal) {
+    GameHarness g;  // no advert ever fills
+    ASSERT_TRUE(g.StartRun());
+    g.RunFor(3);
+    Fall();
+    EXPECT_FALSE(OfferShown());
+    EXPECT_TRUE(PlayerManager::instance->isDead);
 }
