@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "adverts.h"
 #include "app/game_manager.h"
 #include "combat/player_manager.h"
 #include "harness.h"
@@ -118,20 +119,6 @@ TEST(ReviveOffer, ARevivedArcherStandsAtFullStrengthAndShrugsOffHitsForThreeSeco
 }
 
 namespace {
-LocalAdNetwork& Network() {
-    return static_cast<LocalAdNetwork&>(*AdManager::instance->network);
-}
-// Watches the advert on screen to its end and closes it, as a player would.
-void WatchAdvert(GameHarness& g) {
-    ASSERT_TRUE(g.RunUntil([] { return Network().Current().has_value(); }, 2));
-    ASSERT_TRUE(g.RunUntil([] { return Network().CanClose(); }, 10));
-    Network().Close();
-    g.RunFor(0.1);
-}
-// Boot options under which every advert load fills.
-void AdvertsFill(AppOptions& o) {
-    o.serviceSettings.push_back("adFillRate=1");
-}
 void Fall() {
     PlayerManager::instance->GotHit(1e9, DamageType::NORMAL, false, Color(0, 0, 0, 0));
 }
@@ -140,7 +127,7 @@ void Fall() {
 TEST(ReviveOffer, AFallWithAnAdvertReadyOffersTheReviveAndWatchingItBringsTheArcherBack) {
     GameHarness g(1280, 720, 1, AdvertsFill);
     ASSERT_TRUE(g.StartRun());
-    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }, 5));
+    ASSERT_TRUE(g.RunUntil([] { return RewardedReady(); }, 5));
     PlayerManager* player = PlayerManager::instance;
     Fall();
     EXPECT_TRUE(player->isReviving);
@@ -160,7 +147,7 @@ TEST(ReviveOffer, AFallWithAnAdvertReadyOffersTheReviveAndWatchingItBringsTheArc
     EXPECT_EQ(IngameUIManager::instance->reviveTime, 1);
     // The second fall is offered again, and that offer is the run's last.
     g.RunFor(3.5);
-    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }, 5));
+    ASSERT_TRUE(g.RunUntil([] { return RewardedReady(); }, 5));
     Fall();
     ASSERT_TRUE(OfferShown());
     EXPECT_TRUE(ReviveUsed());
@@ -175,11 +162,11 @@ TEST(ReviveOffer, AFallWithAnAdvertReadyOffersTheReviveAndWatchingItBringsTheArc
 TEST(ReviveOffer, AnAdvertClosedBeforeItsRewardLeavesTheArcherToFall) {
     GameHarness g(1280, 720, 1, AdvertsFill);
     ASSERT_TRUE(g.StartRun());
-    ASSERT_TRUE(g.RunUntil([] { return AdManager::instance->IsRewardedAdAvailable(); }, 5));
+    ASSERT_TRUE(g.RunUntil([] { return RewardedReady(); }, 5));
     Fall();
     IngameUIManager::instance->OnRevivePressed();
-    ASSERT_TRUE(g.RunUntil([] { return Network().Current().has_value(); }, 2));
-    Network().Close();  // the back key, long before the end
+    ASSERT_TRUE(g.RunUntil([] { return LocalAds().Current().has_value(); }, 2));
+    LocalAds().Close();  // the back key, long before the end
     ASSERT_TRUE(g.RunUntil([] { return PlayerManager::instance->isDead; }, 2));
     ASSERT_TRUE(g.RunUntil([] { return GameManager::instance->isFinished; }, 2));
 }
