@@ -1,5 +1,6 @@
 #include "ui/ingame_ui_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "combat/player_manager.h"
@@ -7,6 +8,7 @@
 #include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/loot_manager.h"
+#include "platform/input.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/palette.h"
@@ -20,11 +22,22 @@
 
 using namespace platform;
 
+namespace {
+// The pause button's corner and the grid's left edge (canvas units).
+constexpr float PAUSE_CORNER_WIDTH = 220, GRID_LEFT = 60;
+}  // namespace
+
 void InGameUIRelicData::ShowRelicInfo() {
-    if (!relicData || !IngameUIManager::instance) return;
+    IngameUIManager* ui = IngameUIManager::instance;
+    if (!relicData || !ui) return;
+    // The icon again closes its own description.
+    if (ui->shownRelicInfo == relicData && ui->relicInfo && ui->relicInfo->activeSelf()) {
+        ui->HideRelicInfo();
+        return;
+    }
     RectTransform* rt = GetComponent<RectTransform>();
     Vector2 at = rt ? rt->WorldRect().center() : Vector2{};
-    IngameUIManager::instance->ShowRelicInfo(*relicData, at);
+    ui->ShowRelicInfo(*relicData, at);
 }
 
 void IngameUIManager::Awake() {
@@ -42,18 +55,42 @@ void IngameUIManager::Start() {
         if (soundSwitchImage && !save->settingsData.isSoundOn) soundSwitchImage->sprite = switchOffSprite;
     }
     RelicRefreshButtonPingPong();
+    // The grid stops short of the pause button's corner on narrow screens.
+    float room = Canvas::Size().x - PAUSE_CORNER_WIDTH - GRID_LEFT - 40;
+    gridColumns = std::clamp(static_cast<int>(room / (gridCellSize.x + gridSpacing.x)), 1, gridColumns);
 }
 
 // ---- relic selection ------------------------------------------------------------------------------------
 
 void IngameUIManager::StartRelicSelection() {
+    HideRelicInfo();
     ActivateRelicSelection();
     if (PlayerManager::instance)
         UpdateRelicSelectionUI(DrawRelicOffer(PlayerManager::instance->availableRelicList));
     refreshTime = 0;
 }
 
+void IngameUIManager::LayoutRelicCards() {
+    float width = std::min(RELIC_CARD_WIDTH, (Canvas::Size().x - 80 - 2 * RELIC_CARD_GAP) / 3);
+    for (size_t i = 0; i < relicCards.size(); ++i) {
+        RectTransform* card = relicCards[i];
+        if (!card) continue;
+        card->anchoredPosition.x = (static_cast<float>(i) - 1) * (width + RELIC_CARD_GAP);
+        card->sizeDelta.x = width;
+        // Face and shadow fill the card; the band and the texts keep their margins.
+        for (auto [name, margin] : {std::pair{"Shadow", 0.0f},
+                                    {"Face", 0.0f},
+                                    {"Band", 48.0f},
+                                    {"Title", 30.0f},
+                                    {"Description", 60.0f}})
+            if (Transform* part = card->transform().Find(name))
+                if (auto* rt = part->gameObject()->GetComponent<RectTransform>())
+                    rt->sizeDelta.x = width - margin;
+    }
+}
+
 void IngameUIManager::ActivateRelicSelection() {
+    LayoutRelicCards();
     CanvasGroup* cg = relicSelectionCanvasGroup;
     if (cg) {
         cg->interactable = false;
@@ -192,10 +229,14 @@ void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
         if (auto* rt = relicSelectionGlow->GetComponent<RectTransform>()) {
             // The glow lives on the canvas root, so canvas coordinates are its anchored position.
             rt->anchorMin = rt->anchorMax = {0, 0};
+            rt->pivot = {0.5f, 0.5f};  // centred on the icon
             rt->anchoredPosition = position;
         }
     }
-    if (relicInfoText) relicInfoText->text = LanguageManager::Localize(data.descriptionKey);
+    if (relicInfoText)
+        relicInfoText->text = "<b>" + LanguageManager::ToUpper(LanguageManager::Localize(data.titleKey)) +
+                              "</b>\n" + LanguageManager::Localize(data.descriptionKey);
+    shownRelicInfo = &data;
     if (!relicInfoGlowStarted && relicSelectionGlow) {
         relicInfoGlowStarted = true;
         Image* glow = relicSelectionGlow;
@@ -207,6 +248,7 @@ void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
 }
 
 void IngameUIManager::HideRelicInfo() {
+    shownRelicInfo = nullptr;
     if (relicInfo) relicInfo->SetActive(false);
     if (relicSelectionGlow) relicSelectionGlow->gameObject->SetActive(false);
 }
@@ -233,6 +275,7 @@ void IngameUIManager::ActivateRewardedResurection() {
 }
 
 void IngameUIManager::Update() {
+    CloseRelicInfoOnTapOutside();
     if (!isRewardedResurrectionActive) return;
     float elapsed = static_cast<float>(Time::unscaledTime) - countDownStartTime;
     if (countDown) countDown->text = std::to_string(static_cast<int>(REVIVE_COUNTDOWN + 1 - elapsed));
@@ -273,6 +316,22 @@ Routine IngameUIManager::FallIfAdvertClosedEarly() {
     if (!player || !player->isReviving) co_return;
     if (SaveLoadManager::instance) SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
     player->Die();
+}
+
+void IngameUIManager::CloseRelicInfoOnTapOutside() {
+    if (!relicInfo || !relicInfo->activeSelf() || !Input::GetPointerDown()) return;
+    Vector2 at = UiSystem::ScreenToCanvas(Input::pointerPosition());
+    // Taps on the panel or the grid are theirs (the grid's icons toggle); any other tap, a draw included,
+    // closes the description so it never stays over a fight.
+    auto over = [at](const Transform* t) {
+        auto* rt = t->gameObject()->GetComponent<RectTransform>();
+        return rt && rt->WorldRect().Contains(at);
+    };
+    if (over(&relicInfo->transform)) return;
+    if (grid)
+        for (const Transform* icon : grid->transform().children())
+            if (icon->gameObject()->activeSelf() && over(icon)) return;
+    HideRelicInfo();
 }
 
 // ---- pause ----------------------------------------------------------------------------------------------
@@ -337,8 +396,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     IngameUIManager* m = canvas->AddComponent<IngameUIManager>();
 
     // The pause corner: a tap-blocking area around the button, so a tap that misses it never draws.
-    Image* corner =
-        ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {220, 200}}, Color(0, 0, 0, 0));
+    Image* corner = ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {PAUSE_CORNER_WIDTH, 200}},
+                                    Color(0, 0, 0, 0));
     m->pauseButton = corner->gameObject;
     Button* pause = ui::CreateButton(
         &corner->transform(), "PauseButton", "", {{0.5f, 0.5f}, {}, {120, 120}}, palette::SECONDARY,
@@ -352,7 +411,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     shapes::RoundedRect(sign->sprite, {0.6f, 0.05f}, {0.88f, 0.95f}, 0.08f, palette::INK);
 
     // Relic grid: under the health and stamina bars, growing to the right and down.
-    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {60, -150}, {1300, 240}});
+    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {GRID_LEFT, -150}, {1300, 240}});
     auto* gridRt = gridObj->GetComponent<RectTransform>();
     gridRt->pivot = {0, 1};
     m->grid = gridRt;
@@ -402,6 +461,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
         Text* desc =
             ui::CreateLabel(ct, "Description", "", {{0.5f, 1}, {0, -410}, {440, 170}}, 32, palette::INK);
         m->relicImages[static_cast<size_t>(i)] = image;
+        m->relicCards[static_cast<size_t>(i)] = cardObj->GetComponent<RectTransform>();
         m->relicTitleTexts[static_cast<size_t>(i)] = title;
         m->relicDescriptionTexts[static_cast<size_t>(i)] = desc;
     }

@@ -36,6 +36,10 @@ class IngameUIManager : public platform::Behaviour {
     std::array<platform::Text*, 3> relicTitleTexts{};
     std::array<platform::Text*, 3> relicDescriptionTexts{};
     std::array<platform::Image*, 3> relicImages{};
+    /// The three cards, sized to the screen's width when a selection opens.
+    std::array<platform::RectTransform*, 3> relicCards{};
+    /// The widest a card grows, and the gap between cards (canvas units).
+    static constexpr float RELIC_CARD_WIDTH = 500, RELIC_CARD_GAP = 40;
     /// The offer on display, in slot order.
     std::vector<Relic> offeredRelics;
     platform::TweenHandle relicSelectionTween;
@@ -50,6 +54,8 @@ class IngameUIManager : public platform::Behaviour {
     /// The count label of each relic's grid entry.
     std::map<Relic, platform::Text*> gridRelicDict;
     platform::GameObject* relicInfo = nullptr;
+    /// The relic whose description is shown, or null.
+    const RelicData* shownRelicInfo = nullptr;
     platform::Text* relicInfoText = nullptr;
     platform::Image* relicSelectionGlow = nullptr;
     platform::TweenHandle relicSelectionGlowTween;
@@ -95,6 +101,8 @@ class IngameUIManager : public platform::Behaviour {
     void ActivateRelicSelection();
     void DeactivateRelicSelection();
     void UpdateRelicSelectionUI(const std::vector<Relic>& list);
+    /// Sizes the three cards so that they fit side by side on the present screen.
+    void LayoutRelicCards();
     void ActivateRelicRefreshButton();
     void DeactivateRelicRefreshButton();
     void RelicRefreshButtonPingPong();
@@ -125,6 +133,7 @@ class IngameUIManager : public platform::Behaviour {
 
   private:
     void CloseRevive();
+    void CloseRelicInfoOnTapOutside();
     /// After the revive advert: an advert closed before its reward leaves the player to fall.
     platform::Routine FallIfAdvertClosedEarly();
     int gridEntryCount = 0;
