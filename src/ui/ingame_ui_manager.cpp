@@ -233,9 +233,9 @@ void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
             rt->anchoredPosition = position;
         }
     }
-    if (relicInfoText)
-        relicInfoText->text = "<b>" + LanguageManager::ToUpper(LanguageManager::Localize(data.titleKey)) +
-                              "</b>\n" + LanguageManager::Localize(data.descriptionKey);
+    if (relicInfoTitleText)
+        relicInfoTitleText->text = LanguageManager::ToUpper(LanguageManager::Localize(data.titleKey));
+    if (relicInfoText) relicInfoText->text = LanguageManager::Localize(data.descriptionKey);
     shownRelicInfo = &data;
     if (!relicInfoGlowStarted && relicSelectionGlow) {
         relicInfoGlowStarted = true;
@@ -425,10 +425,14 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     glow->raycastTarget = false;
     glow->gameObject->SetActive(false);
     m->relicSelectionGlow = glow;
-    Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {760, -420}, {1300, 170}}, palette::PANEL, 24);
+    // Under the grid's two rows, within the narrowest screen's width.
+    Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {660, -480}, {1200, 230}}, palette::PANEL, 24);
     info->gameObject->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    m->relicInfoTitleText = ui::CreateLabel(&info->transform(), "RelicInfoTitle", "",
+                                            {{0.5f, 1}, {0, -45}, {1140, 60}}, 44, palette::ACCENT);
+    m->relicInfoTitleText->bold = true;
     m->relicInfoText = ui::CreateLabel(&info->transform(), "RelicInfoText", "",
-                                       {{0.5f, 0.5f}, {}, {1220, 150}}, 40, palette::PAPER);
+                                       {{0.5f, 0}, {0, 75}, {1140, 130}}, 38, palette::PAPER);
     info->gameObject->AddComponent<Button>()->onClick = [m] { m->HideRelicInfo(); };
     info->gameObject->SetActive(false);
     m->relicInfo = info->gameObject;

@@ -57,6 +57,7 @@ class IngameUIManager : public platform::Behaviour {
     /// The relic whose description is shown, or null.
     const RelicData* shownRelicInfo = nullptr;
     platform::Text* relicInfoText = nullptr;
+    platform::Text* relicInfoTitleText = nullptr;
     platform::Image* relicSelectionGlow = nullptr;
     platform::TweenHandle relicSelectionGlowTween;
     platform::TweenHandle relicRefreshButtonTween;

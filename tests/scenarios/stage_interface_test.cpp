@@ -54,11 +54,9 @@ TEST(StageInterface, ARelicIconShowsItsNameAndTextWithTheGlowOnItAndATapOutsideO
     g.TapOn(GridIcon(ui, 1));
     ASSERT_TRUE(ui->relicInfo->activeSelf());
     const RelicData& pierce = RelicData::Load(Relic::PIERCE);
-    EXPECT_NE(
-        ui->relicInfoText->text.find(LanguageManager::ToUpper(LanguageManager::Localize(pierce.titleKey))),
-        std::string::npos);
-    EXPECT_NE(ui->relicInfoText->text.find(LanguageManager::Localize(pierce.descriptionKey)),
-              std::string::npos);
+    EXPECT_EQ(ui->relicInfoTitleText->text,
+              LanguageManager::ToUpper(LanguageManager::Localize(pierce.titleKey)));
+    EXPECT_EQ(ui->relicInfoText->text, LanguageManager::Localize(pierce.descriptionKey));
     Rect icon = RectOf(&GridIcon(ui, 1)->transform());
     Rect glow = RectOf(&ui->relicSelectionGlow->transform());
     EXPECT_NEAR(glow.center().x, icon.center().x, 0.5f);
@@ -67,9 +65,8 @@ TEST(StageInterface, ARelicIconShowsItsNameAndTextWithTheGlowOnItAndATapOutsideO
 
     g.TapOn(GridIcon(ui, 0));
     EXPECT_TRUE(ui->relicInfo->activeSelf()) << "another icon shows its own";
-    EXPECT_NE(ui->relicInfoText->text.find(
-                  LanguageManager::Localize(RelicData::Load(Relic::DAMAGE_BOOST).descriptionKey)),
-              std::string::npos);
+    EXPECT_EQ(ui->relicInfoText->text,
+              LanguageManager::Localize(RelicData::Load(Relic::DAMAGE_BOOST).descriptionKey));
     g.TapOn(GridIcon(ui, 0));
     EXPECT_FALSE(ui->relicInfo->activeSelf()) << "the same icon again closes it";
 
