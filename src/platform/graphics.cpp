@@ -560,7 +560,10 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
                 };
                 if (style.outline) {
                     float o = std::max(1.0f, cur.size() * 0.06f);
-                    Color oc = style.outlineColor.WithAlpha(style.outlineColor.a * cur.color().a);
+                    // The edge fades faster than the face, so a fading label reads as itself and not
+                    // as a dark rim around a grey glyph.
+                    float a = cur.color().a;
+                    Color oc = style.outlineColor.WithAlpha(style.outlineColor.a * a * a * a);
                     quad(-o, 0, oc);
                     quad(o, 0, oc);
                     quad(0, -o, oc);
