@@ -68,7 +68,7 @@ class GameOverManager : public platform::Behaviour {
     platform::Text* equipPopupToughnessText = nullptr;
     platform::RectTransform* windowRect = nullptr;
     /// Where the popup's first stat row sits under the window's top, and the step to the next.
-    float equipPopupFirstRowY = -170, equipPopupRowStep = 80;
+    float equipPopupFirstRowY = -150, equipPopupRowStep = 70;
     /// Popup glow and title colours, indexed by ItemRarity.
     std::array<platform::Color, 5> rarityPanelColors{};
     std::array<platform::Color, 5> rarityTextColors{};

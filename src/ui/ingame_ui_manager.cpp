@@ -429,10 +429,10 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {660, -480}, {1200, 230}}, palette::PANEL, 24);
     info->gameObject->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
     m->relicInfoTitleText = ui::CreateLabel(&info->transform(), "RelicInfoTitle", "",
-                                            {{0.5f, 1}, {0, -45}, {1140, 60}}, 44, palette::ACCENT);
+                                            {{0.5f, 1}, {0, -22}, {1140, 60}}, 44, palette::ACCENT);
     m->relicInfoTitleText->bold = true;
     m->relicInfoText = ui::CreateLabel(&info->transform(), "RelicInfoText", "",
-                                       {{0.5f, 0}, {0, 75}, {1140, 130}}, 38, palette::PAPER);
+                                       {{0.5f, 0}, {0, 14}, {1140, 130}}, 38, palette::PAPER);
     info->gameObject->AddComponent<Button>()->onClick = [m] { m->HideRelicInfo(); };
     info->gameObject->SetActive(false);
     m->relicInfo = info->gameObject;

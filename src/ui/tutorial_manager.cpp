@@ -218,7 +218,7 @@ TutorialManager* BuildTutorial(Scene& scene) {
     ui::SetKey(m->chapterTextSingle, "tutorialChapterTitle", true);
     m->chapterTextSingle->gameObject->SetActive(false);
     m->chapterText =
-        ui::CreateLabel(o, "ChapterText", "", {{0.5f, 0.5f}, {0, 40}, {1200, 300}}, 50, palette::PAPER);
+        ui::CreateLabel(o, "ChapterText", "", {{0.5f, 0.5f}, {0, -140}, {1300, 300}}, 50, palette::PAPER);
     m->chapterText->outline = true;
     m->chapterText->gameObject->SetActive(false);
 
