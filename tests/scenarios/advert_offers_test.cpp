@@ -46,8 +46,7 @@ TEST(AdvertOffers, TheResultsOffersPayOnceEachAndAreSavedWhenAdvertsFill) {
     EXPECT_TRUE(Shown(m->bonusItemAdVersionCanvas));
     EXPECT_FLOAT_EQ(m->lootPanelRect->anchoredPosition.x,
                     GameOverManager::LootPanelX(true, true, true, false));
-    if (const char* dir = std::getenv("QUIVER_ART_OUT"))
-        g->host().SaveScreenshot(g->engine(), std::string(dir) + "/results_offers.png");
+    g.Picture("results_offers");
 
     double gold = Record().gold;
     g.TapOn(m->x2GoldCanvas);

@@ -2,6 +2,7 @@
 // Boots the real game headlessly in a fresh data directory with a fixed seed, and drives it by pointer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +83,13 @@ class GameHarness : public FrameStepper {
         auto* rt = element->GetComponent<platform::RectTransform>();
         ASSERT_NE(rt, nullptr);
         Tap(rt->WorldRect().center() * platform::Canvas::ScaleFactor());
+    }
+    /// Shows one more frame (labels that just appeared take their text), then writes it to
+    /// $QUIVER_ART_OUT/`name`.png when that folder is set: pictures for looking at, never asserted.
+    void Picture(const std::string& name) {
+        FrameStepper::RunFor(0.1);
+        if (const char* out = std::getenv("QUIVER_ART_OUT"))
+            app->host().SaveScreenshot(app->engine(), std::string(out) + "/" + name + ".png");
     }
     std::filesystem::path dir;
 

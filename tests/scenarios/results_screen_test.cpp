@@ -31,12 +31,6 @@ bool ScreenShown() {
     GameOverManager* m = GameOverManager::instance;
     return m && m->gameOverCanvasGroup->gameObject->activeSelf();
 }
-// Writes a picture of the present frame when QUIVER_ART_OUT names a folder (for looking at, not asserted).
-void Picture(GameHarness& g, const std::string& name) {
-    g.RunFor(0.1);  // labels that just appeared take their text on the next frame
-    if (const char* dir = std::getenv("QUIVER_ART_OUT"))
-        g->host().SaveScreenshot(g->engine(), std::string(dir) + "/" + name + ".png");
-}
 // Starts a run resumed at `stage` with the record set up by `prepare`, and plays until it is in play.
 void StartRunAt(GameHarness& g, int stage, const std::function<void(PlayerData&)>& prepare = {}) {
     ASSERT_TRUE(g.RunUntil([] { return SaveLoadManager::instance != nullptr; }));
@@ -76,7 +70,7 @@ TEST(ResultsScreen, ALostRunShowsTheResultsAfterTheDeathEffectWithExactGoldExper
         EXPECT_FALSE(c->activeSelf()) << name << " stays up during the death effect";
     }
     EXPECT_FALSE(ScreenShown());
-    Picture(g, "death_effect");
+    g.Picture("death_effect");
     ASSERT_TRUE(g.RunUntil(ScreenShown, 5));
     GameOverManager* m = GameOverManager::instance;
     g.RunFor(5);
@@ -95,7 +89,7 @@ TEST(ResultsScreen, ALostRunShowsTheResultsAfterTheDeathEffectWithExactGoldExper
                     GameOverManager::LootPanelX(false, false, true, false));
     // The interface stays down behind the results.
     EXPECT_FALSE(GameScene()->Find("PlayerHUDCanvas")->activeSelf());
-    Picture(g, "results_lost");
+    g.Picture("results_lost");
 }
 
 TEST(ResultsScreen, ARunLostInItsFirstStageShowsNoItemAndCentresTheGold) {
@@ -162,7 +156,7 @@ TEST(ResultsScreen, AWonRunNamesTheChapterAndLogsItsCompletionForRecentInstalls)
                                                                    {std::to_string(c.nextNumber)})));
         std::string event = "c_final_lvl_completed_" + played + "_10";
         EXPECT_EQ(AnalyticsText(g).find(event) != std::string::npos, c.logged) << event;
-        if (c.chapterAfter == 2) Picture(g, "results_won");
+        if (c.chapterAfter == 2) g.Picture("results_won");
     }
 }
 
@@ -180,7 +174,7 @@ TEST(ResultsScreen, EquippingTheRunsItemComparesItSavesTheItemStoreAndThenShowsI
     EXPECT_TRUE(m->equipButton->interactable);
     EXPECT_EQ(m->equipText->text, LanguageManager::Localize("equip"));
     EXPECT_NE(m->equipPopupDpsText->text, "");
-    Picture(g, "results_equip_popup");
+    g.Picture("results_equip_popup");
     double gold = Record().gold;
     g.TapOn(m->equipButton);
     EXPECT_FALSE(m->equipPopupObject->activeSelf());
@@ -224,7 +218,7 @@ TEST(ResultsScreen, TheComparisonSaysBetterOrWorseAgainstTheEquippedItem) {
         ASSERT_TRUE(m->equipPopupObject->activeSelf());
         EXPECT_EQ(m->equipPopupDpsText->text.rfind(c.sign, 0), 0u) << m->equipPopupDpsText->text;
         EXPECT_EQ(m->equipPopupDpsText->color, m->statDiffColors[c.color]);
-        Picture(g, c.picture);
+        g.Picture(c.picture);
         m->CloseEquipPopup();
     }
 }

@@ -28,10 +28,6 @@ bool OfferShown() {
 bool ReviveUsed() {
     return SaveLoadManager::instance->playerData.isRewardedResurrectionUsed;
 }
-void Picture(GameHarness& g, const std::string& name) {
-    if (const char* dir = std::getenv("QUIVER_ART_OUT"))
-        g->host().SaveScreenshot(g->engine(), std::string(dir) + "/" + name + ".png");
-}
 }  // namespace
 
 TEST(ReviveOffer, LeftAloneItCountsDownOverTheFrozenStageThenTheArcherFallsAndTheRunEnds) {
@@ -44,7 +40,7 @@ TEST(ReviveOffer, LeftAloneItCountsDownOverTheFrozenStageThenTheArcherFallsAndTh
     EXPECT_FALSE(ReviveUsed()) << "with two revives allowed the first offer is not the last";
     g.RunFor(0.6);
     EXPECT_EQ(ui->countDown->text, "5");
-    Picture(g, "revive_offer");
+    g.Picture("revive_offer");
     g.RunFor(3.9);
     EXPECT_EQ(ui->countDown->text, "1");
     EXPECT_TRUE(OfferShown());

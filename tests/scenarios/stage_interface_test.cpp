@@ -35,11 +35,6 @@ Transform* FindInGame(const std::string& path) {
 Button* GridIcon(IngameUIManager* ui, size_t i) {
     return ui->grid->transform().children()[i]->gameObject()->GetComponent<Button>();
 }
-void Picture(GameHarness& g, const std::string& name) {
-    g.RunFor(0.1);
-    if (const char* dir = std::getenv("QUIVER_ART_OUT"))
-        g->host().SaveScreenshot(g->engine(), std::string(dir) + "/" + name + ".png");
-}
 }  // namespace
 
 TEST(StageInterface, ARelicIconShowsItsNameAndTextWithTheGlowOnItAndATapOutsideOrOnItAgainCloses) {
@@ -61,7 +56,7 @@ TEST(StageInterface, ARelicIconShowsItsNameAndTextWithTheGlowOnItAndATapOutsideO
     Rect glow = RectOf(&ui->relicSelectionGlow->transform());
     EXPECT_NEAR(glow.center().x, icon.center().x, 0.5f);
     EXPECT_NEAR(glow.center().y, icon.center().y, 0.5f);
-    Picture(g, "relic_grid_info");
+    g.Picture("relic_grid_info");
 
     g.TapOn(GridIcon(ui, 0));
     EXPECT_TRUE(ui->relicInfo->activeSelf()) << "another icon shows its own";
@@ -133,6 +128,6 @@ TEST(StageInterface, OnLandscapeScreensFrom4By3To21By9TheCardsBarsGridAndPauseBu
         EXPECT_FALSE(Overlap(cards[1], cards[2]));
         Rect refresh = RectOf(&ui->relicRefreshButton->transform);
         for (const Rect& c : cards) EXPECT_FALSE(Overlap(c, refresh));
-        Picture(g, "relic_offer_" + std::to_string(s.width));
+        g.Picture("relic_offer_" + std::to_string(s.width));
     }
 }

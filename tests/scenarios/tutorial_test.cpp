@@ -27,10 +27,6 @@ bool PhaseOpen(int phase) {
     TutorialManager* t = TutorialManager::instance;
     return t && t->isTutorialOngoing && t->phase == phase;
 }
-void Picture(GameHarness& g, const std::string& name) {
-    if (const char* dir = std::getenv("QUIVER_ART_OUT"))
-        g->host().SaveScreenshot(g->engine(), std::string(dir) + "/" + name + ".png");
-}
 bool Drawing() {
     return PlayerManager::instance->currentState == PlayerManager::State::Drawing;
 }
@@ -67,7 +63,7 @@ TEST(Tutorial, ItsPhasesFreezeTheStageAcceptOnlyFreshTapsGateDrawsAndEndByCleari
         Release(g);
         g.RunFor(0.5);
         EXPECT_TRUE(PhaseOpen(0));
-        Picture(g, "tutorial_phase0");
+        g.Picture("tutorial_phase0");
 
         // Phase 0 teaches the draw: a fresh touch draws, and its release shoots and closes the phase.
         Press(g);
@@ -89,7 +85,7 @@ TEST(Tutorial, ItsPhasesFreezeTheStageAcceptOnlyFreshTapsGateDrawsAndEndByCleari
         Release(g);
         EXPECT_TRUE(PhaseOpen(1));
         g.RunFor(1.2);
-        Picture(g, "tutorial_phase1");
+        g.Picture("tutorial_phase1");
         Press(g);
         EXPECT_FALSE(Drawing());
         Release(g);
@@ -111,7 +107,7 @@ TEST(Tutorial, ItsPhasesFreezeTheStageAcceptOnlyFreshTapsGateDrawsAndEndByCleari
             g.RunFor(1.5);
             EXPECT_TRUE(t->chapterText->gameObject->activeSelf());
             EXPECT_FALSE(t->chapterTextSingle->gameObject->activeSelf());
-            Picture(g, "tutorial_phase2");
+            g.Picture("tutorial_phase2");
             g.Tap(FIELD);
             EXPECT_FALSE(t->isTutorialOngoing);
             EXPECT_EQ(Time::timeScale, 1.0f);
