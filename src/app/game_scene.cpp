@@ -21,6 +21,7 @@
 #include "save/save_load_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
+#include "ui/tutorial_manager.h"
 #include "waves/spawn_manager.h"
 
 using namespace platform;
@@ -104,6 +105,7 @@ void BuildGameScene(Scene& scene) {
     spawner->AddComponent<SpawnManager>();
     SFRagdoll::holder = &spawner->transform;
     BuildIngameUI(scene);
+    BuildTutorial(scene);
     WireStageInterface();
     BuildBossDialog(scene);
 }
@@ -113,6 +115,9 @@ void WireStageInterface() {
     if (!run) return;
     run->onPlayerDied.Subscribe([] {
         if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+    });
+    run->onReviveOffered.Subscribe([] {
+        if (IngameUIManager::instance) IngameUIManager::instance->ActivateRewardedResurection();
     });
     run->onRelicActivated.Subscribe([](Relic relic, int count) {
         IngameUIManager* ui = IngameUIManager::instance;

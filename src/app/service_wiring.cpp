@@ -12,6 +12,7 @@
 #include "services/rate_manager.h"
 #include "services/remote_config_manager.h"
 #include "ui/ad_overlay.h"
+#include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/leaderboard_overlay.h"
 #include "ui/rate_popup.h"
@@ -33,8 +34,14 @@ void GrantAdReward(int type) {
             if (SaveLoadManager::instance)
                 SaveLoadManager::instance->playerData.GainGems(AdManager::FREE_GEMS_AMOUNT);
             break;
+        case AdManager::X4_GOLD:
+            if (GameOverManager::instance) GameOverManager::instance->OnX4GoldRewardSuccessful();
+            break;
+        case AdManager::BONUS_ITEM:
+            if (GameOverManager::instance) GameOverManager::instance->OnBonusItemRewardSuccessful();
+            break;
         default:
-            break;  // the results screen's rewards are granted by the results screen itself
+            break;
     }
 }
 

@@ -130,8 +130,12 @@ bool AutoplayArcher::StepScreens(Host& host) {
     }
     // The results: back to the menu. Screens that offer more (equipping, advertisements) are stepped over
     // while the game has none.
-    if (auto* over = GameOverManager::instance; over && over->panel && over->panel->activeInHierarchy()) {
-        if (Shown(over->homeButton) && over->homeButton->interactable) Tap(host, over->homeButton);
+    if (auto* over = GameOverManager::instance;
+        over && over->gameOverCanvasGroup && over->gameOverCanvasGroup->gameObject->activeInHierarchy()) {
+        Transform* home = over->gameOverCanvasGroup->transform().Find("HomeButton");
+        Button* button = home ? home->gameObject()->GetComponent<Button>() : nullptr;
+        if (Shown(button) && button->interactable && over->gameOverCanvasGroup->interactable)
+            Tap(host, button);
         return true;
     }
     // The first play's question: a career is played without the tutorial.

@@ -121,7 +121,9 @@ void RunObserver::Step() {
     }
     // The results are on show once the rewards are in the save.
     auto* over = GameOverManager::instance;
-    if (outcomeKnown && over && over->panel && over->panel->activeInHierarchy()) Finish();
+    if (outcomeKnown && over && over->gameOverCanvasGroup &&
+        over->gameOverCanvasGroup->gameObject->activeInHierarchy())
+        Finish();
 }
 
 std::optional<RunRecord> RunObserver::TakeFinished() {

@@ -39,9 +39,7 @@ bool InputManager::CheckMousePositionForPauseButtonHovering() {
 bool InputManager::CanStartDrag() const {
     if (CheckMousePositionForPauseButtonHovering()) return false;
     const RunState& run = RunState::Current();
-    if (run.isGamePaused || run.inStageTransition) return false;
-    // Once the tutorial exists, its phase 1 blocks new draws here as well.
-    return true;
+    return !run.isGamePaused && !run.inStageTransition && !run.isTutorialBlockingDraws;
 }
 
 void InputManager::UpdatePowerAndDegree(Vector3 pointer) {

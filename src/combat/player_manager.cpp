@@ -19,6 +19,7 @@
 #include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 
 using namespace platform;
@@ -259,9 +260,20 @@ void PlayerManager::Heal(double amount) {
 
 // ---- death and revive -----------------------------------------------------------------------------------
 
+bool PlayerManager::CanBeRevived() const {
+    const SaveLoadManager* save = SaveLoadManager::instance;
+    return save && !save->playerData.isRewardedResurrectionUsed && AdManager::instance &&
+           AdManager::instance->IsRewardedAdAvailable() && RunState::Published();
+}
+
 void PlayerManager::Die() {
-    // With a rewarded advert available and the run's revive unused, the revive offer opens here instead;
-    // until the ad service exists no advert is ever available, so a death is final.
+    if (CanBeRevived()) {
+        // Not dead yet: the offer decides, and declining it comes back here with the revive used.
+        isReviving = true;
+        RunState::Published()->onReviveOffered.Notify();
+        return;
+    }
+    isReviving = false;
     if (RunState* run = RunState::Published()) run->onPlayerDied.Notify();
     if (tempDrawObject) tempDrawObject->gameObject->SetActive(false);
     if (secondaryDrawArm) secondaryDrawArm->gameObject->SetActive(false);

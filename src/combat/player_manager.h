@@ -99,6 +99,8 @@ class PlayerManager : public Character {
     bool RollDodgeChance();
     void Heal(double amount);
     void Die() override;
+    /// The run's revive is unused and an advert to pay for it is ready: a fall opens the offer instead.
+    bool CanBeRevived() const;
     void Revive();
     /// Called by the scene switch once the stage scene is loaded: the bow recomputes its preview.
     void OnSceneLoaded();

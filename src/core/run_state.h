@@ -27,6 +27,8 @@ struct RunState {
     bool inStageTransition = false;
     /// The pause popup is open.
     bool isGamePaused = false;
+    /// A tutorial phase that explains the bars is on screen: touches start no draw.
+    bool isTutorialBlockingDraws = false;
     platform::Camera* camera = nullptr;
     /// The boss bars of the stage screen (null until the stage builds them); the boss fills them.
     platform::Image* bossHpFill = nullptr;
@@ -48,6 +50,8 @@ struct RunState {
     ChangeNotification onRelicSelectionCompleted;
     /// The player has fallen (sent before its body comes apart); the results screen starts its effect.
     ChangeNotification onPlayerDied;
+    /// The fallen player waits on the revive offer instead of dying; the stage interface opens it.
+    ChangeNotification onReviveOffered;
     /// The player gained a relic, now held `count` times; the relic grid shows it.
     Notice<Relic, int> onRelicActivated;
     /// An enemy calls for another of `kind` (elite, past the spawning block); the spawn director serves it.

@@ -490,6 +490,57 @@ Vector2 Graphics::MeasureText(std::string_view text, const TextStyle& style) {
     return {maxW, totalH};
 }
 
+namespace {
+// Punctuation that closes a phrase in Chinese, Japanese and Korean text.
+bool IsClosingPunctuation(char32_t cp) {
+    switch (cp) {
+        case U'。':
+        case U'，':
+        case U'、':
+        case U'！':
+        case U'？':
+        case U'：':
+        case U'；':
+        case U'）':
+        case U'」':
+        case U'』':
+        case U'】':
+        case U'》':
+        case U'〉':
+        case U'…':
+        case U'.':
+        case U',':
+        case U'!':
+        case U'?':
+        case U')':
+        case U'ー':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether a CJK glyph `cp` at byte `at` must not start a line alone: closing punctuation, or the last
+// glyph of its paragraph (at most one glyph and its punctuation left), skipping rich-text tags.
+bool KeepsWithPrevious(std::string_view text, size_t at, char32_t cp) {
+    if (IsClosingPunctuation(cp)) return true;
+    int glyphs = 0;
+    size_t i = at;
+    while (i < text.size() && text[i] != '\n') {
+        if (text[i] == '<') {
+            size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        char32_t c = NextCodePoint(text, i);
+        if (!IsClosingPunctuation(c) && c != ' ') ++glyphs;
+    }
+    return glyphs <= 1;
+}
+}  // namespace
+
 void Graphics::AppendText(DrawList& list, std::string_view text, float left, float top, float boxWidth,
                           float boxHeight, const TextStyle& style) {
     auto& lines = impl->lines;
@@ -499,7 +550,10 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
         TextCursor cur(text, style);
         Impl::Line line{0, 0, 0, 0, 0};
         size_t lastSpace = std::string_view::npos;
-        float widthAtSpace = 0;
+        float widthAtSpace = 0, widthBeforeSpace = 0;
+        // The last glyph placed, so a CJK break can carry it to the next line.
+        size_t previousStart = std::string_view::npos;
+        float widthBeforePrevious = 0;
         auto finish = [&](size_t end) {
             line.end = end;
             if (line.height <= 0) {
@@ -533,9 +587,20 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
                     continue;
                 }
                 if (lastSpace != std::string_view::npos && !cjk) {
+                    // The finished line ends before its breaking space, so centring and right
+                    // alignment measure only what is drawn.
                     float rest = line.width - widthAtSpace;
+                    line.width = widthBeforeSpace;
                     finish(lastSpace);
                     line = {lastSpace + 1, 0, rest, 0, 0};
+                } else if (cjk && previousStart != std::string_view::npos && previousStart > line.begin &&
+                           KeepsWithPrevious(text, before, cp)) {
+                    // Closing punctuation never starts a line, and a paragraph never ends on one lone
+                    // glyph: the glyph before goes down with it.
+                    float rest = line.width - widthBeforePrevious;
+                    line.width = widthBeforePrevious;
+                    finish(previousStart);
+                    line = {previousStart, 0, rest, 0, 0};
                 } else {
                     finish(before);
                     line = {before, 0, 0, 0, 0};
@@ -544,8 +609,11 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
             }
             if (cp == ' ') {
                 lastSpace = before;
+                widthBeforeSpace = line.width;
                 widthAtSpace = line.width + adv;
             }
+            previousStart = before;
+            widthBeforePrevious = line.width;
             TTF_Font* f = impl->Font(FONT_REGULAR, size);
             float h = f ? TTF_FontLineSkip(f) * scale : cur.size();
             if (h > line.height) {
@@ -600,7 +668,10 @@ void Graphics::AppendText(DrawList& list, std::string_view text, float left, flo
                 };
                 if (style.outline) {
                     float o = std::max(1.0f, cur.size() * 0.06f);
-                    Color oc = style.outlineColor.WithAlpha(style.outlineColor.a * cur.color().a);
+                    // The edge fades faster than the face, so a fading label reads as itself and not
+                    // as a dark rim around a grey glyph.
+                    float a = cur.color().a;
+                    Color oc = style.outlineColor.WithAlpha(style.outlineColor.a * a * a * a);
                     quad(-o, 0, oc);
                     quad(o, 0, oc);
                     quad(0, -o, oc);

@@ -154,6 +154,11 @@ void TextRenderer::Draw(RenderContext& ctx) {
     if (st.pixelSize < 2) return;
     st.color = Shade(style.color);
     Vector2 p = ctx.ToScreen(transform().position());
+    if (keepInView) {
+        float half = ctx.graphics.MeasureText(text, st).x * 0.5f + st.pixelSize * 0.25f;
+        float right = static_cast<float>(ctx.screenWidth) - half;
+        p.x = half > right ? ctx.screenWidth * 0.5f : std::clamp(p.x, half, right);
+    }
     float box = st.pixelSize * 40;  // wide enough for any label; centred on the point
     ctx.graphics.AppendText(ctx.list, text, p.x - box * 0.5f, p.y - st.pixelSize, box, st.pixelSize * 2, st);
 }

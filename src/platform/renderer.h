@@ -132,6 +132,9 @@ class TextRenderer : public Renderer {
     std::string text;
     float fontSize = 0.5f;  // world units
     TextStyle style;
+    /// Shifted sideways as drawn so that the whole text stays on screen (a label over a character at the
+    /// screen's edge).
+    bool keepInView = false;
     void Draw(RenderContext& ctx) override;
 };
 

@@ -1,5 +1,7 @@
 #include "presentation/floating_damage_text.h"
 
+#include <cmath>
+
 #include "core/language_manager.h"
 #include "platform/random.h"
 #include "presentation/pool_manager.h"
@@ -28,6 +30,7 @@ void FloatingDamageText::Initialize(int hitType) {
         if (SoundManager::instance) SoundManager::instance->PlayNotEnoughStamina();
     }
     text->style.color = colors[hitType];
+    StackAboveRecent(text->fontSize);
     Transform* t = &text->transform();
     t->localScale = {0.5f, 0.5f, 1};
     t->localPosition.y = 0;
@@ -43,7 +46,42 @@ void FloatingDamageText::Initialize(int hitType) {
                      .SetDelay(0.5f);
 }
 
+void FloatingDamageText::StackAboveRecent(float size) {
+    startTime = Time::time;
+    Transform& me = transform();
+    Vector3 at = me.position();
+    // Each pass moves up one line past any recent text it would cover; a few passes settle a burst.
+    for (int pass = 0; pass < 6; ++pass) {
+        bool moved = false;
+        for (FloatingDamageText* other : live) {
+            if (!other || other == this || Time::time - other->startTime > STACK_SECONDS) continue;
+            Vector3 o = other->transform().position();
+            if (std::abs(o.x - at.x) < STACK_WIDTH && std::abs(o.y - at.y) < size * 1.1f) {
+                at.y = o.y + size * 1.1f;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    me.SetPosition(at);
+    for (FloatingDamageText*& slot : live)
+        if (slot == this) return;
+    for (FloatingDamageText*& slot : live)
+        if (!slot) {
+            slot = this;
+            return;
+        }
+}
+
+void FloatingDamageText::OnDestroy() {
+    for (FloatingDamageText*& slot : live)
+        if (slot == this) slot = nullptr;
+}
+
 void FloatingDamageText::SendToPool() {
+    startTime = -1;
+    for (FloatingDamageText*& slot : live)
+        if (slot == this) slot = nullptr;
     scaleTween.Kill();
     alphaTween.Kill();
     if (PoolManager::instance)
@@ -61,6 +99,8 @@ FloatingDamageText* CreateFloatingDamageTextObject(Vector3 position, float rotat
     tr->SetSortingLayer("Overlay");
     tr->style.bold = true;
     tr->style.outline = true;
+    tr->style.outlineColor = Color(0.05f, 0.05f, 0.08f, 1);
+    tr->keepInView = true;  // the stamina warning over the archer at the screen's left edge
     return obj->AddComponentWith<FloatingDamageText>([&](FloatingDamageText& f) {
         f.text = tr;
         f.colors = {Color::Hex(0xFFFFFF), Color::Hex(0xFFB347), Color::Hex(0xFFE14D),

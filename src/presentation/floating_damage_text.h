@@ -5,6 +5,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/renderer.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 
 class FloatingDamageText : public platform::Behaviour {
@@ -22,6 +23,20 @@ class FloatingDamageText : public platform::Behaviour {
 
     /// The world font size of a hit type's text ("font size" units of 0.1 world units).
     static float FontSize(int hitType);
+
+    /// Texts started within this many game seconds of each other, this close, stack instead of overlapping.
+    static constexpr float STACK_SECONDS = 0.3f, STACK_WIDTH = 1.2f;
+    /// Game time at which this text last started.
+    double startTime = -1;
+
+  protected:
+    void OnDestroy() override;
+
+  private:
+    /// Raises this text above the ones that started just before it at the same place.
+    void StackAboveRecent(float size);
+    static constexpr size_t MAX_LIVE = 64;
+    static inline std::array<FloatingDamageText*, MAX_LIVE> live{};
 };
 
 /// Builds a floating damage text object (the pool's template).

@@ -1,55 +1,410 @@
 #include "ui/game_over_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "combat/player_manager.h"
 #include "core/language_manager.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "flow/master_manager.h"
-#include "items/item.h"
+#include "items/inventory_manager.h"
+#include "items/item_art.h"
+#include "items/loot_manager.h"
+#include "platform/scene.h"
 #include "platform/time.h"
-#include "presentation/palette.h"
-#include "presentation/ui_factory.h"
+#include "save/save_load_manager.h"
+#include "services/ad_manager.h"
+#include "services/remote_config_manager.h"
 #include "waves/spawn_manager.h"
 
 using namespace platform;
 
 namespace {
+constexpr int MAX_LEVEL = 50;
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return out;
 }
-}  // namespace
 
-void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, double goldAmount, double xpAmount,
-                                         int, double, std::shared_ptr<Item> item1) {
-    if (!panel) return;
-    panel->SetActive(true);
-    // A won run has already moved the record to the next chapter.
-    int played = won ? chapter - 1 : chapter;
-    titleText->text =
-        won ? LanguageManager::Format(LanguageManager::Localize("chapterCompleted"), {std::to_string(played)})
-            : LanguageManager::Format(LanguageManager::Localize("chapterFailed"),
-                                      {std::to_string(played), std::to_string(stage), "20"});
-    titleText->color = won ? palette::ACCENT : palette::DANGER;
-    goldText->text =
-        LanguageManager::Localize("goldEarned") + ": " + LanguageManager::NumberToString(goldAmount, 1);
-    xpText->text = "XP +" + LanguageManager::NumberToString(xpAmount, 1);
-    itemText->text = item1 ? LanguageManager::Localize("newItem") + " " +
-                                 LanguageManager::Localize(Lower(ItemRarityName(item1->itemRarity))) + " " +
-                                 LanguageManager::Localize(ItemTypeLowerName(item1->itemType)) + " (" +
-                                 std::to_string(item1->level) + ")"
-                           : std::string();
+std::string Localized(std::string_view key, std::initializer_list<std::string_view> args) {
+    return LanguageManager::Format(LanguageManager::Localize(key), args);
 }
 
+std::string StatLine(const ItemStat& stat) {
+    return Localized("itemStatText_" + std::string(StatTypeName(stat.statType)), {stat.GetStringValue()});
+}
+
+// A bow's base damage pair, "min - max".
+std::string DamagePair(const Item& bow) {
+    if (bow.stats.size() < 2) return "-";
+    return LanguageManager::NumberToString(bow.stats[0].value, 2) + " - " +
+           LanguageManager::NumberToString(bow.stats[1].value, 2);
+}
+
+void Hide(Component* c) {
+    if (c) c->gameObject->SetActive(false);
+}
+bool Shown(const Component* c) {
+    return c && c->gameObject->activeSelf();
+}
+
+// The equip popup's difference line: "+%12.5" when better, "-%3.1" when worse, "-" when equal.
+void ShowDifference(Text* text, double now, double next, const std::array<Color, 3>& colors) {
+    if (!text) return;
+    if (next == now) {
+        text->text = "-";
+        text->color = colors[0];
+        return;
+    }
+    double percent = now != 0 ? std::abs(next - now) * 100 / now : 100;
+    text->text = (next > now ? "+%" : "-%") + LanguageManager::NumberToString(percent, 1);
+    text->color = colors[next > now ? 1 : 2];
+}
+
+bool RewardedAdReady() {
+    return AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
+}
+
+PlayerData* Progress() {
+    return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
+}
+}  // namespace
+
 void GameOverManager::Start() {
-    if (!canvas && gameObject->scene()) canvas = gameObject->scene()->Find("HUDCanvas");
+    if (gameOverCanvasGroup) gameOverCanvasGroup->gameObject->SetActive(false);
+    if (canvas.empty() && gameObject->scene()) {
+        for (const char* name : {"HUDCanvas", "PlayerHUDCanvas", "IngameUICanvas"})
+            if (GameObject* c = gameObject->scene()->Find(name)) canvas.push_back(c);
+    }
+}
+
+// ---- opening --------------------------------------------------------------------------------------------
+
+void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, double goldAmount, double xpAmount,
+                                         int currentLevel, double currentXP, ItemPtr item1) {
+    goldEarned = goldAmount;
+    for (GameObject* o : {wonObject, lostObject})
+        if (o) o->SetActive(false);
+    if (goldText) goldText->text = LanguageManager::NumberToString(goldAmount, 1);
+    if (levelText) levelText->text = Localized("playerLevel", {std::to_string(currentLevel)});
+    // The line tells where the next run starts: a lost run starts its chapter again from stage 1.
+    if (stageText) {
+        std::string line = !won          ? Localized("stage", {"1"})
+                           : chapter > 4 ? Localized("torment", {std::to_string(chapter - 4)})
+                                         : Localized("chapter", {std::to_string(chapter)});
+        stageText->text = LanguageManager::ToUpper(line);
+    }
+    if (xpFill) xpFill->fillAmount = static_cast<float>(currentXP / PlayerData::GetNextLevelXP(currentLevel));
+    for (RectTransform* r : {goldRect, item1Rect, item2Rect, x2GoldRect, bonusItemRect}) Hide(r);
+    droppedItems = {item1, nullptr, nullptr};
+    x4GoldGranted = false;
+    StartCoroutine(ScreenSequence(chapter, stage, won));
+    StartCoroutine(XPCoroutine(currentLevel, currentXP, xpAmount));
+}
+
+void GameOverManager::Appear(CanvasGroup* panel, bool scale, float scaleTime, float initialScale,
+                             float fadeTime) {
+    if (!panel) return;
+    panel->alpha = 0;
+    panel->gameObject->SetActive(true);
+    if (scale) {
+        Transform* t = &panel->gameObject->transform;
+        t->localScale = {initialScale, initialScale, initialScale};
+        TweenTo([t] { return t->localScale.x; },
+                [t](float s) {
+                    t->localScale = {s, s, s};
+                },
+                1.0f, scaleTime)
+            .SetEase(Ease::InOutBack);
+    }
+    TweenTo([panel] { return panel->alpha; }, [panel](float a) { panel->alpha = a; }, 1.0f, fadeTime);
+}
+
+Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
+    co_await WaitForSeconds{1.2f};
+    CanvasGroup* screen = gameOverCanvasGroup;
+    if (screen) {
+        screen->interactable = false;
+        screen->blocksRaycasts = false;
+    }
+    Appear(screen, false, 0, 1, 1);
+    if (won) {
+        const PlayerData* record = Progress();
+        if (record && record->installVersion >= FINAL_LEVEL_EVENT_VERSION)
+            LootManager::SendAnalyticsEvent("c_final_lvl_completed_" + std::to_string(chapter - 1) + "_10");
+        if (wonText)
+            wonText->text =
+                LanguageManager::ToUpper(Localized("chapterCompleted", {std::to_string(chapter - 1)}));
+        if (wonObject) wonObject->SetActive(true);
+    } else {
+        // The same stage numbering as the stage title of a ten-stage chapter.
+        bool tenStages = RemoteConfigManager::is10Stage;
+        int shown = tenStages ? (stage + 1) / 2 : stage;
+        if (lostText)
+            lostText->text = Localized(
+                "chapterFailed", {std::to_string(chapter), std::to_string(shown), tenStages ? "10" : "20"});
+        if (lostObject) lostObject->SetActive(true);
+    }
+    Appear(resultCanvas, true, 1, 1.5f, 0.2f);
+    co_await WaitForSeconds{1};
+
+    // The gold-appear sound plays here once the sound manager exists.
+    Appear(goldCanvas, true, 1, 3.5f, 0.2f);
+    co_await WaitForSeconds{0.5f};
+
+    if (screen) {
+        screen->interactable = true;
+        screen->blocksRaycasts = true;
+    }
+    if (RewardedAdReady()) {
+        Appear(x2GoldCanvas, false, 0, 1, 0.2f);
+        // The bonus item is offered beside it, on its advert face.
+        Appear(bonusItemCanvas, false, 0, 1, 0.2f);
+        if (bonusItemAdVersionCanvas) bonusItemAdVersionCanvas->gameObject->SetActive(true);
+        if (bonusItemItemVersionCanvas) bonusItemItemVersionCanvas->gameObject->SetActive(false);
+    }
+    co_await WaitForSeconds{0.5f};
+
+    const ItemPtr& item = droppedItems[0];
+    if (item) {
+        ShowItem(*item, item1Image, item1GlowImage);
+        Appear(item1Canvas, true, 1, 3.5f, 0.2f);
+        // The item-appear sound plays here once the sound manager exists.
+        co_await WaitForSeconds{1};
+        if (bonusItemRect) bonusItemRect->anchoredPosition = {500, 0};
+    }
+    UpdateLootPositions();
+}
+
+Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double xpGained) {
+    auto fill = [this](double amount) {
+        if (xpFill) xpFill->fillAmount = static_cast<float>(std::clamp(amount, 0.0, 1.0));
+    };
+    if (currentLevel >= MAX_LEVEL) {
+        fill(1);
+        co_return;
+    }
+    co_await WaitForSeconds{1.5f};
+    int level = currentLevel;
+    double shown = currentXP, remaining = xpGained;
+    double target = PlayerData::GetNextLevelXP(level);
+    // The looping experience-bar sound starts here once the sound manager exists.
+    while (remaining > 0) {
+        // Half the gain each second: any gain takes two seconds to show.
+        double step = std::min(0.5 * xpGained * Time::deltaTime, remaining);
+        shown += step;
+        remaining -= step;
+        if (shown >= target) {
+            shown -= target;
+            level += 1;
+            // The level-up sound plays here once the sound manager exists.
+            if (levelText) levelText->text = Localized("playerLevel", {std::to_string(level)});
+            if (level >= MAX_LEVEL) {
+                fill(1);
+                co_return;
+            }
+            target = PlayerData::GetNextLevelXP(level);
+        }
+        fill(shown / target);
+        if (remaining > 0) co_await NextFrame{};
+    }
+}
+
+void GameOverManager::ShowItem(const Item& item, Image* icon, Image* glow) {
+    if (icon) {
+        icon->shape = ImageShape::Mesh;
+        ItemArt::DrawResource(item.GetIconPath(), icon->sprite);
+        // Item art is centred on the origin; an image's mesh fills its rect from 0 to 1.
+        for (auto& v : icon->sprite.vertices) v.position += Vector2{0.5f, 0.5f};
+    }
+    if (glow) glow->color = rarityPanelColors[static_cast<size_t>(item.itemRarity) % 5].WithAlpha(0.3f);
+}
+
+float GameOverManager::LootPanelX(bool x2Shown, bool bonusShown, bool item1Shown, bool item2Shown) {
+    // Rows: both offers, quadruple gold only, bonus only, neither. Columns: no item, run item, both items.
+    static constexpr float TABLE[4][3] = {
+        {110, -30, -140}, {330, 195, 65}, {-85, -230, -360}, {125, -7, -110}};
+    int row = x2Shown ? (bonusShown ? 0 : 1) : (bonusShown ? 2 : 3);
+    int column = !item1Shown ? 0 : (item2Shown ? 2 : 1);
+    return TABLE[row][column];
+}
+
+void GameOverManager::UpdateLootPositions() {
+    lootPanelTween.Kill();
+    x2Tween.Kill();
+    bonusItemTween.Kill();
+    auto bob = [this](RectTransform* rt) {
+        return TweenTo([rt] { return rt->anchoredPosition.y; }, [rt](float y) { rt->anchoredPosition.y = y; },
+                       20.0f, 0.3f)
+            .SetLoops(-1, LoopType::Yoyo);
+    };
+    bool x = Shown(x2GoldCanvas), b = Shown(bonusItemCanvas);
+    if (x && x2GoldRect) x2Tween = bob(x2GoldRect);
+    if (b && Shown(bonusItemAdVersionCanvas) && bonusItemRect) bonusItemTween = bob(bonusItemRect);
+    if (!lootPanelRect) return;
+    float target = LootPanelX(x, b, Shown(item1Canvas), Shown(item2Canvas));
+    RectTransform* row = lootPanelRect;
+    lootPanelTween = TweenTo([row] { return row->anchoredPosition.x; },
+                             [row](float v) { row->anchoredPosition.x = v; }, target, 0.5f);
+}
+
+// ---- offers ---------------------------------------------------------------------------------------------
+
+void GameOverManager::OnX2ButtonPressed() {
+    Hide(x2GoldCanvas);
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::X4_GOLD);
+}
+
+void GameOverManager::OnBonusItemButtonPressed() {
+    Hide(bonusItemAdVersionCanvas);
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::BONUS_ITEM);
+}
+
+void GameOverManager::OnX4GoldRewardSuccessful() {
+    if (x4GoldGranted) return;
+    x4GoldGranted = true;
+    if (goldText) goldText->text = LanguageManager::NumberToString(goldEarned * 4, 1);
+    if (PlayerData* record = Progress()) {
+        record->GainGold(goldEarned * 3);  // the run's own gold is already in
+        SaveLoadManager::instance->SavePlayerData();
+    }
+    UpdateLootPositions();
+}
+
+void GameOverManager::OnBonusItemRewardSuccessful() {
+    PlayerData* record = Progress();
+    if (!record || droppedItems[2]) return;
+    ItemPtr item = LootManager::GetBonusItemFromRewardedAd(record->currentLevel);
+    if (!item) return;
+    ShowItem(*item, rewardedItemImage, rewardedItemGlowImage);
+    if (bonusItemTween.IsActive()) {
+        bonusItemTween.Kill();
+        if (bonusItemRect) bonusItemRect->anchoredPosition.y = 0;
+    }
+    Appear(bonusItemItemVersionCanvas, true, 1, 3.5f, 0.2f);
+    SaveLoadManager::instance->playerItemData.AddItemToInventory(item);
+    droppedItems[2] = item;
+    SaveLoadManager::instance->SavePlayerItemData();
+}
+
+// ---- equip popup ----------------------------------------------------------------------------------------
+
+void GameOverManager::OnItemPressed(int id) {
+    if (id < 0 || id > 2 || !droppedItems[static_cast<size_t>(id)] || !SaveLoadManager::instance) return;
+    ItemPtr item = droppedItems[static_cast<size_t>(id)];
+    activeItem = item;
+    const ItemPtr& equipped =
+        SaveLoadManager::instance->playerItemData.equippedItems[static_cast<size_t>(item->itemType)];
+    size_t rarity = static_cast<size_t>(item->itemRarity) % 5;
+    if (equipPopupGlowImage) equipPopupGlowImage->color = rarityPanelColors[rarity];
+    if (equipPopupTitleText) {
+        equipPopupTitleText->color = rarityTextColors[rarity];
+        equipPopupTitleText->text =
+            Localized("itemPopupTitleText",
+                      {std::to_string(item->level),
+                       LanguageManager::Localize(Lower(ItemRarityName(item->itemRarity))),
+                       LanguageManager::Localize(ItemTypeLowerName(item->itemType))}) +
+            " (" + std::to_string(item->currentUpgradeCount) + "/" + std::to_string(Item::MAX_UPGRADE) + ")";
+    }
+    bool isEquipped = equipped == item;
+    if (equipButton) equipButton->interactable = !isEquipped;
+    if (equipText) equipText->text = LanguageManager::Localize(isEquipped ? "equipped" : "equip");
+    FillEquipPopupRows(*item, equipped.get());
+    ShowComparison(*item);
+    if (equipPopupObject) equipPopupObject->SetActive(true);
+}
+
+void GameOverManager::FillEquipPopupRows(const Item& item, const Item* equipped) {
+    bool bow = item.itemType == ItemType::BOW;
+    auto setRow = [](Text* t, const std::string* line) {
+        if (!t) return;
+        t->gameObject->SetActive(line != nullptr);
+        if (line) t->text = *line;
+    };
+    std::string dash = "-";
+    std::string pairNew = DamagePair(item), pairOld = equipped ? DamagePair(*equipped) : dash;
+    setRow(equipPopupStatTextsAfter[0], bow ? &pairNew : nullptr);
+    setRow(equipPopupStatTextsBefore[0], bow ? &pairOld : nullptr);
+    // Rows 1 to 3: the stats after a bow's base damage pair, or all of another item's.
+    size_t first = bow ? 2 : 0;
+    auto others = [first](const Item& i) {
+        std::vector<std::string> lines;
+        for (size_t s = first; s < i.stats.size() && lines.size() < 3; ++s)
+            lines.push_back(StatLine(i.stats[s]));
+        return lines;
+    };
+    std::vector<std::string> after = others(item);
+    std::vector<std::string> before =
+        equipped ? others(*equipped) : std::vector<std::string>(after.size(), dash);
+    for (size_t row = 0; row < 3; ++row) {
+        setRow(equipPopupStatTextsAfter[row + 1], row < after.size() ? &after[row] : nullptr);
+        setRow(equipPopupStatTextsBefore[row + 1], row < before.size() ? &before[row] : nullptr);
+    }
+    // The shown rows stack from the top without a gap where a bow's damage row is missing.
+    float y = equipPopupFirstRowY;
+    for (size_t row = 0; row < 4; ++row) {
+        bool any = false;
+        for (Text* t : {equipPopupStatTextsBefore[row], equipPopupStatTextsAfter[row]}) {
+            if (!t || !t->gameObject->activeSelf()) continue;
+            any = true;
+            if (auto* rt = t->GetComponent<RectTransform>()) rt->anchoredPosition.y = y;
+        }
+        if (any) y -= equipPopupRowStep;
+    }
+    size_t n = std::max(item.stats.size(), equipped ? equipped->stats.size() : item.stats.size());
+    if (windowRect) windowRect->sizeDelta.y = 195.0f + 90.0f * static_cast<float>(n) + (bow ? 20.0f : 0.0f);
+}
+
+void GameOverManager::ShowComparison(const Item& item) {
+    ItemSummary now = InventoryManager::CalculateEquippedStats(nullptr, true);
+    EquipmentSet with = SaveLoadManager::instance->playerItemData.equippedItems;
+    with[static_cast<size_t>(item.itemType)] = std::make_shared<Item>(item);
+    ItemSummary next = InventoryManager::CalculateEquippedStats(&with, false);
+    ShowDifference(equipPopupDpsText, now.dps, next.dps, statDiffColors);
+    ShowDifference(equipPopupToughnessText, now.toughness, next.toughness, statDiffColors);
+}
+
+void GameOverManager::OnEquipPressed() {
+    if (!activeItem || !SaveLoadManager::instance) return;
+    SaveLoadManager::instance->playerItemData.EquipItem(activeItem);
+    CloseEquipPopup();
+    InventoryManager::CalculateEquippedStats(nullptr, true);
+    SaveLoadManager::instance->SavePlayerItemData();
+}
+
+void GameOverManager::CloseEquipPopup() {
+    if (equipPopupObject) equipPopupObject->SetActive(false);
+}
+
+// ---- leaving --------------------------------------------------------------------------------------------
+
+void GameOverManager::OnHomeButtonPressed() {
+    if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
+}
+void GameOverManager::OnItemsButtonPressed() {
+    if (MasterManager::instance) MasterManager::instance->LoadMenu(1);
+}
+void GameOverManager::OnTalentsButtonPressed() {
+    if (MasterManager::instance) MasterManager::instance->LoadMenu(2);
+}
+void GameOverManager::OnPlayButtonPressed() {
+    if (MasterManager::instance) MasterManager::instance->LoadGame();
+}
+
+// ---- death effect ---------------------------------------------------------------------------------------
+
+void GameOverManager::SetInterfaceShown(bool shown) {
+    for (GameObject* c : canvas)
+        if (c) c->SetActive(shown);
 }
 
 void GameOverManager::ActivateDeathEffect() {
     if (deathEffectBlackness) deathEffectBlackness->SetActive(true);
     if (PlayerManager::instance) PlayerManager::instance->ActivateDeathEffect();
-    if (canvas) canvas->SetActive(false);
+    SetInterfaceShown(false);
     Time::timeScale = 0.4f;
     if (RunState::Current().camera) {
         Transform* cam = &RunState::Current().camera->transform();
@@ -77,41 +432,6 @@ void GameOverManager::DeActivateDeathEffect() {
         for (Enemy* e : enemies)
             if (e) e->DeactivateDeathEffect();
     }
-    if (canvas) canvas->SetActive(true);
-}
-
-void GameOverManager::OnHomeButtonPressed() {
-    if (MasterManager::instance) MasterManager::instance->LoadMenu(0);
-}
-
-GameOverManager* BuildGameOverPanel(Transform* canvas) {
-    GameObject* blackness = ui::CreateStretched(canvas, "DeathEffectBlackness");
-    auto* dark = blackness->AddComponent<Image>();
-    dark->color = Color(0, 0, 0, 0.45f);
-    dark->raycastTarget = false;
-    blackness->SetActive(false);
-    GameObject* panel = ui::CreateStretched(canvas, "GameOverPanel");
-    panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.55f);  // dims the stage and swallows taps
-    auto* card =
-        ui::CreatePanel(&panel->transform, "Card", {{0.5f, 0.5f}, {}, {1300, 820}}, palette::PANEL, 40);
-    Transform* c = &card->transform();
-    auto* title = ui::CreateLabel(c, "Title", "", {{0.5f, 1}, {0, -130}, {1200, 180}}, 64, palette::ACCENT);
-    title->bold = true;
-    auto* gold = ui::CreateLabel(c, "Gold", "", {{0.5f, 0.5f}, {0, 80}, {1200, 80}}, 56, palette::PAPER);
-    auto* xp = ui::CreateLabel(c, "Xp", "", {{0.5f, 0.5f}, {0, -10}, {1200, 80}}, 56, palette::PAPER);
-    auto* item = ui::CreateLabel(c, "Item", "", {{0.5f, 0.5f}, {0, -100}, {1200, 80}}, 48, palette::STAMINA);
-    auto* manager = panel->AddComponentWith<GameOverManager>([&](GameOverManager& m) {
-        m.panel = panel;
-        m.titleText = title;
-        m.goldText = gold;
-        m.xpText = xp;
-        m.itemText = item;
-        m.deathEffectBlackness = blackness;
-    });
-    manager->homeButton = ui::CreateButton(
-        c, "HomeButton", "", {{0.5f, 0}, {0, 130}, {420, 130}}, palette::ACCENT,
-        [manager] { manager->OnHomeButtonPressed(); }, 52);
-    ui::SetKey(ui::ButtonLabel(manager->homeButton), "home", true);
-    panel->SetActive(false);
-    return manager;
+    // A finished run keeps the stage interface down: the results screen is coming over it.
+    if (!RunState::Current().isFinished) SetInterfaceShown(true);
 }

@@ -1,5 +1,6 @@
 #include "ui/ingame_ui_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "combat/player_manager.h"
@@ -7,6 +8,7 @@
 #include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/loot_manager.h"
+#include "platform/input.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/palette.h"
@@ -16,15 +18,27 @@
 #include "progression/relic_data.h"
 #include "progression/relic_offer.h"
 #include "save/save_load_manager.h"
+#include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
 
 using namespace platform;
 
+namespace {
+// The pause button's corner and the grid's left edge (canvas units).
+constexpr float PAUSE_CORNER_WIDTH = 220, GRID_LEFT = 60;
+}  // namespace
+
 void InGameUIRelicData::ShowRelicInfo() {
-    if (!relicData || !IngameUIManager::instance) return;
+    IngameUIManager* ui = IngameUIManager::instance;
+    if (!relicData || !ui) return;
+    // The icon again closes its own description.
+    if (ui->shownRelicInfo == relicData && ui->relicInfo && ui->relicInfo->activeSelf()) {
+        ui->HideRelicInfo();
+        return;
+    }
     RectTransform* rt = GetComponent<RectTransform>();
     Vector2 at = rt ? rt->WorldRect().center() : Vector2{};
-    IngameUIManager::instance->ShowRelicInfo(*relicData, at);
+    ui->ShowRelicInfo(*relicData, at);
 }
 
 void IngameUIManager::Awake() {
@@ -42,18 +56,42 @@ void IngameUIManager::Start() {
         if (soundSwitchImage && !save->settingsData.isSoundOn) soundSwitchImage->sprite = switchOffSprite;
     }
     RelicRefreshButtonPingPong();
+    // The grid stops short of the pause button's corner on narrow screens.
+    float room = Canvas::Size().x - PAUSE_CORNER_WIDTH - GRID_LEFT - 40;
+    gridColumns = std::clamp(static_cast<int>(room / (gridCellSize.x + gridSpacing.x)), 1, gridColumns);
 }
 
 // ---- relic selection ------------------------------------------------------------------------------------
 
 void IngameUIManager::StartRelicSelection() {
+    HideRelicInfo();
     ActivateRelicSelection();
     if (PlayerManager::instance)
         UpdateRelicSelectionUI(DrawRelicOffer(PlayerManager::instance->availableRelicList));
     refreshTime = 0;
 }
 
+void IngameUIManager::LayoutRelicCards() {
+    float width = std::min(RELIC_CARD_WIDTH, (Canvas::Size().x - 80 - 2 * RELIC_CARD_GAP) / 3);
+    for (size_t i = 0; i < relicCards.size(); ++i) {
+        RectTransform* card = relicCards[i];
+        if (!card) continue;
+        card->anchoredPosition.x = (static_cast<float>(i) - 1) * (width + RELIC_CARD_GAP);
+        card->sizeDelta.x = width;
+        // Face and shadow fill the card; the band and the texts keep their margins.
+        for (auto [name, margin] : {std::pair{"Shadow", 0.0f},
+                                    {"Face", 0.0f},
+                                    {"Band", 48.0f},
+                                    {"Title", 30.0f},
+                                    {"Description", 60.0f}})
+            if (Transform* part = card->transform().Find(name))
+                if (auto* rt = part->gameObject()->GetComponent<RectTransform>())
+                    rt->sizeDelta.x = width - margin;
+    }
+}
+
 void IngameUIManager::ActivateRelicSelection() {
+    LayoutRelicCards();
     CanvasGroup* cg = relicSelectionCanvasGroup;
     if (cg) {
         cg->interactable = false;
@@ -108,8 +146,8 @@ void IngameUIManager::OnRelicSelectButtonPressed(int i) {
 }
 
 void IngameUIManager::RelicRefreshButton() {
-    // The ad manager's ShowRewardedAd(4) runs here once ads exist; its reward calls RelicRefresh. Without
-    // it no rewarded ad is ever ready, so the redraw does nothing.
+    // Its reward calls RelicRefresh; with no advert ready nothing happens.
+    if (AdManager::instance) AdManager::instance->ShowRewardedAd(AdManager::RELIC_REFRESH);
 }
 
 void IngameUIManager::RelicRefresh() {
@@ -192,10 +230,14 @@ void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
         if (auto* rt = relicSelectionGlow->GetComponent<RectTransform>()) {
             // The glow lives on the canvas root, so canvas coordinates are its anchored position.
             rt->anchorMin = rt->anchorMax = {0, 0};
+            rt->pivot = {0.5f, 0.5f};  // centred on the icon
             rt->anchoredPosition = position;
         }
     }
+    if (relicInfoTitleText)
+        relicInfoTitleText->text = LanguageManager::ToUpper(LanguageManager::Localize(data.titleKey));
     if (relicInfoText) relicInfoText->text = LanguageManager::Localize(data.descriptionKey);
+    shownRelicInfo = &data;
     if (!relicInfoGlowStarted && relicSelectionGlow) {
         relicInfoGlowStarted = true;
         Image* glow = relicSelectionGlow;
@@ -207,8 +249,90 @@ void IngameUIManager::ShowRelicInfo(const RelicData& data, Vector2 position) {
 }
 
 void IngameUIManager::HideRelicInfo() {
+    shownRelicInfo = nullptr;
     if (relicInfo) relicInfo->SetActive(false);
     if (relicSelectionGlow) relicSelectionGlow->gameObject->SetActive(false);
+}
+
+// ---- revive offer ---------------------------------------------------------------------------------------
+
+void IngameUIManager::ActivateRewardedResurection() {
+    CanvasGroup* cg = resurrectionCanvasGroup;
+    if (cg) {
+        reviveTween.Kill();
+        cg->alpha = 0;
+        cg->gameObject->SetActive(true);
+        // Real time: the stage is frozen behind the offer.
+        reviveTween =
+            TweenTo([cg] { return cg->alpha; }, [cg](float a) { cg->alpha = a; }, 1.0f, 0.5f).SetUpdate(true);
+    }
+    isRewardedResurrectionActive = true;
+    countDownStartTime = static_cast<float>(Time::unscaledTime);
+    Time::timeScale = 0;
+    if (reviveTime + 1 >= RemoteConfigManager::playerReviveCount && SaveLoadManager::instance)
+        SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+    if (countDown) countDown->text = std::to_string(static_cast<int>(REVIVE_COUNTDOWN) + 1);
+    // The countdown sound plays here once the sound manager exists.
+}
+
+void IngameUIManager::Update() {
+    CloseRelicInfoOnTapOutside();
+    if (!isRewardedResurrectionActive) return;
+    float elapsed = static_cast<float>(Time::unscaledTime) - countDownStartTime;
+    if (countDown) countDown->text = std::to_string(static_cast<int>(REVIVE_COUNTDOWN + 1 - elapsed));
+    if (elapsed > REVIVE_COUNTDOWN) OnGiveupButtonPressedOrTimeFinished();
+}
+
+void IngameUIManager::CloseRevive() {
+    reviveTween.Kill();
+    if (resurrectionCanvasGroup) resurrectionCanvasGroup->gameObject->SetActive(false);
+    isRewardedResurrectionActive = false;
+}
+
+void IngameUIManager::OnGiveupButtonPressedOrTimeFinished() {
+    if (!isRewardedResurrectionActive) return;  // a second press in the same frame as the time-out
+    CloseRevive();
+    if (SaveLoadManager::instance) SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+    Time::timeScale = 1;
+    if (PlayerManager::instance) PlayerManager::instance->Die();
+}
+
+void IngameUIManager::OnRevivePressed() {
+    if (!isRewardedResurrectionActive) return;
+    if (!AdManager::instance || !AdManager::instance->IsRewardedAdAvailable()) {
+        // The advert went away after the offer opened: nothing can pay for the revive.
+        OnGiveupButtonPressedOrTimeFinished();
+        return;
+    }
+    AdManager::instance->ShowRewardedAd(AdManager::REVIVE);
+    CloseRevive();
+    reviveTime += 1;
+    StartCoroutine(FallIfAdvertClosedEarly());
+}
+
+Routine IngameUIManager::FallIfAdvertClosedEarly() {
+    // The advert unfreezes the stage when it closes; a reward earned has revived the player by then.
+    co_await WaitUntil{[] { return Time::timeScale != 0; }};
+    PlayerManager* player = PlayerManager::instance;
+    if (!player || !player->isReviving) co_return;
+    if (SaveLoadManager::instance) SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+    player->Die();
+}
+
+void IngameUIManager::CloseRelicInfoOnTapOutside() {
+    if (!relicInfo || !relicInfo->activeSelf() || !Input::GetPointerDown()) return;
+    Vector2 at = UiSystem::ScreenToCanvas(Input::pointerPosition());
+    // Taps on the panel or the grid are theirs (the grid's icons toggle); any other tap, a draw included,
+    // closes the description so it never stays over a fight.
+    auto over = [at](const Transform* t) {
+        auto* rt = t->gameObject()->GetComponent<RectTransform>();
+        return rt && rt->WorldRect().Contains(at);
+    };
+    if (over(&relicInfo->transform)) return;
+    if (grid)
+        for (const Transform* icon : grid->transform().children())
+            if (icon->gameObject()->activeSelf() && over(icon)) return;
+    HideRelicInfo();
 }
 
 // ---- pause ----------------------------------------------------------------------------------------------
@@ -273,8 +397,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     IngameUIManager* m = canvas->AddComponent<IngameUIManager>();
 
     // The pause corner: a tap-blocking area around the button, so a tap that misses it never draws.
-    Image* corner =
-        ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {220, 200}}, Color(0, 0, 0, 0));
+    Image* corner = ui::CreatePanel(root, "PauseCorner", {{1, 1}, {-110, -100}, {PAUSE_CORNER_WIDTH, 200}},
+                                    Color(0, 0, 0, 0));
     m->pauseButton = corner->gameObject;
     Button* pause = ui::CreateButton(
         &corner->transform(), "PauseButton", "", {{0.5f, 0.5f}, {}, {120, 120}}, palette::SECONDARY,
@@ -288,7 +412,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     shapes::RoundedRect(sign->sprite, {0.6f, 0.05f}, {0.88f, 0.95f}, 0.08f, palette::INK);
 
     // Relic grid: under the health and stamina bars, growing to the right and down.
-    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {60, -150}, {1300, 240}});
+    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {GRID_LEFT, -150}, {1300, 240}});
     auto* gridRt = gridObj->GetComponent<RectTransform>();
     gridRt->pivot = {0, 1};
     m->grid = gridRt;
@@ -302,10 +426,14 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     glow->raycastTarget = false;
     glow->gameObject->SetActive(false);
     m->relicSelectionGlow = glow;
-    Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {760, -420}, {1300, 170}}, palette::PANEL, 24);
+    // Under the grid's two rows, within the narrowest screen's width.
+    Image* info = ui::CreatePanel(root, "RelicInfo", {{0, 1}, {660, -480}, {1200, 230}}, palette::PANEL, 24);
     info->gameObject->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    m->relicInfoTitleText = ui::CreateLabel(&info->transform(), "RelicInfoTitle", "",
+                                            {{0.5f, 1}, {0, -22}, {1140, 60}}, 44, palette::ACCENT);
+    m->relicInfoTitleText->bold = true;
     m->relicInfoText = ui::CreateLabel(&info->transform(), "RelicInfoText", "",
-                                       {{0.5f, 0.5f}, {}, {1220, 150}}, 40, palette::PAPER);
+                                       {{0.5f, 0}, {0, 14}, {1140, 130}}, 38, palette::PAPER);
     info->gameObject->AddComponent<Button>()->onClick = [m] { m->HideRelicInfo(); };
     info->gameObject->SetActive(false);
     m->relicInfo = info->gameObject;
@@ -338,6 +466,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
         Text* desc =
             ui::CreateLabel(ct, "Description", "", {{0.5f, 1}, {0, -410}, {440, 170}}, 32, palette::INK);
         m->relicImages[static_cast<size_t>(i)] = image;
+        m->relicCards[static_cast<size_t>(i)] = cardObj->GetComponent<RectTransform>();
         m->relicTitleTexts[static_cast<size_t>(i)] = title;
         m->relicDescriptionTexts[static_cast<size_t>(i)] = desc;
     }
@@ -348,6 +477,36 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     m->relicRefreshButton = refresh->gameObject;
     m->relicSelectionCanvasGroup = cg;
     sel->SetActive(false);
+
+    // The revive offer: a countdown over the frozen stage, revive by advert or give up.
+    GameObject* revive = ui::CreateStretched(root, "ResurrectionPanel");
+    m->resurrectionCanvasGroup = revive->AddComponent<CanvasGroup>();
+    ui::CreateStretched(&revive->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.7f);
+    Image* reviveBox =
+        ui::CreatePanel(&revive->transform, "Box", {{0.5f, 0.5f}, {}, {900, 820}}, palette::PANEL, 32);
+    Transform* rb = &reviveBox->transform();
+    Text* reviveTitle =
+        ui::CreateLabel(rb, "Title", "", {{0.5f, 1}, {0, -70}, {840, 100}}, 72, palette::PAPER);
+    reviveTitle->bold = true;
+    ui::SetKey(reviveTitle, "reviveTitle", true);
+    Text* reviveInfo =
+        ui::CreateLabel(rb, "Info", "", {{0.5f, 1}, {0, -175}, {780, 120}}, 38, Color::Hex(0xB9C2D3));
+    ui::SetKey(reviveInfo, "reviveInfo");
+    Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, palette::ACCENT);
+    ring->shape = ImageShape::Ellipse;
+    ring->raycastTarget = false;
+    m->countDown =
+        ui::CreateLabel(rb, "CountDown", "", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, 110, palette::INK);
+    m->countDown->bold = true;
+    Button* reviveButton = ui::CreateButton(
+        rb, "ReviveButton", "", {{0.5f, 0}, {0, 210}, {520, 120}}, palette::ACCENT,
+        [m] { m->OnRevivePressed(); }, 52);
+    ui::SetKey(ui::ButtonLabel(reviveButton), "revive", true);
+    Button* giveUp = ui::CreateButton(
+        rb, "GiveUpButton", "", {{0.5f, 0}, {0, 70}, {360, 90}}, palette::SECONDARY,
+        [m] { m->OnGiveupButtonPressedOrTimeFinished(); }, 40);
+    ui::SetKey(ui::ButtonLabel(giveUp), "giveUp", true);
+    revive->SetActive(false);
 
     // The pause popup: the stage is frozen behind it.
     GameObject* popup = ui::CreateStretched(root, "PausePopup");

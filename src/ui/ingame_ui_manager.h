@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -35,6 +36,10 @@ class IngameUIManager : public platform::Behaviour {
     std::array<platform::Text*, 3> relicTitleTexts{};
     std::array<platform::Text*, 3> relicDescriptionTexts{};
     std::array<platform::Image*, 3> relicImages{};
+    /// The three cards, sized to the screen's width when a selection opens.
+    std::array<platform::RectTransform*, 3> relicCards{};
+    /// The widest a card grows, and the gap between cards (canvas units).
+    static constexpr float RELIC_CARD_WIDTH = 500, RELIC_CARD_GAP = 40;
     /// The offer on display, in slot order.
     std::vector<Relic> offeredRelics;
     platform::TweenHandle relicSelectionTween;
@@ -49,7 +54,10 @@ class IngameUIManager : public platform::Behaviour {
     /// The count label of each relic's grid entry.
     std::map<Relic, platform::Text*> gridRelicDict;
     platform::GameObject* relicInfo = nullptr;
+    /// The relic whose description is shown, or null.
+    const RelicData* shownRelicInfo = nullptr;
     platform::Text* relicInfoText = nullptr;
+    platform::Text* relicInfoTitleText = nullptr;
     platform::Image* relicSelectionGlow = nullptr;
     platform::TweenHandle relicSelectionGlowTween;
     platform::TweenHandle relicRefreshButtonTween;
@@ -63,6 +71,26 @@ class IngameUIManager : public platform::Behaviour {
     platform::Image* soundSwitchImage = nullptr;
     platform::Image* musicSwitchImage = nullptr;
 
+    // The revive offer.
+    platform::CanvasGroup* resurrectionCanvasGroup = nullptr;
+    platform::TweenHandle reviveTween;
+    /// The revive countdown is running.
+    bool isRewardedResurrectionActive = false;
+    platform::Text* countDown = nullptr;
+    /// Real seconds at which the revive offer opened.
+    float countDownStartTime = 0;
+    /// Revives taken by advert in this stage scene.
+    int reviveTime = 0;
+    /// Seconds of real time the offer waits before the player gives up.
+    static constexpr float REVIVE_COUNTDOWN = 5;
+
+    /// Opens the revive offer over the frozen stage; marks the run's revive used when this is its last.
+    void ActivateRewardedResurection();
+    /// The offer's revive button: asks for the revive advert and closes the offer.
+    void OnRevivePressed();
+    /// The offer's give-up button, also run when the countdown ends: the player dies for good.
+    void OnGiveupButtonPressedOrTimeFinished();
+
     /// Opens a selection: fades the panel in and fills it with a fresh draw of three relics.
     void StartRelicSelection();
     /// Bound to the three offer buttons (i = 0, 1, 2): takes that relic and starts the next stage.
@@ -74,6 +102,8 @@ class IngameUIManager : public platform::Behaviour {
     void ActivateRelicSelection();
     void DeactivateRelicSelection();
     void UpdateRelicSelectionUI(const std::vector<Relic>& list);
+    /// Sizes the three cards so that they fit side by side on the present screen.
+    void LayoutRelicCards();
     void ActivateRelicRefreshButton();
     void DeactivateRelicRefreshButton();
     void RelicRefreshButtonPingPong();
@@ -99,9 +129,14 @@ class IngameUIManager : public platform::Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    void CloseRevive();
+    void CloseRelicInfoOnTapOutside();
+    /// After the revive advert: an advert closed before its reward leaves the player to fall.
+    platform::Routine FallIfAdvertClosedEarly();
     int gridEntryCount = 0;
     bool relicInfoGlowStarted = false;
 };

@@ -16,6 +16,7 @@
 #include "ui/menu_popup.h"
 #include "ui/menu_style.h"
 #include "ui/talents_screen.h"
+#include "ui/tutorial_manager.h"
 
 using namespace platform;
 
@@ -213,12 +214,14 @@ void UIManager::CloseRewardedGemPopUp() {
 
 void UIManager::TutorialYesPressed() {
     tutorialPopup->Hide();
+    TutorialManager::isTutorialOn = true;
     OnTutorialAnswered.Notify(true);
     OnPlayButtonPressed();
 }
 
 void UIManager::HideTutorialPopup() {
     tutorialPopup->Hide();
+    TutorialManager::isTutorialOn = false;
     OnTutorialAnswered.Notify(false);
     OnPlayButtonPressed();
 }

@@ -2,6 +2,8 @@
 
 #include "core/language_manager.h"
 #include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/renderer.h"
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
 #include "presentation/pool_manager.h"
@@ -56,4 +58,68 @@ TEST_F(PoolTest, TextsAnimateReturnThemselvesAndAreReusedOldestFirst) {
     EXPECT_FLOAT_EQ(again->text->transform().localScale.x, 0.5f);
     EXPECT_FLOAT_EQ(again->text->transform().localPosition.y, 0.0f);
     EXPECT_EQ(pools->floatingDamageTextPool.Count(), 1u);
+}
+
+TEST_F(PoolTest, TextsStartedTogetherAtOnePlaceStackInsteadOfPrintingOverEachOther) {
+    const Vector3 at{2, 1, 0};
+    std::vector<FloatingDamageText*> burst;
+    for (int i = 0; i < 3; ++i) {
+        FloatingDamageText* t = pools->GetFloatingDamageText(at, 0);
+        t->text->text = "10";
+        t->Initialize(0);
+        burst.push_back(t);
+    }
+    float size = FloatingDamageText::FontSize(0);
+    for (size_t i = 0; i < burst.size(); ++i)
+        for (size_t j = i + 1; j < burst.size(); ++j)
+            EXPECT_GE(std::abs(burst[i]->transform().position().y - burst[j]->transform().position().y), size)
+                << i << " and " << j;
+    // Texts far apart, or started later, keep their own places.
+    FloatingDamageText* away = pools->GetFloatingDamageText({8, 1, 0}, 0);
+    away->Initialize(0);
+    EXPECT_FLOAT_EQ(away->transform().position().y, 1.0f);
+    RunFor(1.5f);
+    FloatingDamageText* later = pools->GetFloatingDamageText(at, 0);
+    later->Initialize(0);
+    EXPECT_FLOAT_EQ(later->transform().position().y, 1.0f);
+}
+
+TEST_F(PoolTest, TheStaminaWarningOverTheArcherAtTheScreensEdgeIsDrawnWhole) {
+    auto graphics = Graphics::Offscreen(800, 600);
+    ASSERT_NE(graphics, nullptr);
+    for (float x : {-6.5f, 0.0f, 6.5f}) {
+        FloatingDamageText* t = pools->GetFloatingDamageText({x, 0, 0}, 0);
+        t->Initialize(5);
+        RunFor(0.2f);
+        DrawList list;
+        RenderContext ctx{list, *graphics, {0, 0}, 60, 800, 600};
+        t->text->Draw(ctx);
+        ASSERT_FALSE(list.vertices.empty());
+        for (const Vertex& v : list.vertices) {
+            EXPECT_GE(v.position.x, 0.0f) << "at x " << x;
+            EXPECT_LE(v.position.x, 800.0f) << "at x " << x;
+        }
+        t->SendToPool();
+    }
+}
+
+TEST_F(PoolTest, AFadingNumberKeepsItsOwnColourRatherThanADarkRim) {
+    auto graphics = Graphics::Offscreen(64, 64);
+    ASSERT_NE(graphics, nullptr);
+    for (float alpha : {1.0f, 0.6f, 0.3f}) {
+        TextStyle style;
+        style.outline = true;
+        style.color = Color(1, 1, 1, alpha);
+        DrawList list;
+        graphics->AppendText(list, "88", 0, 0, 200, 60, style);
+        float face = 0, rim = 1;
+        for (const Vertex& v : list.vertices) {
+            if (v.color.r > 0.5f)
+                face = std::max(face, v.color.a);
+            else
+                rim = std::min(rim, v.color.a);
+        }
+        EXPECT_FLOAT_EQ(face, alpha);
+        if (alpha < 1) EXPECT_LT(rim, face * 0.5f) << "alpha " << alpha;
+    }
 }

@@ -2,6 +2,7 @@
 // Boots the real game headlessly in a fresh data directory with a fixed seed, and drives it by pointer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,32 +66,35 @@ class GameHarness : public FrameStepper {
         app->host().Inject(platform::InputEvent::Kind::Release, pixels);
         Frame();
     }
-    /// From start-up through the menu's Play button to the first stage in play; false when it does not get
-    /// there.
-    bool StartRun() {
+    /// From start-up through the menu's Play button to the first stage in play, answering a first play's
+    /// tutorial question with `takeTutorial`; false when it does not get there.
+    bool StartRun(bool takeTutorial = false) {
         if (!RunUntil([] {
                 return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
                        !MasterManager::instance->IsSwitching();
             }))
             return false;
         UIManager::instance->playButton->Click();
-        DeclineTutorial();
+        AnswerTutorial(takeTutorial);
         return RunUntil([] {
             return GameManager::instance && PlayerManager::instance && PlayerManager::instance->isReady &&
                    GameManager::instance->stagesStarted > 0 && !GameManager::instance->inStageTransition;
         });
     }
     /// A first play asks whether to take the tutorial: answers no by pointer when the question is up.
-    void DeclineTutorial() {
-        if (Vector2OrNone at = TutorialNoButton()) Tap(*at);
+    void DeclineTutorial() { AnswerTutorial(false); }
+    /// Answers the tutorial question by pointer when it is up.
+    void AnswerTutorial(bool yes) {
+        if (Vector2OrNone at = TutorialButton(yes)) Tap(*at);
     }
-    /// Where the tutorial question's "no" button is, in pixels, while the question is up.
+    /// Where the tutorial question's "no" (or "yes") button is, in pixels, while the question is up.
     using Vector2OrNone = std::optional<platform::Vector2>;
-    static Vector2OrNone TutorialNoButton() {
+    static Vector2OrNone TutorialNoButton() { return TutorialButton(false); }
+    static Vector2OrNone TutorialButton(bool yes) {
         MenuPopup* popup = UIManager::instance ? UIManager::instance->tutorialPopup : nullptr;
         if (!popup || !popup->IsShown()) return std::nullopt;
-        platform::Transform* no = popup->window->transform().Find("NoButton");
-        return no->gameObject()->GetComponent<platform::RectTransform>()->WorldRect().center() *
+        platform::Transform* b = popup->window->transform().Find(yes ? "YesButton" : "NoButton");
+        return b->gameObject()->GetComponent<platform::RectTransform>()->WorldRect().center() *
                platform::Canvas::ScaleFactor();
     }
     /// Taps the middle of a UI element, as a player would.
@@ -98,6 +102,13 @@ class GameHarness : public FrameStepper {
         auto* rt = element->GetComponent<platform::RectTransform>();
         ASSERT_NE(rt, nullptr);
         Tap(rt->WorldRect().center() * platform::Canvas::ScaleFactor());
+    }
+    /// Shows one more frame (labels that just appeared take their text), then writes it to
+    /// $QUIVER_ART_OUT/`name`.png when that folder is set: pictures for looking at, never asserted.
+    void Picture(const std::string& name) {
+        FrameStepper::RunFor(0.1);
+        if (const char* out = std::getenv("QUIVER_ART_OUT"))
+            app->host().SaveScreenshot(app->engine(), std::string(out) + "/" + name + ".png");
     }
     std::filesystem::path dir;
 

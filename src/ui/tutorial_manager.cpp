@@ -1,0 +1,233 @@
+#include "ui/tutorial_manager.h"
+
+#include "core/language_manager.h"
+#include "core/run_state.h"
+#include "platform/input.h"
+#include "platform/shapes.h"
+#include "platform/time.h"
+#include "presentation/palette.h"
+#include "presentation/ui_factory.h"
+#include "services/remote_config_manager.h"
+
+using namespace platform;
+
+namespace {
+void Show(Component* c, bool shown) {
+    if (c) c->gameObject->SetActive(shown);
+}
+void Show(GameObject* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+}  // namespace
+
+void TutorialManager::Start() {
+    Invoke("StartTutorial", START_DELAY, [this] { StartTutorial(); });
+}
+
+void TutorialManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    if (RunState* run = RunState::Published()) run->isTutorialBlockingDraws = false;
+}
+
+void TutorialManager::PublishGate() const {
+    if (RunState* run = RunState::Published()) run->isTutorialBlockingDraws = isTutorialOngoing && phase == 1;
+}
+
+void TutorialManager::StartTutorial() {
+    if (!isTutorialOn) return;
+    Show(tutorialCanvas, true);
+    IterateTutorialState();
+}
+
+void TutorialManager::IterateTutorialState() {
+    isTutorialOngoing = true;
+    tapCheck = false;
+    Time::timeScale = 0;
+    switch (phase) {
+        case 0:
+            if (mouseImage) mouseImageStartPoint = Vector3(mouseImage->anchoredPosition);
+            if (tutorialText) tutorialText->text = LanguageManager::Localize("tutorialPhase0");
+            Show(tutorialText, true);
+            Show(mouseImage, true);
+            handMoving = true;
+            break;
+        case 1:
+            Show(tutorialCanvas, true);
+            Show(healthTutorial, true);
+            Show(staminaTutorial, true);
+            tutorialPhasing = true;
+            if (tutorialText) tutorialText->text = LanguageManager::Localize("tutorialTap");
+            StartCoroutine(AcceptTapsAfterDelay());
+            break;
+        default:
+            tutorialPhasing = true;
+            Show(tutorialCanvas, true);
+            if (chapterTextSingle) {
+                if (chapterTitleStartSize == 0) chapterTitleStartSize = chapterTextSingle->fontSize;
+                chapterTextSingle->fontSize = chapterTitleStartSize;
+            }
+            Show(chapterTextSingle, true);
+            Show(chapterText, false);
+            StartCoroutine(AcceptTapsAfterDelay());
+            StartCoroutine(GrowChapterTitle());
+            break;
+    }
+    PublishGate();
+}
+
+Routine TutorialManager::AcceptTapsAfterDelay() {
+    co_await WaitForSecondsRealtime{TAP_DELAY};
+    tutorialPhasing = false;
+    Show(tutorialText, true);
+}
+
+Routine TutorialManager::GrowChapterTitle() {
+    while (chapterTextSingle && chapterTextSingle->fontSize < CHAPTER_TITLE_SIZE) {
+        chapterTextSingle->fontSize += 1;
+        co_await NextFrame{};
+    }
+    Show(chapterTextSingle, false);
+    if (chapterText) chapterText->text = LanguageManager::Localize("tutorialChapter1");
+    Show(chapterText, true);
+}
+
+void TutorialManager::Update() {
+    if (handMoving && mouseImage) {
+        // Per frame at the physics step's length: the hand moves while the stage is frozen.
+        mouseImage->anchoredPosition.x -= HAND_SPEED * Time::FIXED_DELTA_TIME;
+        if (mouseImage->anchoredPosition.x < mouseImageStartPoint.x - HAND_TRAVEL)
+            mouseImage->anchoredPosition = Vector2(mouseImageStartPoint);
+    }
+    if (isTutorialOngoing && !tutorialPhasing && Input::GetPointerDown()) tapCheck = true;
+    if (Input::GetPointerUp() && tapCheck) {
+        ClosePhase();
+        tapCheck = false;
+    }
+}
+
+void TutorialManager::ClosePhase() {
+    Time::timeScale = 1;
+    isTutorialOngoing = false;
+    Show(tutorialCanvas, false);
+    switch (phase) {
+        case 0:
+            Show(tutorialText, false);
+            Show(mouseImage, false);
+            handMoving = false;
+            phase = 1;
+            OpenNextPhaseLater();
+            break;
+        case 1:
+            Show(healthTutorial, false);
+            Show(staminaTutorial, false);
+            Show(tutorialText, false);
+            Show(tutorialText2, true);
+            // The line stays a moment over the fight, then goes.
+            Invoke("HideTutorialText2", 4, [this] { Show(tutorialText2, false); });
+            phase = 2;
+            // A ten-stage chapter needs no explanation of its shape.
+            if (RemoteConfigManager::is10Stage)
+                EndTutorial();
+            else
+                OpenNextPhaseLater();
+            break;
+        default:
+            EndTutorial();
+            break;
+    }
+    PublishGate();
+}
+
+void TutorialManager::OpenNextPhaseLater() {
+    Invoke("IterateTutorialState", PHASE_GAP, [this] { IterateTutorialState(); });
+}
+
+void TutorialManager::EndTutorial() {
+    isTutorialOn = false;
+}
+
+// ---- layout ---------------------------------------------------------------------------------------------
+
+namespace {
+// A pointing hand: palm, four fingers folded, the index stretched up-left.
+void DrawHand(Mesh& m) {
+    Color skin = Color::Hex(0xF1C7A0), edge = Color::Hex(0x8A5A3C);
+    shapes::Capsule(m, {0.36f, 0.86f}, {0.44f, 0.48f}, 0.085f, edge);
+    shapes::Capsule(m, {0.36f, 0.86f}, {0.44f, 0.48f}, 0.065f, skin);
+    shapes::RoundedRect(m, {0.34f, 0.1f}, {0.82f, 0.56f}, 0.14f, edge);
+    shapes::RoundedRect(m, {0.36f, 0.12f}, {0.8f, 0.54f}, 0.12f, skin);
+    for (int i = 0; i < 3; ++i) {
+        float x = 0.5f + 0.11f * static_cast<float>(i);
+        shapes::Circle(m, {x, 0.55f}, 0.06f, edge, 16);
+        shapes::Circle(m, {x, 0.55f}, 0.045f, skin, 16);
+    }
+    shapes::Circle(m, {0.36f, 0.9f}, 0.1f, Color(1, 1, 1, 0.35f), 24);  // the touch
+}
+
+// An explanation under a bar: a panel with a text and a notch pointing up at the bar.
+GameObject* CreateBarNote(Transform* parent, const char* name, const char* key, float x) {
+    Image* box = ui::CreatePanel(parent, name, {{0, 1}, {x, -140}, {430, 170}}, palette::PAPER, 24);
+    box->raycastTarget = false;
+    auto* notch =
+        ui::CreateRect(&box->transform(), "Notch", {{0, 1}, {60, 26}, {50, 30}})->AddComponent<Image>();
+    notch->shape = ImageShape::Mesh;
+    notch->raycastTarget = false;
+    const Vector2 tip[] = {{0, 0}, {1, 0}, {0.5f, 1}};
+    shapes::Polygon(notch->sprite, tip, palette::PAPER);
+    Text* text =
+        ui::CreateLabel(&box->transform(), "Text", "", {{0.5f, 0.5f}, {}, {390, 150}}, 32, palette::INK);
+    ui::SetKey(text, key);
+    box->gameObject->SetActive(false);
+    return box->gameObject;
+}
+}  // namespace
+
+TutorialManager* BuildTutorial(Scene& scene) {
+    GameObject* canvas = ui::CreateCanvas(scene, "TutorialCanvas", 15);
+    Transform* root = &canvas->transform;
+    auto* m = canvas->AddComponent<TutorialManager>();
+
+    // The overlay only dims; touches pass through to the bow, which phase 0 teaches.
+    GameObject* overlay = ui::CreateStretched(root, "TutorialOverlay");
+    auto* dim = overlay->AddComponent<Image>();
+    dim->color = Color::Hex(0x10131B, 0.45f);
+    dim->raycastTarget = false;
+    overlay->SetActive(false);
+    m->tutorialCanvas = overlay;
+    Transform* o = &overlay->transform;
+
+    m->tutorialText =
+        ui::CreateLabel(o, "TutorialText", "", {{0.5f, 1}, {0, -380}, {1300, 130}}, 56, palette::PAPER);
+    m->tutorialText->bold = true;
+    m->tutorialText->outline = true;
+    auto* hand = ui::CreateRect(o, "MouseImage", {{0.5f, 0.5f}, {260, -80}, {200, 200}});
+    auto* handImage = hand->AddComponent<Image>();
+    handImage->shape = ImageShape::Mesh;
+    handImage->raycastTarget = false;
+    DrawHand(handImage->sprite);
+    hand->SetActive(false);
+    m->mouseImage = hand->GetComponent<RectTransform>();
+
+    m->healthTutorial = CreateBarNote(o, "HealthTutorial", "tutorialHealth", 40);
+    m->staminaTutorial = CreateBarNote(o, "StaminaTutorial", "tutorialStamina", 500);
+
+    m->chapterTextSingle = ui::CreateLabel(o, "ChapterTextSingle", "", {{0.5f, 0.5f}, {0, 60}, {1400, 200}},
+                                           40, palette::ACCENT);
+    m->chapterTextSingle->bold = true;
+    m->chapterTextSingle->outline = true;
+    ui::SetKey(m->chapterTextSingle, "tutorialChapterTitle", true);
+    m->chapterTextSingle->gameObject->SetActive(false);
+    m->chapterText =
+        ui::CreateLabel(o, "ChapterText", "", {{0.5f, 0.5f}, {0, -140}, {1300, 300}}, 50, palette::PAPER);
+    m->chapterText->outline = true;
+    m->chapterText->gameObject->SetActive(false);
+
+    // Outside the overlay: it shows over the fight after the bars phase.
+    m->tutorialText2 =
+        ui::CreateLabel(root, "TutorialText2", "", {{0.5f, 1}, {0, -260}, {1300, 100}}, 52, palette::PAPER);
+    m->tutorialText2->bold = true;
+    m->tutorialText2->outline = true;
+    ui::SetKey(m->tutorialText2, "tutorialText2");
+    m->tutorialText2->gameObject->SetActive(false);
+    return m;
+}
