@@ -40,6 +40,9 @@ struct HostOptions {
     std::vector<InputEvent> input;
     std::vector<Screenshot> screenshots;
     std::string title = "Quiver";
+    /// Headless only: nothing will ever be drawn (no screenshots, none asked for later), so effects that
+    /// only change the picture (the cloak's cloth) need not be simulated. The game's state is the same.
+    bool neverDraws = false;
 };
 
 class Host {
@@ -60,6 +63,8 @@ class Host {
     Graphics* graphics() { return gfx.get(); }
     const HostOptions& Options() const { return options; }
     bool IsHeadless() const { return options.headless; }
+    /// True while a host runs that never draws (HostOptions::neverDraws); picture-only effects rest.
+    static bool NeverDraws() { return neverDrawing; }
 
   private:
     Host() = default;
@@ -74,6 +79,7 @@ class Host {
     size_t nextShot = 0;
     std::vector<InputEvent> injected;
     unsigned long long lastTicks = 0;
+    static inline bool neverDrawing = false;
 };
 
 }  // namespace platform
