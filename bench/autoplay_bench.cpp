@@ -33,6 +33,7 @@ void BM_AutoplayChapter(benchmark::State& state) {
         std::filesystem::remove_all(dir);
         AppOptions o;
         o.host.headless = true;
+        o.host.neverDraws = true;  // as the simulator's workers run
         o.seed = 5;
         o.dataDir = dir.string();
         auto app = std::make_unique<App>(o);
