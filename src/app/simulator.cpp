@@ -151,6 +151,7 @@ int PlayCareer(const StudyOptions& o, int career, const std::string& workDir,
     const int seed = CareerSeed(o.seed, career);
     AppOptions options;
     options.host.headless = true;
+    options.host.neverDraws = true;
     options.seed = seed;
     options.dataDir = workDir;
     // Careers measure the game's balance: no advertisement interrupts a run or pays a reward.

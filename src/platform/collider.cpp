@@ -35,7 +35,7 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::SyncToTransform() {
-    if (body) body->SetTransform(transform().position(), transform().rotation());
+    if (body) body->MoveTo(transform().position(), transform().rotation());
 }
 
 void Collider2D::LateUpdate() {

@@ -1,5 +1,6 @@
 #include "platform/effects.h"
 
+#include "platform/host.h"
 #include "platform/time.h"
 
 namespace platform {
@@ -38,6 +39,7 @@ float LightningEffect::TimeDelta() {
 }
 
 void ClothEffect::Update() {
+    if (Host::NeverDraws()) return;  // the cloth moves nothing but the picture
     cloth.SetTopEdge(transform().TransformPoint(Vector3(topLeft)),
                      transform().TransformPoint(Vector3(topRight)));
     cloth.Step(Time::deltaTime);

@@ -1,6 +1,8 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -46,11 +48,47 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
+namespace {
+bool Same(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool Same(Vector3 a, Vector3 b) {
+    return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z);
+}
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
+    const WorldCache* up = parentTransform ? &parentTransform->World() : nullptr;
+    const uint64_t upStamp = up ? up->stamp : 0;
+    if (cache.stamp != 0 && cache.parent == parentTransform && cache.parentStamp == upStamp &&
+        Same(cache.localPosition, localPosition) && Same(cache.localRotation, localRotation) &&
+        Same(cache.localScale, localScale))
+        return cache;
+    if (!up) {
+        cache.position = localPosition;
+        cache.rotation = localRotation;
+    } else {
+        Vector3 ps = parentTransform->lossyScale();
+        float mirror = ps.x * ps.y < 0 ? -1.0f : 1.0f;  // a mirrored parent turns its children the other way
+        cache.rotation = up->rotation + mirror * localRotation;
+        Vector2 scaled{localPosition.x * ps.x, localPosition.y * ps.y};
+        Vector2 rotated{scaled.x * up->cos - scaled.y * up->sin, scaled.x * up->sin + scaled.y * up->cos};
+        cache.position = {up->position.x + rotated.x, up->position.y + rotated.y,
+                          up->position.z + localPosition.z * ps.z};
+    }
+    cache.cos = std::cos(cache.rotation * DEG2RAD);
+    cache.sin = std::sin(cache.rotation * DEG2RAD);
+    cache.parent = parentTransform;
+    cache.parentStamp = upStamp;
+    cache.localPosition = localPosition;
+    cache.localRotation = localRotation;
+    cache.localScale = localScale;
+    cache.stamp = ++lastStamp;
+    return cache;
+}
+
 float Transform::rotation() const {
-    if (!parentTransform) return localRotation;
-    Vector3 ps = parentTransform->lossyScale();
-    float mirror = ps.x * ps.y < 0 ? -1.0f : 1.0f;  // a mirrored parent turns its children the other way
-    return parentTransform->rotation() + mirror * localRotation;
+    return World().rotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {
@@ -65,10 +103,10 @@ void Transform::SetRotation(float worldDegrees) {
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 s = lossyScale();
+    const WorldCache& w = World();
     Vector2 scaled{local.x * s.x, local.y * s.y};
-    Vector2 rotated = scaled.Rotated(rotation());
-    Vector3 p = position();
-    return {p.x + rotated.x, p.y + rotated.y, p.z + local.z * s.z};
+    Vector2 rotated{scaled.x * w.cos - scaled.y * w.sin, scaled.x * w.sin + scaled.y * w.cos};
+    return {w.position.x + rotated.x, w.position.y + rotated.y, w.position.z + local.z * s.z};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
@@ -80,7 +118,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 }
 
 Vector3 Transform::position() const {
-    return parentTransform ? parentTransform->TransformPoint(localPosition) : localPosition;
+    return World().position;
 }
 
 void Transform::SetPosition(Vector3 world) {

@@ -2,6 +2,7 @@
 // Objects, transforms and components: the scene model every game class is written against.
 // A scene owns its objects; game code holds plain pointers to objects of live scenes and never news or
 // deletes them. Destruction is deferred to the end of the frame, so pointers stay valid within a frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -47,9 +48,27 @@ class Transform {
 
   private:
     friend class GameObject;
+    /// The world pose as last computed, with what it was computed from. The local fields are public and
+    /// written directly, so the pose is checked against them (and the parent's pose) on every read and
+    /// recomputed only when something up the chain changed; the result is the same number either way.
+    struct WorldCache {
+        uint64_t stamp = 0;  // unique per computation; 0: never computed
+        uint64_t parentStamp = 0;
+        const Transform* parent = nullptr;
+        Vector3 localPosition{};
+        float localRotation = 0;
+        Vector3 localScale{};
+        Vector3 position{};
+        float rotation = 0;
+        float cos = 1, sin = 0;  // of the world rotation, as Vector2::Rotated takes them
+    };
+    const WorldCache& World() const;
+
     GameObject* owner = nullptr;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;
+    mutable WorldCache cache;
+    static inline uint64_t lastStamp = 0;
 };
 
 /// Base of everything attached to a GameObject.

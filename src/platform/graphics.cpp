@@ -104,6 +104,7 @@ struct Graphics::Impl {
     SDL_Surface* atlas = nullptr;
     SDL_Texture* atlasTexture = nullptr;
     bool atlasDirty = false;
+    bool atlasFailed = false;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     std::unordered_map<uint64_t, Glyph> glyphs;
     std::unordered_map<int, TTF_Font*> fonts;       // key: font index * 1000 + size
@@ -130,15 +131,6 @@ struct Graphics::Impl {
             return false;
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        atlas = SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIZE, ATLAS_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
-        atlasTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                         ATLAS_SIZE, ATLAS_SIZE);
-        if (!atlas || !atlasTexture) {
-            log::Error("Glyph atlas could not be made: {}", SDL_GetError());
-            return false;
-        }
-        SDL_FillRect(atlas, nullptr, 0);
-        SDL_SetTextureBlendMode(atlasTexture, SDL_BLENDMODE_BLEND);
         sdlVertices.reserve(1 << 16);
         lines.reserve(64);
         glyphs.reserve(1024);
@@ -167,6 +159,24 @@ struct Graphics::Impl {
         return primary;
     }
 
+    /// The atlas is made on the first glyph drawn into it: a run that never shows text (the simulator)
+    /// never pays for its 2048 x 2048 pixels. False (and logged once) when it cannot be made.
+    bool EnsureAtlas() {
+        if (atlas && atlasTexture) return true;
+        if (atlasFailed) return false;
+        atlas = SDL_CreateRGBSurfaceWithFormat(0, ATLAS_SIZE, ATLAS_SIZE, 32, SDL_PIXELFORMAT_RGBA32);
+        atlasTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         ATLAS_SIZE, ATLAS_SIZE);
+        if (!atlas || !atlasTexture) {
+            log::Error("Glyph atlas could not be made: {}; text is not drawn", SDL_GetError());
+            atlasFailed = true;
+            return false;
+        }
+        SDL_FillRect(atlas, nullptr, 0);
+        SDL_SetTextureBlendMode(atlasTexture, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+
     const Glyph* GetGlyph(char32_t cp, bool bold, int size) {
         uint64_t key = (static_cast<uint64_t>(bold) << 60) | (static_cast<uint64_t>(size) << 32) | cp;
         auto it = glyphs.find(key);
@@ -178,7 +188,8 @@ struct Graphics::Impl {
         int minx, maxx, miny, maxy, adv;
         if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
         if (cp != ' ' && cp != '\t') {
-            SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+            SDL_Surface* s =
+                EnsureAtlas() ? TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255}) : nullptr;
             if (s) {
                 if (shelfX + s->w + 2 > ATLAS_SIZE) {
                     shelfX = 0;
@@ -217,6 +228,7 @@ struct Graphics::Impl {
         for (const auto& b : list.batches) {
             if (b.indexCount <= 0) continue;
             SDL_Texture* tex = b.texture == 0 ? atlasTexture : nullptr;
+            if (b.texture == 0 && !tex) continue;  // text without an atlas is not drawn (the error is logged)
             SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()),
                                list.indices.data() + b.firstIndex, b.indexCount);
         }
@@ -246,7 +258,7 @@ struct Graphics::Impl {
     }
 
     void Upload() {
-        if (!atlasDirty) return;
+        if (!atlasDirty || !atlasTexture) return;
         SDL_UpdateTexture(atlasTexture, nullptr, atlas->pixels, atlas->pitch);
         atlasDirty = false;
     }

@@ -84,6 +84,7 @@ struct Host::Window {
 };
 
 Host::~Host() {
+    if (options.neverDraws) neverDrawing = false;
     gfx.reset();
     window.reset();
 }
@@ -91,6 +92,8 @@ Host::~Host() {
 std::unique_ptr<Host> Host::Create(const HostOptions& options) {
     std::unique_ptr<Host> host(new Host());
     host->options = options;
+    host->options.neverDraws = options.headless && options.neverDraws && options.screenshots.empty();
+    neverDrawing = host->options.neverDraws;
     std::stable_sort(host->options.input.begin(), host->options.input.end(),
                      [](auto& a, auto& b) { return a.time < b.time; });
     std::stable_sort(host->options.screenshots.begin(), host->options.screenshots.end(),
@@ -260,6 +263,10 @@ bool Host::Step(Engine& engine) {
 }
 
 bool Host::SaveScreenshot(Engine& engine, const std::string& path) {
+    if (options.neverDraws) {
+        log::Error("Screenshot {} refused: this session was started never to draw", path);
+        return false;
+    }
     engine.Render(*gfx);
     return gfx->SavePng(path);
 }

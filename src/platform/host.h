@@ -41,6 +41,9 @@ struct HostOptions {
     std::vector<InputEvent> input;
     std::vector<Screenshot> screenshots;
     std::string title = "Quiver";
+    /// Headless only: nothing will ever be drawn (no screenshots, none asked for later), so effects that
+    /// only change the picture (the cloak's cloth) need not be simulated. The game's state is the same.
+    bool neverDraws = false;
 };
 
 class Host {
@@ -69,6 +72,8 @@ class Host {
     bool IsHeadless() const { return options.headless; }
     /// 0, or 1 when a screenshot asked for on the command line could not be written.
     int ExitCode() const { return failedScreenshots > 0 ? 1 : 0; }
+    /// True while a host runs that never draws (HostOptions::neverDraws); picture-only effects rest.
+    static bool NeverDraws() { return neverDrawing; }
 
   private:
     Host() = default;
@@ -85,6 +90,7 @@ class Host {
     std::vector<InputEvent> injected;
     unsigned long long lastTicks = 0;
     bool focused = true;
+    static inline bool neverDrawing = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/log.h"
@@ -295,6 +296,19 @@ void Body::SetRotation(float degrees) {
 }
 void Body::SetTransform(Vector2 position, float degrees) {
     body->SetTransform(ToB2(position), degrees * DEG2RAD);
+}
+bool Body::MoveTo(Vector2 position, float degrees) {
+    const b2Vec2 p = ToB2(position);
+    const float angle = degrees * DEG2RAD;
+    // Bit for bit: the same pose teleported again leaves a static or kinematic body exactly as it is (its
+    // centre is its origin). A dynamic body's centre is recomputed by a teleport, so it always moves.
+    const b2Vec2 at = body->GetPosition();
+    if (body->GetType() != b2_dynamicBody && std::bit_cast<uint32_t>(at.x) == std::bit_cast<uint32_t>(p.x) &&
+        std::bit_cast<uint32_t>(at.y) == std::bit_cast<uint32_t>(p.y) &&
+        std::bit_cast<uint32_t>(body->GetAngle()) == std::bit_cast<uint32_t>(angle))
+        return false;
+    body->SetTransform(p, angle);
+    return true;
 }
 Vector2 Body::GetVelocity() const {
     return FromB2(body->GetLinearVelocity());

@@ -133,6 +133,11 @@ class Body {
     void SetPosition(Vector2 position);
     void SetRotation(float degrees);
     void SetTransform(Vector2 position, float degrees);
+    /// Teleports the body like SetTransform unless it is static or kinematic and stands exactly there
+    /// already; false when it did not move.
+    /// Moving a body recomputes its bounds and its broadphase place, so a pose that did not change costs
+    /// nothing.
+    bool MoveTo(Vector2 position, float degrees);
     Vector2 GetVelocity() const;
     void SetVelocity(Vector2 velocity);
     /// Degrees per second, counter-clockwise positive.

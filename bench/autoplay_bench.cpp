@@ -1,0 +1,104 @@
+// The balance simulator's cost: a whole chapter played by the autoplay archer without drawing, in one
+// worker. Reports simulated game time per wall second (the simulator's speed-up over real time) and the
+// mean cost of a 60 Hz frame; and the start of an app that never draws.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/app.h"
+#include "autoplay/autoplay_archer.h"
+#include "autoplay/run_observer.h"
+#include "flow/master_manager.h"
+#include "items/loot_manager.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "save/save_load_manager.h"
+#include "ui/ui_manager.h"
+
+using namespace platform;
+
+namespace {
+
+/// One chapter from the menu's Play to the results. `geared` wears a level-20 epic set and plays all
+/// twenty stages; a fresh player falls half-way.
+void BM_AutoplayChapter(benchmark::State& state) {
+    log::SetQuiet(true);
+    const bool geared = state.range(0) != 0;
+    auto dir = std::filesystem::temp_directory_path() / "quiver-bench-autoplay";
+    double gameSeconds = 0, wallSeconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        AppOptions o;
+        o.host.headless = true;
+        o.host.neverDraws = true;  // as the simulator's workers run
+        o.seed = 5;
+        o.dataDir = dir.string();
+        auto app = std::make_unique<App>(o);
+        app->RunUntil(
+            [] {
+                return UIManager::instance && UIManager::instance->isReady &&
+                       !MasterManager::instance->IsSwitching();
+            },
+            30);
+        if (geared) {
+            auto& items = SaveLoadManager::instance->playerItemData;
+            for (ItemType type : {ItemType::BOW, ItemType::CLOAK, ItemType::HAT, ItemType::ARMBAND})
+                items.EquipItem(LootManager::GetItem(20, type, ItemRarity::EPIC));
+        }
+        AutoplaySettings settings;
+        settings.skill = 1;
+        AutoplayArcher archer(settings);
+        RunObserver observer;
+        const double startGame = Time::unscaledTime;
+        const long startFrame = Time::frameCount;
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        while (Time::unscaledTime - startGame < 3600) {
+            archer.Step(app->host());
+            app->Frame();
+            observer.Step();
+            if (observer.TakeFinished()) break;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += Time::unscaledTime - startGame;
+        frames += Time::frameCount - startFrame;
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    state.counters["us_per_frame"] = 1e6 * wallSeconds / static_cast<double>(frames);
+    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AutoplayChapter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+/// Process-level start: the app built to its first frame, headless, nothing drawn.
+void BM_HeadlessStartWithoutDrawing(benchmark::State& state) {
+    log::SetQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / "quiver-bench-start";
+    for (auto _ : state) {
+        AppOptions o;
+        o.host.headless = true;
+        o.seed = 1;
+        o.dataDir = dir.string();
+        App app(o);
+        app.Frame();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessStartWithoutDrawing)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
