@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -12,14 +13,24 @@
 #include "waves/spawn_data.h"
 
 namespace {
+// A private resource folder for the table, removed when the fuzzer exits.
+struct Folder {
+    std::string path;
+    Folder() {
+        // Memory-backed when the system has it: the target writes a file per input.
+        path = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/quiver-fuzz-XXXXXX"
+                                                         : "/tmp/quiver-fuzz-XXXXXX";
+        if (mkdtemp(path.data()) == nullptr) std::abort();
+        platform::Resources::SetRoot(path);
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 const std::string& Root() {
-    static const std::string root = [] {
-        std::string pattern = "/tmp/quiver-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        platform::Resources::SetRoot(pattern);
-        return pattern;
-    }();
-    return root;
+    static const Folder folder;
+    return folder.path;
 }
 }  // namespace
 

@@ -27,7 +27,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
   dict=()
-  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="$PWD/fuzz/$t.dict")
   (cd "$out" && "./$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="./$t-" \
     "${dict[@]}" "corpus/$t" 2>"$t.log") || { tail -40 "$out/$t.log"; echo "$t: CRASH" >&2; exit 1; }
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$')

@@ -16,11 +16,8 @@ fi
 
 jobs="${QUIVER_JOBS:-$(nproc)}"  # CI uses every core; a shared machine may ask for fewer
 QUIVER_DEPS_EXTRA="clang libclang-rt-14-dev" bash scripts/deps.sh
-# -O1 with line tables keeps the build quick and the reports readable; the fuzz targets come along (the
-# same instrumentation), so that CI's fuzz smoke run needs no third build.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DQUIVER_SANITIZE=ON -DQUIVER_FUZZ=ON \
-  -DQUIVER_BENCH=OFF >/dev/null
+  -DQUIVER_SANITIZE=ON -DQUIVER_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

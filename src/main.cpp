@@ -130,12 +130,12 @@ int main(int argc, char** argv) {
     if (!inputFile.empty()) {
         if (!command_line::CheckInputFile(inputFile, error)) return refuse();
         std::ifstream in(inputFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in && !in.eof()) {
+        if (!in) {
             std::fprintf(stderr, "Input script %s cannot be read\n", inputFile.c_str());
             return 2;
         }
+        std::stringstream text;
+        text << in.rdbuf();
         if (!platform::ParseInputScript(text.str(), options.host.input, error)) {
             std::fprintf(stderr, "Input script %s, %s\n", inputFile.c_str(), error.c_str());
             return 2;

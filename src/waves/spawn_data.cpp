@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "save/player_data.h"
 
 namespace {
 bool ParseInt(std::string_view s, int& out) {
@@ -52,6 +53,12 @@ int EnemySpawnData::FirstSpawnPoint() const {
     if (dot == std::string::npos || !ParseInt(std::string_view(firstSpawnString).substr(0, dot), c) ||
         !ParseInt(std::string_view(firstSpawnString).substr(dot + 1), s)) {
         platform::log::Error("Spawn row has a bad first spawn \"{}\"", firstSpawnString);
+        return -1;
+    }
+    // A chapter the game can reach and a stage of a chapter: the point must fit 100 x C + S.
+    if (c < 0 || c > PlayerData::MAX_CHAPTER || s < 0 || s > 20) {
+        platform::log::Error("Spawn row has a first spawn \"{}\" outside the chapters and stages",
+                             firstSpawnString);
         return -1;
     }
     return 100 * c + s;

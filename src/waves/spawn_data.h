@@ -23,7 +23,8 @@ struct EnemySpawnData {
 
     bool IsElite() const { return difficultyType == EnemyDifficultyType::ELITE; }
     bool IsBoss() const { return difficultyType == EnemyDifficultyType::BOSS; }
-    /// 100 × C + S of `firstSpawnString`, or -1 (logged) when it is not two decimal integers around ".".
+    /// 100 × C + S of `firstSpawnString`, or -1 (logged) when it is not two decimal integers around ".",
+    /// or names a chapter beyond PlayerData::MAX_CHAPTER or a stage beyond 20.
     int FirstSpawnPoint() const;
 };
 

@@ -289,7 +289,7 @@ class ResumedHealthTest : public PlayerTest,
                           public ::testing::WithParamInterface<std::pair<double, double>> {};
 
 TEST_P(ResumedHealthTest, AResumedRunStartsWithItsStoredHealthNeverAboveTheMaximum) {
-    const auto [stored, expected] = GetParam();
+    const double stored = GetParam().first, expected = GetParam().second;
     beforePlayer = [stored] { SaveLoadManager::instance->playerData.currentHp = stored; };
     Boot();
     EXPECT_DOUBLE_EQ(player->maxHp, 100);

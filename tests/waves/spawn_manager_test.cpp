@@ -142,6 +142,19 @@ TEST(SpawnTable, BadRowsAreSkippedAndTheRestLoads) {
     EXPECT_TRUE(SpawnData::Load("NoSuchTable").enemySpawnData.empty());
 }
 
+TEST(SpawnTable, AFirstSpawnPointIsAChapterAndAStageTheGameCanReach) {
+    const std::pair<const char*, int> cases[] = {
+        {"1.1", 101},   {"2.3", 203},          {"1000.20", 100020}, {"0.0", 0},
+        {"1001.1", -1}, {"1.21", -1},          {"-1.5", -1},        {"1789921712.8", -1},
+        {"1.-2", -1},   {"99999999999.1", -1}, {"1.", -1},          {"", -1},
+    };
+    for (const auto& [text, point] : cases) {
+        EnemySpawnData row;
+        row.firstSpawnString = text;
+        EXPECT_EQ(row.FirstSpawnPoint(), point) << text;
+    }
+}
+
 TEST_F(SpawnStage, ElitesAreDueAtEvenlySpacedBudgetThresholds) {
     Boot();
     struct Case {
