@@ -61,8 +61,8 @@ Transform* AddFrame(Transform* canvas, const char* name, float y) {
 }  // namespace
 
 ResourceBars* BuildResourceBars(Transform* canvas) {
-    Transform* hpFrame = AddFrame(canvas, "HealthBar", -40);
-    Transform* energyFrame = AddFrame(canvas, "StaminaBar", -78);
+    Transform* hpFrame = AddFrame(canvas, "HealthBar", ResourceBars::TOP);
+    Transform* energyFrame = AddFrame(canvas, "StaminaBar", ResourceBars::TOP - 38);
     RectTransform* hp = AddFill(hpFrame, "HealthFill", palette::HEALTH);
     // The stamina fill is pale under the preview, so that what the drawn shot would spend shows pale.
     RectTransform* energy = AddFill(energyFrame, "StaminaFill", Color::Hex(0xBFE9F5));

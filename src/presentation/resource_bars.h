@@ -7,6 +7,10 @@
 class ResourceBars : public platform::Behaviour {
   public:
     static constexpr float BAR_WIDTH = 900, BAR_HEIGHT = 12;
+    /// Top of the health bar, in canvas units from the top: below the advertisement banner at the top left.
+    static constexpr float TOP = -140;
+    /// Where the stage interface below the bars (the relic grid) may start.
+    static constexpr float BOTTOM = TOP - 110;
     double currentHp = 0, maxHp = 0;
     double currentEnergy = 0, maxEnergy = 100;
     platform::RectTransform* hpRect = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/palette.h"
+#include "presentation/resource_bars.h"
 #include "presentation/sound_manager.h"
 #include "presentation/ui_factory.h"
 #include "progression/relic_catalogue.h"
@@ -412,7 +413,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     shapes::RoundedRect(sign->sprite, {0.6f, 0.05f}, {0.88f, 0.95f}, 0.08f, palette::INK);
 
     // Relic grid: under the health and stamina bars, growing to the right and down.
-    GameObject* gridObj = ui::CreateRect(root, "RelicGrid", {{0, 1}, {GRID_LEFT, -150}, {1300, 240}});
+    GameObject* gridObj =
+        ui::CreateRect(root, "RelicGrid", {{0, 1}, {GRID_LEFT, ResourceBars::BOTTOM}, {1300, 240}});
     auto* gridRt = gridObj->GetComponent<RectTransform>();
     gridRt->pivot = {0, 1};
     m->grid = gridRt;
