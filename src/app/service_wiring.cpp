@@ -16,6 +16,7 @@
 #include "ui/ingame_ui_manager.h"
 #include "ui/leaderboard_overlay.h"
 #include "ui/rate_popup.h"
+#include "ui/ui_manager.h"
 
 using namespace platform;
 
@@ -91,5 +92,7 @@ void AddServiceManagers(Scene& scene) {
         config->onValuesRead.Subscribe([] {
             if (MasterManager::instance)
                 MasterManager::instance->rateStageInterval = RemoteConfigManager::rateUsInterval;
+            // The chapter's stage label depends on the stage count just read.
+            if (UIManager* menu = UIManager::instance) menu->UpdateChapter(menu->chapterNo);
         });
 }
