@@ -8,12 +8,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "alloc_counter.h"
 #include "app/app.h"
 #include "app/game_manager.h"
 #include "combat/player_manager.h"
 #include "enemies/warlock.h"
 #include "flow/master_manager.h"
+#include "frame_timer.h"
 #include "save/save_load_manager.h"
 #include "ui/ui_manager.h"
 #include "waves/spawn_manager.h"
@@ -54,26 +54,11 @@ void BM_BossFightFrame(benchmark::State& state) {
     player->maxHp = player->currentHp = 1e12;  // the fight must not end the run
     boss->currentHp = boss->finalMaxHp = 1e12;
     for (int i = 0; i < 3600; ++i) app.Frame();
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    size_t allocs = 0;
-    long frames = 0;
+    bench::FrameTimer timer(1 << 16);
     for (auto _ : state) {
-        size_t before = bench::AllocationCount();
-        auto t0 = std::chrono::steady_clock::now();
-        app.Frame();
-        auto t1 = std::chrono::steady_clock::now();
-        allocs += bench::AllocationCount() - before;
-        if (micros.size() < micros.capacity())
-            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        ++frames;
+        timer.Time([&] { app.Frame(); });
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max(1L, frames);
+    timer.Report(state);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BossFightFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();

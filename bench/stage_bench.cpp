@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "alloc_counter.h"
 #include "app/app.h"
 #include "app/game_manager.h"
 #include "combat/arrow.h"
@@ -17,6 +16,7 @@
 #include "combat/ragdoll.h"
 #include "enemies/warrior.h"
 #include "flow/master_manager.h"
+#include "frame_timer.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -108,10 +108,8 @@ void BM_BusyStageFrame(benchmark::State& state) {
         }
         app.Frame();
     }
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    size_t allocs = 0;
-    long frames = 0, since = 0;
+    bench::FrameTimer timer(1 << 16);
+    long since = 0;
     for (auto _ : state) {
         if (++since > RENEW_FRAMES) {  // renewed off the clock, after the last volley has landed
             state.PauseTiming();
@@ -120,21 +118,9 @@ void BM_BusyStageFrame(benchmark::State& state) {
             since = 0;
             state.ResumeTiming();
         }
-        size_t before = bench::AllocationCount();
-        auto t0 = std::chrono::steady_clock::now();
-        app.Frame();
-        auto t1 = std::chrono::steady_clock::now();
-        allocs += bench::AllocationCount() - before;
-        if (micros.size() < micros.capacity())
-            micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        ++frames;
+        timer.Time([&] { app.Frame(); });
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        state.counters["p50_us"] = micros[micros.size() / 2];
-        state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max(1L, frames);
+    timer.Report(state);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BusyStageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();
