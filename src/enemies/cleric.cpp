@@ -5,6 +5,7 @@
 #include "combat/player_manager.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -78,7 +79,7 @@ void Cleric::OnAnimationEvent(const EventKey& e) {
                                                  at + Vector3{0, 0.5f, 0});
     }
     Invoke("Hit", 0.1f, [this] { Hit(); });
-    // The cleric's lightning sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayClericLightning();
     ChangeState(State::Idle);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/random.h"
 #include "platform/renderer.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -24,7 +25,7 @@ void DarkOrb::Attack(bool isArrowHit) {
 }
 
 void DarkOrb::Hit() {
-    // The lightning sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayWitchLightning();
     PlayerManager* player = PlayerManager::instance;
     if (!player) return;
     player->GotHit(damage, DamageType::NORMAL, false, Color(0, 0, 0, 0));

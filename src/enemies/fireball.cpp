@@ -6,6 +6,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -77,7 +78,7 @@ void Fireball::Explode(bool isHit) {
         if (auto* trail = dynamic_cast<TrailEffect*>(fx)) trail->SetEmitting(false);
     }
     gameObject->SetActive(false);
-    // The fireball-hit sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayFireballHit();
     // The pool keeps the call (this object is inactive; its own timed calls still run).
     Invoke("DelayedPool", POOL_DELAY, [this] { DelayedPool(); });
 }

@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -99,7 +100,7 @@ void Kamikaze::Explode() {
         Die();
         ExplodeRagdoll(nullptr, {}, 0, {});
     }
-    // The kamikaze's blast sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayKamikazeExplosion();
 }
 
 void Kamikaze::Die() {

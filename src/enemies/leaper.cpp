@@ -5,6 +5,7 @@
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -52,7 +53,7 @@ void Leaper::ChangeState(State newState) {
             skeletonAnimation->state.SetAnimation("LeaperJumpAttack", false);
         }
         velocity = LEAP_VELOCITY;
-        // The leap sound plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayLeaperLeap();
     } else if (newState == State::Attacking) {
         if (skeletonAnimation) skeletonAnimation->state.AddAnimation("LeaperAttack", true, 0);
         if (old == State::Leaping) {
@@ -71,7 +72,7 @@ void Leaper::OnAnimationEvent(const EventKey& e) {
         if (!player) return;
         float angle = static_cast<float>(Random::Range(180, 220));
         player->GotHit(finalDamage, PlayerCenter(), angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
-        // The leaper's strike sound plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayLeaperAttack();
     }
 }
 

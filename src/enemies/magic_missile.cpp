@@ -8,6 +8,7 @@
 #include "enemies/warlock.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -41,7 +42,7 @@ void MagicMissile::OnHit() {
 }
 
 void MagicMissile::Explode() {
-    // The missile's burst sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayFireballHit();
     Vector3 at = transform().position();
     if (!PoolManager::instance) {
         gameObject->SetActive(false);

@@ -4,6 +4,7 @@
 #include "enemies/zombie.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -69,7 +70,7 @@ void Necromancer::ChangeState(State newState) {
 void Necromancer::OnAnimationEvent(const EventKey& e) {
     if (isDead || e.name != "SpawnZombies" || currentState != State::Summonning) return;
     SpawnZombie();
-    // The summoning sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayNecromancerSummon();
     ChangeState(State::Idle);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 
 using namespace platform;
@@ -45,7 +46,7 @@ void SetUniformScale(Transform* t, float s) {
 
 void Warlock::Start() {
     Enemy::Start();
-    // The teleport sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayWizardTeleport();
     if (Image* fill = RunState::Current().bossHpFill) fill->fillAmount = 1;
     if (Image* fill = RunState::Current().bossShieldFill) fill->fillAmount = 1;
     if (darkOrbContainer) darkOrbContainer->gameObject()->SetActive(false);
@@ -139,7 +140,7 @@ void Warlock::ChangeState(State newState) {
         if (PlayerManager::instance) PlayerManager::instance->DeactivateLaserEffect();
         if (laser) laser->gameObject->SetActive(false);
         if (laserEffect) laserEffect->Stop();
-        // The laser loop stops here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->StopLaserLoop();
     }
     if (currentState == State::SHADOWSTRIKE) FadeGlow(GLOW_ALPHA);
     RunState* run = RunState::Published();
@@ -149,7 +150,7 @@ void Warlock::ChangeState(State newState) {
             PlayOnce("ShadowStrike");
             break;
         case State::DARKORBS:
-            // The orbs' spawn sound plays here once the sound manager exists.
+            if (SoundManager::instance) SoundManager::instance->PlayDarkOrbsSpawn();
             shieldAmount = finalMaxHp * DARK_ORB_SHIELD_PERCENTAGE;
             UpdateBars();
             if (darkOrbContainer) {
@@ -165,7 +166,7 @@ void Warlock::ChangeState(State newState) {
             ChangeState(State::IDLE);
             break;
         case State::LASER:
-            // The laser loop starts here once the sound manager exists.
+            if (SoundManager::instance) SoundManager::instance->PlayLaserLoop();
             shieldAmount = finalMaxHp * LASER_SHIELD_PERCENTAGE;
             UpdateBars();
             laserPower = 1;
@@ -287,13 +288,16 @@ void Warlock::OnAnimationEvent(const EventKey& e) {
         }
     } else if (e.name == "shadowStrike") {
         if (v == 0) {
-            // The teleport sound plays here once the sound manager exists.
+            if (SoundManager::instance) SoundManager::instance->PlayWizardTeleport();
             SetGhost(true);
         } else if (v == 1) {
             SetGhost(false);
         } else if (v == 2) {
             if (slashEffect) slashEffect->Play();
-            // The phantom blade's swing and hit sounds play here once the sound manager exists.
+            if (SoundManager::instance) {
+                SoundManager::instance->PlayPhantombladeSwing();
+                SoundManager::instance->PlayPhantombladeHit();
+            }
             if (PlayerManager* player = PlayerManager::instance) {
                 Vector3 at =
                     player->centerPoint ? player->centerPoint->position() : player->transform().position();
@@ -325,7 +329,7 @@ void Warlock::ReleaseMissile() {
         missile->Initialize(side, finalDamage * MAGIC_MISSILE_DAMAGE_PERCENTAGE, this);
     side = -side;
     stateStartTime = Time::Now();
-    // The cast sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayMagicMissileCast();
 }
 
 void Warlock::Teleport(Vector3 relativePosition) {

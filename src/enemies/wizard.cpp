@@ -6,6 +6,7 @@
 #include "enemies/fireball.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 
 using namespace platform;
 
@@ -36,7 +37,7 @@ Routine Wizard::Tp(bool dontWait) {
 
 void Wizard::StartTeleport() {
     if (skeletonAnimation) skeletonAnimation->state.SetAnimation("WizardTpOut", false);
-    // The teleport sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayWizardTeleport();
 }
 
 void Wizard::Teleport() {
@@ -97,7 +98,7 @@ void Wizard::ThrowFb() {
     Vector2 dir = length > 1e-6f ? Vector2{d.x / length, d.y / length} : Vector2{-1, 0};
     fb->velocity = dir * fbSpeed;
     fb->damage = finalDamage;
-    // The fireball-cast sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayFireballCast();
 }
 
 void Wizard::OnAnimationEvent(const EventKey& e) {

@@ -13,6 +13,7 @@
 #include "items/loot_manager.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
@@ -151,7 +152,7 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
     Appear(resultCanvas, true, 1, 1.5f, 0.2f);
     co_await WaitForSeconds{1};
 
-    // The gold-appear sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayGoldAppear();
     Appear(goldCanvas, true, 1, 3.5f, 0.2f);
     co_await WaitForSeconds{0.5f};
 
@@ -172,7 +173,7 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
     if (item) {
         ShowItem(*item, item1Image, item1GlowImage);
         Appear(item1Canvas, true, 1, 3.5f, 0.2f);
-        // The item-appear sound plays here once the sound manager exists.
+        if (SoundManager::instance) SoundManager::instance->PlayItemAppear();
         co_await WaitForSeconds{1};
         if (bonusItemRect) bonusItemRect->anchoredPosition = {500, 0};
     }
@@ -183,6 +184,11 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
     auto fill = [this](double amount) {
         if (xpFill) xpFill->fillAmount = static_cast<float>(std::clamp(amount, 0.0, 1.0));
     };
+    auto endBarSound = [] {
+        if (!SoundManager::instance) return;
+        SoundManager::instance->PlayExperienceBarLoopEnd();
+        SoundManager::instance->StopExperienceBarLoop();
+    };
     if (currentLevel >= MAX_LEVEL) {
         fill(1);
         co_return;
@@ -191,7 +197,7 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
     int level = currentLevel;
     double shown = currentXP, remaining = xpGained;
     double target = PlayerData::GetNextLevelXP(level);
-    // The looping experience-bar sound starts here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayExperienceBarLoop();
     while (remaining > 0) {
         // Half the gain each second: any gain takes two seconds to show.
         double step = std::min(0.5 * xpGained * Time::deltaTime, remaining);
@@ -200,10 +206,11 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
         if (shown >= target) {
             shown -= target;
             level += 1;
-            // The level-up sound plays here once the sound manager exists.
+            if (SoundManager::instance) SoundManager::instance->PlayLevelUp();
             if (levelText) levelText->text = Localized("playerLevel", {std::to_string(level)});
             if (level >= MAX_LEVEL) {
                 fill(1);
+                endBarSound();
                 co_return;
             }
             target = PlayerData::GetNextLevelXP(level);
@@ -211,6 +218,7 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
         fill(shown / target);
         if (remaining > 0) co_await NextFrame{};
     }
+    endBarSound();
 }
 
 void GameOverManager::ShowItem(const Item& item, Image* icon, Image* glow) {

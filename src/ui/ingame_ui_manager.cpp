@@ -273,7 +273,7 @@ void IngameUIManager::ActivateRewardedResurection() {
     if (reviveTime + 1 >= RemoteConfigManager::playerReviveCount && SaveLoadManager::instance)
         SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
     if (countDown) countDown->text = std::to_string(static_cast<int>(REVIVE_COUNTDOWN) + 1);
-    // The countdown sound plays here once the sound manager exists.
+    if (SoundManager::instance) SoundManager::instance->PlayCountdown();
 }
 
 void IngameUIManager::Update() {

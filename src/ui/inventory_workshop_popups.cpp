@@ -2,6 +2,7 @@
 // shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
 #include "core/language_manager.h"
 #include "presentation/palette.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "ui/inventory_screen.h"
 #include "ui/menu_popup.h"
@@ -69,6 +70,7 @@ void InventoryScreen::FinishUpgrade(W result) {
         CloseUpgradePopup(false);
     else
         UpdateUpgradePanel();
+    if (SoundManager::instance) SoundManager::instance->PlayItemUpgrade();
 }
 
 void InventoryScreen::CloseUpgradePopup(bool closeCompletely) {
@@ -89,6 +91,7 @@ void InventoryScreen::OnDismantleSuccesful() {
     if (InventoryManager::DismantleItem(itemPopupItem)) {
         itemPopupItem.reset();
         UpdateInventorySlots();
+        if (SoundManager::instance) SoundManager::instance->PlayDismantleItem();
     }
 }
 
@@ -123,6 +126,7 @@ void InventoryScreen::OnDismantleAllPressed(ItemRarity rarity) {
 
 void InventoryScreen::DismantleAll() {
     InventoryManager::DismantleAll(ShownList(), dismantleRarity);
+    if (SoundManager::instance) SoundManager::instance->PlayDismantleItem();
     UpdateInventorySlots();
     dismantleAllPopup->Hide();
 }
@@ -161,6 +165,7 @@ void InventoryScreen::FinishReroll(W result) {
     UpdateRerollPopup();
     OnEquippedItemsUpdated();
     UpdateItemPopup();
+    if (SoundManager::instance) SoundManager::instance->PlayReroll();
 }
 
 void InventoryScreen::CloseRerollPopup(bool closeCompletely) {
@@ -196,6 +201,7 @@ void InventoryScreen::OnCraftItemPressed(int itemIndex) {
     const W result = InventoryManager::CraftItem(itemIndex, &made);
     if (result != W::Done) return ShowResult(result);
     lastCraftedItem = made;
+    if (SoundManager::instance) SoundManager::instance->PlayCraftItem();
     UpdateInventorySlots();
     if (!craftMenuExtended) {
         craftText->gameObject->SetActive(false);
@@ -248,10 +254,13 @@ void InventoryScreen::BlinkCraftButtonStop() {
 
 void InventoryScreen::OpenNotEnoughGoldPopup() {
     notEnoughGoldPopup->Show();
+    if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }
 void InventoryScreen::OpenNotEnoughShardPopup() {
     notEnoughShardPopup->Show();
+    if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }
 void InventoryScreen::OpenNotEnoughGemPopup() {
     notEnoughGemPopup->Show();
+    if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }

@@ -7,6 +7,7 @@
 #include "items/item_art.h"
 #include "platform/shapes.h"
 #include "presentation/palette.h"
+#include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
@@ -343,7 +344,10 @@ void UIManager::OnSoundSwitchPressed() {
 
 void UIManager::OnMusicSwitchPressed() {
     if (!SaveLoadManager::instance) return;
-    SaveLoadManager::instance->settingsData.isMusicOn = !SaveLoadManager::instance->settingsData.isMusicOn;
+    bool& on = SaveLoadManager::instance->settingsData.isMusicOn;
+    on = !on;
+    if (auto* sound = SoundManager::instance)
+        on ? sound->StartFadeInMenuBgLoop() : sound->StartFadeOutMenuBgLoop();
     UpdateSwitches();
     SaveLoadManager::instance->SaveSettingsData();
 }
