@@ -389,6 +389,11 @@ void Warlock::UpdateBars() {
 
 // ---- death ----------------------------------------------------------------------------------------------
 
+void Warlock::OnDisable() {
+    Enemy::OnDisable();
+    if (currentState == State::LASER && SoundManager::instance) SoundManager::instance->StopLaserLoop();
+}
+
 void Warlock::Die() {
     if (isDead) return;
     Character::Die();

@@ -107,6 +107,9 @@ class Warlock : public Enemy {
   protected:
     void Start() override;
     void Update() override;
+    /// A Warlock put away or unloaded mid-laser stops the laser's loop, which belongs to the persistent sound
+    /// manager and would otherwise play on.
+    void OnDisable() override;
 
   private:
     platform::Routine DeathRoutine();
