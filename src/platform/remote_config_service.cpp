@@ -1,7 +1,5 @@
 #include "platform/remote_config_service.h"
 
-#include <cmath>
-
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/time.h"
@@ -33,7 +31,7 @@ const char* DependencyStatusName(DependencyStatus status) {
 RemoteConfigService::RemoteConfigService(const ServiceSettings& settings, PrefsStore& store)
     : settings(settings), store(store) {
     nlohmann::json stored = LoadObject(store, ACTIVE_KEY);
-    if (stored.contains("values") && stored["values"].is_object()) active = stored["values"];
+    if (stored.contains("values") && stored["values"].is_object()) values.active = stored["values"];
     if (stored.contains("fetchTime") && stored["fetchTime"].is_number_integer())
         lastFetchTime = stored["fetchTime"].get<int64_t>();
     if (auto t = store.GetString(THROTTLE_KEY)) {
@@ -60,8 +58,8 @@ void RemoteConfigService::CheckDependencies(std::function<void(DependencyStatus)
     Later([done = std::move(done), s] { done(s); });
 }
 
-void RemoteConfigService::SetDefaults(nlohmann::json values, std::function<void()> done) {
-    defaults = values.is_object() ? std::move(values) : nlohmann::json::object();
+void RemoteConfigService::SetDefaults(nlohmann::json defaults, std::function<void()> done) {
+    values.defaults = defaults.is_object() ? std::move(defaults) : nlohmann::json::object();
     Later(std::move(done));
 }
 
@@ -85,16 +83,16 @@ void RemoteConfigService::Fetch(std::function<void(TaskOutcome)> done) {
     request.timeoutMs = settings.remoteConfigTimeoutMs;
     request.maxBytes = static_cast<size_t>(std::max(1, settings.remoteConfigMaxBytes));
     http.Send(std::move(request), [this, done = std::move(done)](const HttpResponse& r) {
-        nlohmann::json values;
+        nlohmann::json fetched;
         if (r.completed && r.status == 429) {
             long wait = r.retryAfterSeconds >= 0 ? r.retryAfterSeconds : DEFAULT_THROTTLE_SECONDS;
             throttledUntil = Now() + std::min(wait, MAX_THROTTLE_SECONDS);
             store.SetString(THROTTLE_KEY, std::to_string(throttledUntil));
             status = LastFetchStatus::Failure;
             reason = FetchFailureReason::Throttled;
-        } else if (r.completed && r.status == 200 && Parse(r.body, values)) {
+        } else if (r.completed && r.status == 200 && Parse(r.body, fetched)) {
             const int64_t now = Now();
-            store.SetString(FETCHED_KEY, nlohmann::json{{"values", values}, {"fetchTime", now}}.dump());
+            store.SetString(FETCHED_KEY, nlohmann::json{{"values", fetched}, {"fetchTime", now}}.dump());
             lastFetchTime = now;
             status = LastFetchStatus::Success;
             reason = FetchFailureReason::None;
@@ -118,51 +116,21 @@ void RemoteConfigService::Activate(std::function<void()> done) {
     // The values read switch over with the continuation, after this start has read its own.
     Later([this, fetched = std::move(fetched), done = std::move(done)]() mutable {
         if (fetched.contains("values") && fetched["values"].is_object())
-            active = std::move(fetched["values"]);
+            values.active = std::move(fetched["values"]);
         done();
     });
 }
 
-const nlohmann::json* RemoteConfigService::Find(const std::string& key) const {
-    if (auto it = active.find(key); it != active.end()) return &*it;
-    if (auto it = defaults.find(key); it != defaults.end()) return &*it;
-    return nullptr;
-}
-
 int64_t RemoteConfigService::GetLong(const std::string& key) const {
-    const double d = GetDouble(key);
-    if (!std::isfinite(d)) return 0;
-    if (d >= 9.2e18) return INT64_MAX;
-    if (d <= -9.2e18) return INT64_MIN;
-    const nlohmann::json* v = Find(key);
-    if (v && v->is_number_integer()) return v->get<int64_t>();
-    return static_cast<int64_t>(d);
+    return values.GetLong(key);
 }
 
 double RemoteConfigService::GetDouble(const std::string& key) const {
-    const nlohmann::json* v = Find(key);
-    if (!v) return 0;
-    if (v->is_number()) return v->get<double>();
-    if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
-    if (v->is_string()) {
-        const std::string& s = v->get_ref<const std::string&>();
-        char* end = nullptr;
-        double d = std::strtod(s.c_str(), &end);
-        return end && *end == '\0' && !s.empty() ? d : 0;
-    }
-    return 0;
+    return values.GetDouble(key);
 }
 
 bool RemoteConfigService::GetBool(const std::string& key) const {
-    const nlohmann::json* v = Find(key);
-    if (!v) return false;
-    if (v->is_boolean()) return v->get<bool>();
-    if (v->is_number()) return v->get<double>() != 0;
-    if (v->is_string()) {
-        const std::string& s = v->get_ref<const std::string&>();
-        return s == "true" || s == "1";
-    }
-    return false;
+    return values.GetBool(key);
 }
 
 }  // namespace platform

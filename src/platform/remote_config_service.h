@@ -12,6 +12,7 @@
 
 #include "platform/http_client.h"
 #include "platform/prefs.h"
+#include "platform/remote_config_values.h"
 #include "platform/service_settings.h"
 
 namespace platform {
@@ -59,12 +60,13 @@ class RemoteConfigService {
     int64_t GetLong(const std::string& key) const;
     double GetDouble(const std::string& key) const;
     bool GetBool(const std::string& key) const;
+    /// The active values and the registered defaults, as read.
+    const RemoteConfigValues& Values() const { return values; }
 
     /// The server's document as stored: false (nothing changes) unless it is a JSON object.
     static bool Parse(const std::string& body, nlohmann::json& out);
 
   private:
-    const nlohmann::json* Find(const std::string& key) const;
     static int64_t Now();
     /// Runs `fn` on the main thread at the next drain, unless this service is gone by then.
     void Later(std::function<void()> fn);
@@ -72,8 +74,7 @@ class RemoteConfigService {
     ServiceSettings settings;
     PrefsStore& store;
     HttpClient http;
-    nlohmann::json active = nlohmann::json::object();
-    nlohmann::json defaults = nlohmann::json::object();
+    RemoteConfigValues values;
     LastFetchStatus status = LastFetchStatus::Success;
     FetchFailureReason reason = FetchFailureReason::None;
     int64_t throttledUntil = 0;

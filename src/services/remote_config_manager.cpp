@@ -14,12 +14,12 @@ std::string UtcText(int64_t epochSeconds) {
     return Time::UtcText(epochSeconds, "%Y-%m-%d %H:%M:%S UTC");
 }
 
-int ReadInt(const RemoteConfigService& s, const char* key, int initial) {
+int ReadInt(const RemoteConfigValues& s, const char* key, int initial) {
     const int value = static_cast<int32_t>(static_cast<uint32_t>(s.GetLong(key)));
     return value < 1 ? initial : value;
 }
 
-float ReadPositiveFloat(const RemoteConfigService& s, const char* key, float initial) {
+float ReadPositiveFloat(const RemoteConfigValues& s, const char* key, float initial) {
     const float value = static_cast<float>(s.GetDouble(key));
     return !std::isfinite(value) || value <= 0 ? initial : value;
 }
@@ -59,7 +59,7 @@ nlohmann::json RemoteConfigManager::DefaultValues() {
     };
 }
 
-void RemoteConfigManager::ReadValues(const RemoteConfigService& s) {
+void RemoteConfigManager::ReadValues(const RemoteConfigValues& s) {
     adInterval = ReadInt(s, "adInterval_Android", 60);
     playerReviveCount = ReadInt(s, "player_revive_count", 2);
     rateUsInterval = ReadInt(s, "rateUsInterval_Android", 5);
@@ -136,7 +136,7 @@ void RemoteConfigManager::OnFetchComplete(TaskOutcome outcome) {
 }
 
 void RemoteConfigManager::ApplyValues() {
-    ReadValues(*service);
+    ReadValues(service->Values());
     if (AdManager::instance) AdManager::instance->adIntervalSeconds = adInterval;
     isConfigRead = true;
     onValuesRead.Notify();

@@ -38,7 +38,7 @@ class RemoteConfigManager : public platform::Behaviour {
     static nlohmann::json DefaultValues();
     /// Reads every key from `source` into its field, then puts out-of-range values back to their initial
     /// values (a value that narrows to no finite float counts as out of range).
-    static void ReadValues(const platform::RemoteConfigService& source);
+    static void ReadValues(const platform::RemoteConfigValues& source);
 
   protected:
     void Awake() override;

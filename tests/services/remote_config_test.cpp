@@ -197,7 +197,7 @@ TEST_F(RemoteConfigRanges, OutOfRangeValuesFallBackToTheirInitialValues) {
         RemoteConfigService service(settings, store);
         service.SetDefaults(RemoteConfigManager::DefaultValues(), [] {});
         RemoteConfigManager::SetInitialValues();
-        RemoteConfigManager::ReadValues(service);
+        RemoteConfigManager::ReadValues(service.Values());
         EXPECT_TRUE(c.holds()) << c.what;
     }
     RemoteConfigManager::SetInitialValues();
