@@ -10,13 +10,13 @@ namespace {
 
 void BM_RenderEveryEffectClip(benchmark::State& state) {
     platform::log::SetQuiet(true);
-    SoundBank::EffectSpecs specs = SoundBank::ReadEffects();
+    SoundBank::EffectRecipes recipes = SoundBank::ReadEffects();
     size_t clips = 0, samples = 0;
     for (auto _ : state) {
         clips = samples = 0;
-        for (const auto& event : specs)
-            for (const auto& spec : event) {
-                auto s = sound_synth::Render(spec, platform::Audio::SAMPLE_RATE);
+        for (const auto& event : recipes)
+            for (const auto& recipe : event) {
+                auto s = sound_synth::Render(recipe, platform::Audio::SAMPLE_RATE);
                 samples += s.size();
                 ++clips;
                 benchmark::DoNotOptimize(s.data());

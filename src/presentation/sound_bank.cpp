@@ -26,30 +26,30 @@ SoundBank::Sources SoundBank::ReadSources() {
 RenderedSounds SoundBank::Render(const Sources& sources, int sampleRate, const std::atomic<bool>* cancel) {
     RenderedSounds out;
     for (size_t e = 0; e < sources.effects.size() && !(cancel && cancel->load()); ++e)
-        for (const auto& spec : sources.effects[e])
-            out.effects[e].push_back(sound_synth::Render(spec, sampleRate));
+        for (const auto& recipe : sources.effects[e])
+            out.effects[e].push_back(sound_synth::Render(recipe, sampleRate));
     out.menuLoop = platform::MidiRender::RenderLoop(sources.menu, sampleRate, sources.soundfont, cancel);
     out.gameLoop = platform::MidiRender::RenderLoop(sources.game, sampleRate, sources.soundfont, cancel);
     return out;
 }
 
-SoundBank::EffectSpecs SoundBank::ReadEffects() {
-    EffectSpecs specs;
+SoundBank::EffectRecipes SoundBank::ReadEffects() {
+    EffectRecipes recipes;
     auto json = platform::Resources::LoadJson(EFFECTS_ASSET);
     if (!json || !json->is_object()) {
         Error("{}: missing or not an object; the game plays no effects", EFFECTS_ASSET);
-        return specs;
+        return recipes;
     }
-    for (size_t e = 0; e < specs.size(); ++e) {
+    for (size_t e = 0; e < recipes.size(); ++e) {
         std::string name(SOUND_EVENT_NAMES[e]);
         auto it = json->find(name);
         if (it == json->end()) {
             Error("{}: no clips for '{}'", EFFECTS_ASSET, name);
             continue;
         }
-        specs[e] = sound_synth::ReadEvent(*it, std::string(EFFECTS_ASSET) + "." + name);
+        recipes[e] = sound_synth::ReadEvent(*it, std::string(EFFECTS_ASSET) + "." + name);
     }
-    return specs;
+    return recipes;
 }
 
 platform::MidiLoop SoundBank::ReadLoop(const std::string& asset) {

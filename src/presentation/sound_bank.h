@@ -21,8 +21,8 @@ struct RenderedSounds {
 
 class SoundBank {
   public:
-    using EffectSpecs =
-        std::array<std::vector<sound_synth::ClipSpec>, static_cast<size_t>(SoundEvent::count)>;
+    using EffectRecipes =
+        std::array<std::vector<sound_synth::ClipRecipe>, static_cast<size_t>(SoundEvent::count)>;
     static constexpr const char* EFFECTS_ASSET = "Sounds/Effects";
     static constexpr const char* MENU_MUSIC_ASSET = "Sounds/MenuLoop";
     static constexpr const char* GAME_MUSIC_ASSET = "Sounds/GameLoop";
@@ -35,15 +35,15 @@ class SoundBank {
     bool IsDone() const { return done.load(std::memory_order_acquire); }
     RenderedSounds& Result() { return result; }
 
-    /// The effect specs of the effects asset, indexed by SoundEvent; an event missing from it is logged.
-    static EffectSpecs ReadEffects();
+    /// The effect recipes of the effects asset, indexed by SoundEvent; an event missing from it is logged.
+    static EffectRecipes ReadEffects();
     /// A music loop asset ({"tempo", "beats", "tracks": [{"channel", "program", "notes": [[beat, length,
     /// key, velocity?], ...]}]}); an empty loop (and an error naming the asset) when it is missing or
     /// malformed.
     static platform::MidiLoop ReadLoop(const std::string& asset);
     /// What the assets say is to be rendered.
     struct Sources {
-        EffectSpecs effects;
+        EffectRecipes effects;
         platform::MidiLoop menu, game;
         std::string soundfont;
     };

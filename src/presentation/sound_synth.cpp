@@ -54,22 +54,23 @@ float Number(const nlohmann::json& obj, const char* key, float fallback, const s
 }
 }  // namespace
 
-std::vector<int16_t> Render(const ClipSpec& spec, int sampleRate) {
-    size_t count = spec.seconds > 0 && sampleRate > 0
-                       ? static_cast<size_t>(std::lround(static_cast<double>(spec.seconds) * sampleRate))
+std::vector<int16_t> Render(const ClipRecipe& recipe, int sampleRate) {
+    size_t count = recipe.seconds > 0 && sampleRate > 0
+                       ? static_cast<size_t>(std::lround(static_cast<double>(recipe.seconds) * sampleRate))
                        : 0;
     std::vector<float> mix(count, 0.0f);
-    for (size_t li = 0; li < spec.layers.size(); ++li) {
-        const Layer& l = spec.layers[li];
-        uint32_t noise = spec.seed * 2654435761u + static_cast<uint32_t>(li) * 40503u + 1u;
+    for (size_t li = 0; li < recipe.layers.size(); ++li) {
+        const Layer& l = recipe.layers[li];
+        uint32_t noise = recipe.seed * 2654435761u + static_cast<uint32_t>(li) * 40503u + 1u;
         float low = 0;
         double phase = 0;
         size_t first = static_cast<size_t>(std::max(0.0f, l.start) * sampleRate);
-        float span = std::max(1e-4f, spec.seconds - l.start);
+        float span = std::max(1e-4f, recipe.seconds - l.start);
         for (size_t i = first; i < count; ++i) {
             float t = static_cast<float>(i - first) / sampleRate;
             // Glides are exponential, as pitch is heard.
-            float f = l.from * spec.pitch * std::pow(l.to / std::max(1.0f, l.from), std::min(1.0f, t / span));
+            float f =
+                l.from * recipe.pitch * std::pow(l.to / std::max(1.0f, l.from), std::min(1.0f, t / span));
             if (l.vibratoHz > 0)
                 f *= 1 + l.vibratoDepth * std::sin(2 * std::numbers::pi_v<float> * l.vibratoHz * t);
             float coef = 1 - std::exp(-2 * std::numbers::pi_v<float> * f / sampleRate);
@@ -93,13 +94,13 @@ std::vector<int16_t> Render(const ClipSpec& spec, int sampleRate) {
     return out;
 }
 
-std::vector<ClipSpec> ReadEvent(const nlohmann::json& entry, const std::string& where) {
-    std::vector<ClipSpec> specs;
+std::vector<ClipRecipe> ReadEvent(const nlohmann::json& entry, const std::string& where) {
+    std::vector<ClipRecipe> recipes;
     if (!entry.is_object()) {
         platform::log::Error("{}: expected an object", where);
-        return specs;
+        return recipes;
     }
-    ClipSpec base;
+    ClipRecipe base;
     base.seconds = std::clamp(Number(entry, "seconds", base.seconds, where), 0.01f, 10.0f);
     if (auto layers = entry.find("layers"); layers != entry.end() && layers->is_array()) {
         for (size_t i = 0; i < layers->size(); ++i) {
@@ -132,12 +133,12 @@ std::vector<ClipSpec> ReadEvent(const nlohmann::json& entry, const std::string& 
         if (pitches.empty()) pitches.push_back(1.0f);
     }
     for (size_t i = 0; i < pitches.size(); ++i) {
-        ClipSpec s = base;
+        ClipRecipe s = base;
         s.pitch = pitches[i];
         s.seed = static_cast<uint32_t>(std::hash<std::string>{}(where) + i * 7919u);
-        specs.push_back(std::move(s));
+        recipes.push_back(std::move(s));
     }
-    return specs;
+    return recipes;
 }
 
 float Peak(const std::vector<int16_t>& samples) {

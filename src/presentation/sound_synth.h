@@ -28,20 +28,20 @@ struct Layer {
     float vibratoHz = 0, vibratoDepth = 0;  // depth as a fraction of the pitch
 };
 
-struct ClipSpec {
+struct ClipRecipe {
     float seconds = 0.2f;
     std::vector<Layer> layers;
     float pitch = 1;  // scales every layer's frequencies (the variants of one event differ here)
     uint32_t seed = 1;
 };
 
-/// Mono 16-bit samples of `spec` at `sampleRate` Hz: exactly round(seconds × rate) of them, peak-normalised
+/// Mono 16-bit samples of `recipe` at `sampleRate` Hz: exactly round(seconds × rate) of them, peak-normalised
 /// to PEAK_LEVEL, with a short fade at the end so the clip stops without a click. Empty for a zero length.
-std::vector<int16_t> Render(const ClipSpec& spec, int sampleRate);
+std::vector<int16_t> Render(const ClipRecipe& recipe, int sampleRate);
 
-/// Reads one event's entry ({"seconds", "layers", "pitches"}): one spec per pitch. `where` names the entry
+/// Reads one event's entry ({"seconds", "layers", "pitches"}): one recipe per pitch. `where` names the entry
 /// in errors; a malformed field is logged with it and falls back to its default.
-std::vector<ClipSpec> ReadEvent(const nlohmann::json& entry, const std::string& where);
+std::vector<ClipRecipe> ReadEvent(const nlohmann::json& entry, const std::string& where);
 
 /// Peak of `samples` as a fraction of full scale.
 float Peak(const std::vector<int16_t>& samples);

@@ -28,13 +28,13 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t to) {
 }  // namespace
 
 TEST(SoundSynth, EveryEventHasClipsThatAreAudibleUnclippedAndOfTheirLength) {
-    SoundBank::EffectSpecs specs = SoundBank::ReadEffects();
-    for (size_t e = 0; e < specs.size(); ++e) {
+    SoundBank::EffectRecipes recipes = SoundBank::ReadEffects();
+    for (size_t e = 0; e < recipes.size(); ++e) {
         SCOPED_TRACE(std::string(SOUND_EVENT_NAMES[e]));
-        ASSERT_FALSE(specs[e].empty()) << "every event needs at least one clip";
-        for (const ClipSpec& spec : specs[e]) {
-            std::vector<int16_t> clip = Render(spec, RATE);
-            EXPECT_EQ(clip.size(), static_cast<size_t>(std::lround(spec.seconds * RATE)));
+        ASSERT_FALSE(recipes[e].empty()) << "every event needs at least one clip";
+        for (const ClipRecipe& recipe : recipes[e]) {
+            std::vector<int16_t> clip = Render(recipe, RATE);
+            EXPECT_EQ(clip.size(), static_cast<size_t>(std::lround(recipe.seconds * RATE)));
             // Even loudness without clipping: at the common RMS level, or as near as the peak cap allows.
             EXPECT_LE(Peak(clip), PEAK_LEVEL + 0.001);
             double rms = Rms(clip, 0, clip.size());
@@ -56,34 +56,35 @@ TEST(SoundSynth, TonesSoundAtTheirPitchAndVariantsDiffer) {
     const Case cases[] = {
         {Wave::Sine, 440, 1}, {Wave::Square, 220, 1}, {Wave::Triangle, 330, 1}, {Wave::Saw, 440, 1.5f}};
     for (const Case& c : cases) {
-        ClipSpec spec;
-        spec.seconds = 0.5f;
-        spec.pitch = c.pitch;
-        spec.layers = {Layer{c.wave, c.hz, c.hz, 1, 0, 0.001f, 0}};
-        EXPECT_NEAR(ToneHz(Render(spec, RATE)), c.hz * c.pitch, c.hz * c.pitch * 0.02)
+        ClipRecipe recipe;
+        recipe.seconds = 0.5f;
+        recipe.pitch = c.pitch;
+        recipe.layers = {Layer{c.wave, c.hz, c.hz, 1, 0, 0.001f, 0}};
+        EXPECT_NEAR(ToneHz(Render(recipe, RATE)), c.hz * c.pitch, c.hz * c.pitch * 0.02)
             << "wave " << static_cast<int>(c.wave);
     }
     // Noise through its low-pass: a low cutoff crosses zero far less often than a high one.
     auto noise = [](float cutoff) {
-        ClipSpec spec;
-        spec.seconds = 0.3f;
-        spec.layers = {Layer{Wave::Noise, cutoff, cutoff, 1, 0, 0.001f, 0}};
-        return ToneHz(Render(spec, RATE));
+        ClipRecipe recipe;
+        recipe.seconds = 0.3f;
+        recipe.layers = {Layer{Wave::Noise, cutoff, cutoff, 1, 0, 0.001f, 0}};
+        return ToneHz(Render(recipe, RATE));
     };
     EXPECT_LT(noise(300) * 2.5, noise(6000));
 }
 
 TEST(SoundSynth, MalformedEffectDataFallsBackInsteadOfFailing) {
-    auto specs = ReadEvent(nlohmann::json::parse(R"({"seconds":"long","layers":[{"wave":"kazoo","from":-5},3],
+    auto recipes =
+        ReadEvent(nlohmann::json::parse(R"({"seconds":"long","layers":[{"wave":"kazoo","from":-5},3],
                                                      "pitches":[0,"x"]})"),
-                           "test.event");
-    ASSERT_EQ(specs.size(), 1u);
-    EXPECT_FLOAT_EQ(specs[0].seconds, 0.2f);
-    ASSERT_EQ(specs[0].layers.size(), 1u);
-    EXPECT_EQ(specs[0].layers[0].wave, Wave::Sine);
-    EXPECT_GE(specs[0].layers[0].from, 1.0f);
+                  "test.event");
+    ASSERT_EQ(recipes.size(), 1u);
+    EXPECT_FLOAT_EQ(recipes[0].seconds, 0.2f);
+    ASSERT_EQ(recipes[0].layers.size(), 1u);
+    EXPECT_EQ(recipes[0].layers[0].wave, Wave::Sine);
+    EXPECT_GE(recipes[0].layers[0].from, 1.0f);
     EXPECT_TRUE(ReadEvent(nlohmann::json(7), "test.other").empty());
-    EXPECT_TRUE(Render(ClipSpec{0, {}, 1, 1}, RATE).empty());
+    EXPECT_TRUE(Render(ClipRecipe{0, {}, 1, 1}, RATE).empty());
 }
 
 TEST(SoundSynth, MusicLoopsRenderToTheirLengthAndRepeatWithoutASeam) {
