@@ -3,7 +3,8 @@
 #   scripts/test.sh             the normal build in build/
 #   scripts/test.sh --sanitize  a clang build in build-sanitize/ under AddressSanitizer and
 #                               UndefinedBehaviorSanitizer: the whole suite and a short headless play,
-#                               failing on the first report
+#                               failing on the first report; the same build also holds the fuzz
+#                               targets, so that CI's fuzz smoke needs no build of its own
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" != "--sanitize" ]; then
@@ -17,7 +18,7 @@ fi
 jobs="${QUIVER_JOBS:-$(nproc)}"  # CI uses every core; a shared machine may ask for fewer
 QUIVER_DEPS_EXTRA="clang libclang-rt-14-dev" bash scripts/deps.sh
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUIVER_SANITIZE=ON -DQUIVER_BENCH=OFF >/dev/null
+  -DQUIVER_SANITIZE=ON -DQUIVER_FUZZ=ON -DQUIVER_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
