@@ -435,7 +435,7 @@ Leaper* BuildLeaper(Vector3 position, float rotation) {
         e.damage = 7;
         e.maxHp = e.currentHp = 20;
         e.startingVelocity = {-2.2f, 0};
-        e.distanceBetweenPlayerToStop = 4.2f;
+        e.distanceBetweenPlayerToStop = 4.95f;
         e.startingAnimation = "LeaperRun";
     });
 }
