@@ -197,3 +197,27 @@ TEST_F(AgileTest, AShotKamikazeExplodesWhereItIsAndHurtsTheEnemiesNearIt) {
         RunFor(0.5f);
     }
 }
+
+TEST_F(AgileTest, AStarStuckInTheArcherMovesWithHimThenGoesHome) {
+    Vector3 aim = Enemy::PlayerCenter();
+    Shuriken* star = PoolManager::instance->GetShuriken(aim + Vector3{3, 0.4f, 0}, 0);
+    ASSERT_NE(star, nullptr);
+    star->damage = 5;
+    star->velocity = Vector2{-9, -1.2f};
+    ASSERT_TRUE(RunUntilTrue([&] { return star->isHit; }, 1));
+    ASSERT_LT(player->currentHp, 1000);
+    // The part it struck: the nearest one, which it keeps its place on.
+    Part* struck = nullptr;
+    for (Part* p : player->partList)
+        if (!struck || (p->transform().position() - star->transform().position()).Magnitude() <
+                           (struck->transform().position() - star->transform().position()).Magnitude())
+            struck = p;
+    Vector3 offset = star->transform().position() - struck->transform().position();
+    player->transform().localPosition += Vector3{2, 0, 0};  // the archer runs on to the next stage
+    RunFor(0.1f);
+    Vector3 now = star->transform().position() - struck->transform().position();
+    EXPECT_NEAR(now.x, offset.x, 0.05f);
+    EXPECT_NEAR(now.y, offset.y, 0.05f);
+    RunFor(Shuriken::STUCK_SECONDS + Shuriken::FADE_SECONDS + 0.2f);
+    EXPECT_FALSE(star->gameObject->activeSelf());
+}
