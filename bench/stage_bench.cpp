@@ -115,6 +115,10 @@ void BM_BusyStageFrame(benchmark::State& state) {
             f->ExplodeRagdoll(nullptr, {}, 0, {});
         }
     };
+    // Strikes, casts and fades keep many timed calls waiting at once; the engine's store of them grows to
+    // well past that peak here, and the calls run out at once, leaving their slots free for reuse.
+    for (int i = 0; i < 128; ++i) pools->Invoke("warm", 0, [] {});
+    app.Frame();
     // Warm up for a minute of play, renewing the field as the timed loop does and letting every volley land,
     // so every pool and list has reached its working size before the clock starts.
     constexpr int RENEW_FRAMES = 150;  // volleys land within ~1.5 s; ragdolls fade at 4 s
