@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/app.h"
 #include "app/game_manager.h"
@@ -21,6 +22,7 @@
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "ui/ui_manager.h"
 #include "waves/spawn_manager.h"
 #include "waves/spawn_pools.h"
@@ -42,6 +44,21 @@ void BM_BusyStageFrame(benchmark::State& state) {
             return UIManager::instance && MasterManager::instance && !MasterManager::instance->IsSwitching();
         },
         30);
+    // The sound clips render on a worker thread in real time; until they are in, no sound plays and the
+    // emitters' pool never grows, so the timed frames would collect clips and grow it instead.
+    auto renderStart = std::chrono::steady_clock::now();
+    while (SoundManager::instance && !SoundManager::instance->AreClipsReady() &&
+           std::chrono::steady_clock::now() - renderStart < std::chrono::seconds(120)) {
+        app.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Impact sounds overlap most when a whole volley lands at once; the emitters' pool grows to its working
+    // size here rather than at a rare peak inside the timed frames.
+    if (SoundManager* sound = SoundManager::instance) {
+        std::vector<AudioSource*> emitters;
+        for (int i = 0; i < 48; ++i) emitters.push_back(sound->TakeAudioSource());
+        for (AudioSource* e : emitters) sound->ReturnAudioSource(e);
+    }
     MasterManager::instance->LoadGame();
     app.RunUntil(
         [] {
@@ -98,6 +115,10 @@ void BM_BusyStageFrame(benchmark::State& state) {
             f->ExplodeRagdoll(nullptr, {}, 0, {});
         }
     };
+    // Strikes, casts and fades keep many timed calls waiting at once; the engine's store of them grows to
+    // well past that peak here, and the calls run out at once, leaving their slots free for reuse.
+    for (int i = 0; i < 128; ++i) pools->Invoke("warm", 0, [] {});
+    app.Frame();
     // Warm up for a minute of play, renewing the field as the timed loop does and letting every volley land,
     // so every pool and list has reached its working size before the clock starts.
     constexpr int RENEW_FRAMES = 150;  // volleys land within ~1.5 s; ragdolls fade at 4 s

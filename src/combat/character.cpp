@@ -91,9 +91,11 @@ void Character::QueueFloatingDamageText(double damage, DamageType type, bool kil
     lastFloatingTextTime = Time::Now();
     floatingDelayedDamageType = type;
     floatingTextDamage += damage;
-    // A headshot or crit inside one number keeps that number's style.
+    // A headshot or crit inside one number keeps that number's style; an instant kill always shows as
+    // such, never as the huge stand-in damage it carries.
     auto keep = floatingDelayedDamageTypeForFloating;
-    if (keep != DamageType::HEADSHOT && keep != DamageType::CRITHEADSHOT && keep != DamageType::CRIT)
+    if (type == DamageType::INSTAKILL ||
+        (keep != DamageType::HEADSHOT && keep != DamageType::CRITHEADSHOT && keep != DamageType::CRIT))
         floatingDelayedDamageTypeForFloating = type;
     floatingIsDead = killed;
 }

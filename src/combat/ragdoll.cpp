@@ -1,9 +1,83 @@
 #include "combat/ragdoll.h"
 
+#include <algorithm>
+
 #include "combat/character.h"
 #include "platform/engine.h"
 
 using namespace platform;
+
+namespace {
+// The box a limb's own collider fills, in the limb body's frame.
+void LimbBox(const RagdollPartData& piece, float scale, Vector2& low, Vector2& high) {
+    switch (piece.shape) {
+        case RagdollShapeType::Box:
+            low = (piece.center - piece.size * 0.5f) * scale;
+            high = (piece.center + piece.size * 0.5f) * scale;
+            return;
+        case RagdollShapeType::Circle:
+            low = (piece.center - Vector2{piece.radius, piece.radius}) * scale;
+            high = (piece.center + Vector2{piece.radius, piece.radius}) * scale;
+            return;
+        case RagdollShapeType::Capsule:
+            break;
+    }
+    low = Vector2{std::min(piece.a.x, piece.b.x) - piece.radius,
+                  std::min(piece.a.y, piece.b.y) - piece.radius} *
+          scale;
+    high = Vector2{std::max(piece.a.x, piece.b.x) + piece.radius,
+                   std::max(piece.a.y, piece.b.y) + piece.radius} *
+           scale;
+}
+
+// Pictures that reach past the limb colliders (a weapon or shield in the hand, a boot, a robe, a tall hat)
+// get a collider of their own on the limb that carries them, the box around the picture, so the heap lies
+// on the ground with them instead of sinking them through it.
+void AddCarriedShapes(const Skeleton& setup, const Skeleton& shown, Vector2 origin,
+                      const std::vector<int>& limbBones, const std::vector<int>& pieceOfBone,
+                      const std::vector<Body*>& limbs, int layer, void* userData) {
+    constexpr float MARGIN = 0.03f;  // a picture this close to its limb's collider rests with the limb
+    const SkeletonData& data = setup.Data();
+    for (size_t s = 0; s < data.slots.size() && s < shown.slots.size(); ++s) {
+        const SlotData& slot = data.slots[s];
+        const int attachment = shown.slots[s].attachment;
+        if (attachment < 0 || static_cast<size_t>(attachment) >= slot.attachments.size()) continue;
+        const int piece = pieceOfBone[static_cast<size_t>(slot.bone)];
+        if (piece < 0 || static_cast<size_t>(piece) >= limbs.size()) continue;
+        const AttachmentData& picture = slot.attachments[static_cast<size_t>(attachment)];
+        if (picture.mesh.vertices.empty() || !picture.linkBones.empty()) continue;
+        Vector2 low = picture.mesh.vertices[0].position, high = low;
+        for (const auto& v : picture.mesh.vertices) {
+            low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y)};
+            high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y)};
+        }
+        if (high.x - low.x < 0.02f || high.y - low.y < 0.02f) continue;  // too thin to lie on
+        Body* limb = limbs[static_cast<size_t>(piece)];
+        std::vector<Vector2> corners;
+        for (Vector2 c : {low, Vector2{high.x, low.y}, high, Vector2{low.x, high.y}}) {
+            Vector2 world = origin + setup.BoneToWorld(slot.bone, c);
+            corners.push_back((world - limb->GetPosition()).Rotated(-limb->GetRotation()));
+        }
+        if (limbBones[static_cast<size_t>(piece)] == slot.bone) {
+            Vector2 limbLow, limbHigh;
+            LimbBox(data.ragdoll[static_cast<size_t>(piece)], setup.GetBoneWorldScale(slot.bone).x, limbLow,
+                    limbHigh);
+            bool inside = std::all_of(corners.begin(), corners.end(), [&](Vector2 c) {
+                return c.x >= limbLow.x - MARGIN && c.x <= limbHigh.x + MARGIN && c.y >= limbLow.y - MARGIN &&
+                       c.y <= limbHigh.y + MARGIN;
+            });
+            if (inside) continue;
+        }
+        ShapeDef shape = ShapeDef::Polygon(std::move(corners));
+        shape.density = 0.3f;  // light beside the limb: it props the heap up without swinging it about
+        shape.friction = 0.6f;
+        shape.layer = layer;
+        shape.group = limb->GetShapes().empty() ? 0 : limb->GetShapes().front()->GetGroup();
+        shape.userData = userData;
+        limb->AddShape(shape);
+    }
+}
+}  // namespace
 
 void SFRagdoll::Awake() {
     if (owner) skeletonAnimation = owner->skeletonAnimation;
@@ -29,6 +103,8 @@ void SFRagdoll::Awake() {
             }
         }
     }
+    AddCarriedShapes(setup, skeletonAnimation->skeleton, origin, animatedBones, pieceOfBone, ragdollBones,
+                     layer, this);
     pose = std::make_unique<Skeleton>(data);
     limbRenderer = gameObject->AddComponent<SourceRenderer>();
     limbRenderer->source = this;

@@ -1,5 +1,6 @@
 #include "core/language_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -99,15 +100,14 @@ LanguageManager::Dictionary LanguageManager::BuildDictionary(std::string_view te
 
 namespace {
 
+// The last group with a letter suffix: "az" (up to 10^93). Past it the number reads in a plain exponent form.
+constexpr int LAST_SUFFIX_GROUP = 30;
+
 std::string_view Suffix(int groups, char (&buffer)[3]) {
     static constexpr std::string_view named[] = {"", "k", "m", "b", "t"};
     if (groups < 5) return named[groups];
-    // "aa".."az", then "ba".."zz": two letters are enough for every finite double (10^308 is "dt").
-    int index = groups - 5;
-    int first = index / 26;
-    if (first > 25) first = 25;
-    buffer[0] = static_cast<char>('a' + first);
-    buffer[1] = static_cast<char>('a' + index % 26);
+    buffer[0] = 'a';
+    buffer[1] = static_cast<char>('a' + std::min(groups, LAST_SUFFIX_GROUP) - 5);
     buffer[2] = '\0';
     return {buffer, 2};
 }
@@ -139,6 +139,12 @@ std::string FormatMagnitude(double number, int dotDigitCount) {
     char digits[400];
     const int length = WholeDigits(whole, digits);
     const int groups = (length - 1) / 3;
+    if (groups > LAST_SUFFIX_GROUP) {
+        // Beyond every suffix: the truncated one-decimal mantissa and the power of ten ("1.7e308").
+        char exponent[8];
+        auto written = std::to_chars(exponent, exponent + sizeof(exponent), length - 1);
+        return std::string{digits[0], '.', digits[1], 'e'} + std::string(exponent, written.ptr);
+    }
     const int headLength = length - 3 * groups;
 
     std::string text(digits, headLength);

@@ -89,12 +89,8 @@ void Cleric::Hit() {
 }
 
 void Cleric::Silence() {
-    if (silenceEffect) silenceEffect->SetActive(true);
     Enemy::Silence();
-    if (currentState == State::Attacking) {
-        ChangeState(State::Idle);
-        if (skeletonAnimation) skeletonAnimation->state.SetAnimation("ClericIdle", true);
-    }
+    CutCastShort(*this, State::Attacking, "ClericIdle");
 }
 
 void Cleric::Die() {

@@ -266,12 +266,14 @@ void Enemy::GetVulnerable(int stack) {
 }
 
 void Enemy::Silence() {
+    ReplayEffect(silenceEffect);
     isSilenced = true;
     silenceStartTime = Time::Now();
 }
 
 void Enemy::UnSilence() {
     isSilenced = false;
+    if (silenceEffect) silenceEffect->SetActive(false);
 }
 
 // ---- the red death look of the player's death -----------------------------------------------------------

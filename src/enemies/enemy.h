@@ -54,7 +54,10 @@ class Enemy : public Character {
     void StartDot();
     virtual void Slow();
     void GetVulnerable(int stack);
+    /// Silenced from now on for a little over 2 s, the caster's mark shown; the kinds that cast cut their
+    /// cast short as well.
     virtual void Silence();
+    /// The silence over and its mark hidden.
     virtual void UnSilence();
     void ActivateDeathEffect();
     void DeactivateDeathEffect();
@@ -86,6 +89,14 @@ class Enemy : public Character {
   protected:
     void Start() override;
     void Update() override;
+
+    /// A silenced caster in its `casting` state goes back to Idle at once, looping `idleAnimation`.
+    template <typename Caster>
+    static void CutCastShort(Caster& caster, typename Caster::State casting, const char* idleAnimation) {
+        if (caster.currentState != casting) return;
+        caster.ChangeState(Caster::State::Idle);
+        if (caster.skeletonAnimation) caster.skeletonAnimation->state.SetAnimation(idleAnimation, true);
+    }
 
   private:
     double WithVulnerableBonus(double amount) const;

@@ -76,15 +76,34 @@ struct EnemyLooks {
     float height = 1.8f;  // top of the head above the feet, world units (effects sit there)
 };
 
-// The parts every kind shares: the body from its rig, the burn flames, the phantom-sword sensor and the
-// vulnerable orbs. The object stays inactive until its pool hands it out.
+// What every kind is given alike: its strength, how it comes in and the animation it enters with.
+struct KindTuning {
+    EnemyType type;
+    float damage;
+    double maxHp;
+    float walkVelocity;  // x, units per second (negative: in from the right); 0 for those that fly, blink or
+                         // rise
+    const char* startingAnimation;
+};
+
+// The parts every kind shares: the body from its rig with its tuning (then `configure` for the rest),
+// the burn flames, the phantom-sword sensor and the vulnerable orbs. The object stays inactive until
+// its pool hands it out.
 template <typename T, typename F>
-T* BuildEnemy(const EnemyLooks& looks, Vector3 position, float rotation, F&& configure) {
+T* BuildEnemy(const EnemyLooks& looks, const KindTuning& tuning, Vector3 position, float rotation,
+              F&& configure) {
     GameObject* obj = GameObject::Create(looks.name);
     obj->SetActive(false);
     obj->transform.SetPosition(position);
     obj->transform.SetRotation(rotation);
-    T* enemy = CreateCharacter<T>(obj, {looks.rig, "Enemy"}, [&](T& e) { configure(e); });
+    T* enemy = CreateCharacter<T>(obj, {looks.rig, "Enemy"}, [&](T& e) {
+        e.type = tuning.type;
+        e.damage = tuning.damage;
+        e.maxHp = e.currentHp = tuning.maxHp;
+        e.startingVelocity = {tuning.walkVelocity, 0};
+        e.startingAnimation = tuning.startingAnimation;
+        configure(e);
+    });
     if (!enemy) {
         GameObject::Destroy(obj);
         return nullptr;
@@ -166,13 +185,8 @@ void AddSilenceMark(Enemy& caster, float height) {
     caster.silenceEffect = silence;
 }
 
-template <typename T>
-void MeleeTuning(T& e, EnemyType type, float damage, double maxHp, float speed, float minStop, float maxStop,
-                 float wait) {
-    e.type = type;
-    e.damage = damage;
-    e.maxHp = e.currentHp = maxHp;
-    e.startingVelocity = {-speed, 0};
+// Where a melee kind stops before the archer, and the pause between its blows.
+void MeleeReach(MeleeEnemy& e, float minStop, float maxStop, float wait) {
     e.minStopDistance = minStop;
     e.maxStopDistance = maxStop;
     e.timeBetweenAttacks = wait;
@@ -181,39 +195,33 @@ void MeleeTuning(T& e, EnemyType type, float damage, double maxHp, float speed, 
 }  // namespace
 
 Warrior* BuildWarrior(Vector3 position, float rotation) {
-    return BuildEnemy<Warrior>({"Warrior", "Rigs/Warrior"}, position, rotation, [](Warrior& e) {
-        MeleeTuning(e, EnemyType::WARRIOR, 10, 30, 1.1f, 1.2f, 1.8f, 2.0f);
-        e.startingAnimation = "Walk";
-    });
+    return BuildEnemy<Warrior>({"Warrior", "Rigs/Warrior"}, {EnemyType::WARRIOR, 10, 30, -1.1f, "Walk"},
+                               position, rotation, [](Warrior& e) { MeleeReach(e, 1.2f, 1.8f, 2.0f); });
 }
 
 Berserker* BuildBerserker(Vector3 position, float rotation) {
-    return BuildEnemy<Berserker>({"Berserker", "Rigs/Berserker"}, position, rotation, [](Berserker& e) {
-        MeleeTuning(e, EnemyType::BERSERKER, 7, 22, 1.9f, 1.0f, 1.5f, 1.0f);
-        e.startingAnimation = "BerserkerRun";
-    });
+    return BuildEnemy<Berserker>({"Berserker", "Rigs/Berserker"},
+                                 {EnemyType::BERSERKER, 7, 22, -1.9f, "BerserkerRun"}, position, rotation,
+                                 [](Berserker& e) { MeleeReach(e, 1.0f, 1.5f, 1.0f); });
 }
 
 Giant* BuildGiant(Vector3 position, float rotation) {
-    return BuildEnemy<Giant>({"Giant", "Rigs/GiantEnemy", 2.8f}, position, rotation, [](Giant& e) {
-        MeleeTuning(e, EnemyType::GIANT, 22, 110, 0.6f, 1.8f, 2.3f, 3.0f);
-        e.startingAnimation = "GiantWalk";
-        e.isUnavoidable = true;
-    });
+    return BuildEnemy<Giant>({"Giant", "Rigs/GiantEnemy", 2.8f},
+                             {EnemyType::GIANT, 22, 110, -0.6f, "GiantWalk"}, position, rotation,
+                             [](Giant& e) {
+                                 MeleeReach(e, 1.8f, 2.3f, 3.0f);
+                                 e.isUnavoidable = true;
+                             });
 }
 
 Monk* BuildMonk(Vector3 position, float rotation) {
-    return BuildEnemy<Monk>({"Monk", "Rigs/Monk"}, position, rotation, [](Monk& e) {
-        MeleeTuning(e, EnemyType::MONK, 4, 28, 1.3f, 1.1f, 1.6f, 2.0f);
-        e.startingAnimation = "Walk";
-    });
+    return BuildEnemy<Monk>({"Monk", "Rigs/Monk"}, {EnemyType::MONK, 4, 28, -1.3f, "Walk"}, position,
+                            rotation, [](Monk& e) { MeleeReach(e, 1.1f, 1.6f, 2.0f); });
 }
 
 Spartan* BuildSpartan(Vector3 position, float rotation) {
-    Spartan* s = BuildEnemy<Spartan>({"Spartan", "Rigs/Spartan"}, position, rotation, [](Spartan& e) {
-        MeleeTuning(e, EnemyType::SPARTAN, 12, 34, 1.0f, 1.3f, 1.9f, 2.0f);
-        e.startingAnimation = "Walk";
-    });
+    Spartan* s = BuildEnemy<Spartan>({"Spartan", "Rigs/Spartan"}, {EnemyType::SPARTAN, 12, 34, -1.0f, "Walk"},
+                                     position, rotation, [](Spartan& e) { MeleeReach(e, 1.3f, 1.9f, 2.0f); });
     if (!s) return nullptr;
     // The raised shield is the round one carried at the side, seen face on; its front edge is its left rim.
     s->shield = AddShield(*s, true, {-0.3f, 0.42f}, {-0.3f, -0.22f}, 0.2f);
@@ -231,11 +239,9 @@ Spartan* BuildSpartan(Vector3 position, float rotation) {
 }
 
 Defender* BuildDefender(Vector3 position, float rotation) {
-    Defender* d =
-        BuildEnemy<Defender>({"Defender", "Rigs/DefenderEnemy", 1.95f}, position, rotation, [](Defender& e) {
-            MeleeTuning(e, EnemyType::DEFENDER, 9, 40, 0.8f, 1.4f, 2.0f, 2.4f);
-            e.startingAnimation = "DefenderWalk";
-        });
+    Defender* d = BuildEnemy<Defender>({"Defender", "Rigs/DefenderEnemy", 1.95f},
+                                       {EnemyType::DEFENDER, 9, 40, -0.8f, "DefenderWalk"}, position,
+                                       rotation, [](Defender& e) { MeleeReach(e, 1.4f, 2.0f, 2.4f); });
     if (!d) return nullptr;
     // The rig's tower shield: its front edge in the hand's frame (the rig is scaled by 1.08).
     d->shield =
@@ -244,32 +250,25 @@ Defender* BuildDefender(Vector3 position, float rotation) {
 }
 
 Zombie* BuildZombie(Vector3 position, float rotation) {
-    return BuildEnemy<Zombie>({"Zombie", "Rigs/Zombie"}, position, rotation, [](Zombie& e) {
-        e.type = EnemyType::ZOMBIE;
-        e.damage = 6;
-        e.maxHp = e.currentHp = 16;
-        e.startingVelocity = {0, 0};
-        e.isZombie = true;
-        e.distanceBetweenPlayerToStop = 1.3f;
-        e.timeBetweenAttacks = 2.2f;
-        e.startingAnimation = "ZombieRise";
-        e.staggerStartingAnimation = false;  // the rise out of the ground plays whole
-    });
+    return BuildEnemy<Zombie>({"Zombie", "Rigs/Zombie"}, {EnemyType::ZOMBIE, 6, 16, 0, "ZombieRise"},
+                              position, rotation, [](Zombie& e) {
+                                  e.isZombie = true;
+                                  e.distanceBetweenPlayerToStop = 1.3f;
+                                  e.timeBetweenAttacks = 2.2f;
+                                  // The rise out of the ground plays whole.
+                                  e.staggerStartingAnimation = false;
+                              });
 }
 
 Witch* BuildWitch(Vector3 position, float rotation) {
-    Witch* w = BuildEnemy<Witch>({"Witch", "Rigs/Witch"}, position, rotation, [](Witch& e) {
-        e.type = EnemyType::WITCH;
-        e.damage = 8;
-        e.maxHp = e.currentHp = 20;
-        e.startingVelocity = {-1.2f, 0};
-        e.isFlying = true;
-        e.isUnavoidable = true;
-        e.minStopDistance = 5;
-        e.maxStopDistance = 8;
-        e.timeBetweenAttacks = 3.5f;
-        e.startingAnimation = "WitchIdle";
-    });
+    Witch* w = BuildEnemy<Witch>({"Witch", "Rigs/Witch"}, {EnemyType::WITCH, 8, 20, -1.2f, "WitchIdle"},
+                                 position, rotation, [](Witch& e) {
+                                     e.isFlying = true;
+                                     e.isUnavoidable = true;
+                                     e.minStopDistance = 5;
+                                     e.maxStopDistance = 8;
+                                     e.timeBetweenAttacks = 3.5f;
+                                 });
     if (!w) return nullptr;
     GameObject* hand = FollowBone(*w, "CastingHand", "handF");
     w->handTransform = &hand->transform;
@@ -285,33 +284,26 @@ Witch* BuildWitch(Vector3 position, float rotation) {
 }
 
 Warlock* BuildWarlock(Vector3 position, float rotation) {
-    Warlock* w = BuildEnemy<Warlock>({"Warlock", "Rigs/Warlock", 2.6f}, position, rotation, [](Warlock& e) {
-        e.type = EnemyType::WARLOCK;
-        e.damage = 12;
-        e.maxHp = e.currentHp = 650;
-        e.startingVelocity = {0, 0};
-        e.isFlying = true;
-        e.isUnavoidable = true;
-        // The entrance: it appears and then takes its place before the archer.
-        e.startingAnimation = "Spawn";
-        e.staggerStartingAnimation = false;
-    });
+    Warlock* w =
+        BuildEnemy<Warlock>({"Warlock", "Rigs/Warlock", 2.6f}, {EnemyType::WARLOCK, 12, 650, 0, "Spawn"},
+                            position, rotation, [](Warlock& e) {
+                                e.isFlying = true;
+                                e.isUnavoidable = true;
+                                // The entrance: it appears and then takes its place before the archer.
+                                e.staggerStartingAnimation = false;
+                            });
     if (w) DressWarlock(*w);
     return w;
 }
 
 Wizard* BuildWizard(Vector3 position, float rotation) {
-    Wizard* w = BuildEnemy<Wizard>({"Wizard", "Rigs/Wizard"}, position, rotation, [](Wizard& e) {
-        e.type = EnemyType::WIZARD;
-        e.damage = 9;
-        e.maxHp = e.currentHp = 18;
-        e.startingVelocity = {0, 0};
-        e.isFlying = true;
-        e.isUnavoidable = true;
-        e.fbSpeed = 5;
-        e.minimumTpDistance = 1.5f;
-        e.startingAnimation = "WizardIdle";
-    });
+    Wizard* w = BuildEnemy<Wizard>({"Wizard", "Rigs/Wizard"}, {EnemyType::WIZARD, 9, 18, 0, "WizardIdle"},
+                                   position, rotation, [](Wizard& e) {
+                                       e.isFlying = true;
+                                       e.isUnavoidable = true;
+                                       e.fbSpeed = 5;
+                                       e.minimumTpDistance = 1.5f;
+                                   });
     if (!w) return nullptr;
     GameObject* hand = FollowBone(*w, "FireballHand", "handF");
     w->fireballCreatePos = &hand->transform;
@@ -320,18 +312,15 @@ Wizard* BuildWizard(Vector3 position, float rotation) {
 }
 
 Ranger* BuildRanger(Vector3 position, float rotation) {
-    Ranger* r = BuildEnemy<Ranger>({"Ranger", "Rigs/Ranger"}, position, rotation, [](Ranger& e) {
-        e.type = EnemyType::RANGER;
-        e.isUnavoidable = true;  // shoots from afar: spaced out like the other far-reaching kinds
-        e.damage = 9;
-        e.maxHp = e.currentHp = 22;
-        e.startingVelocity = {-1.0f, 0};
-        e.distanceBetweenPlayerToStop = 8;
-        e.randomInterval = 1;
-        e.minCd = 2.5f;
-        e.maxCd = 4;
-        e.startingAnimation = "Walk";
-    });
+    Ranger* r = BuildEnemy<Ranger>(
+        {"Ranger", "Rigs/Ranger"}, {EnemyType::RANGER, 9, 22, -1.0f, "Walk"}, position, rotation,
+        [](Ranger& e) {
+            e.isUnavoidable = true;  // shoots from afar: spaced out like the other far-reaching kinds
+            e.distanceBetweenPlayerToStop = 8;
+            e.randomInterval = 1;
+            e.minCd = 2.5f;
+            e.maxCd = 4;
+        });
     if (!r) return nullptr;
     r->bowPivotBone = r->skeletonAnimation->skeleton.FindBone("upperArmB");
     GameObject* holder = FollowBone(*r, "BowHand", "handB", 0, true);
@@ -342,18 +331,14 @@ Ranger* BuildRanger(Vector3 position, float rotation) {
 }
 
 Amazon* BuildAmazon(Vector3 position, float rotation) {
-    Amazon* a = BuildEnemy<Amazon>({"Amazon", "Rigs/Amazon"}, position, rotation, [](Amazon& e) {
-        e.type = EnemyType::AMAZON;
-        e.isUnavoidable = true;
-        e.damage = 11;
-        e.maxHp = e.currentHp = 26;
-        e.startingVelocity = {-1.1f, 0};
-        e.distanceBetweenPlayerToStop = 7.5f;
-        e.randomInterval = 1;
-        e.minCd = 2.2f;
-        e.maxCd = 3.5f;
-        e.startingAnimation = "Walk";
-    });
+    Amazon* a = BuildEnemy<Amazon>({"Amazon", "Rigs/Amazon"}, {EnemyType::AMAZON, 11, 26, -1.1f, "Walk"},
+                                   position, rotation, [](Amazon& e) {
+                                       e.isUnavoidable = true;
+                                       e.distanceBetweenPlayerToStop = 7.5f;
+                                       e.randomInterval = 1;
+                                       e.minCd = 2.2f;
+                                       e.maxCd = 3.5f;
+                                   });
     if (!a) return nullptr;
     // The spear in hand, drawn like the one that flies: shaft along the hand, point ahead.
     GameObject* held = FollowBone(*a, "Spear", "handF", 90);
@@ -369,16 +354,12 @@ Amazon* BuildAmazon(Vector3 position, float rotation) {
 }
 
 Cleric* BuildCleric(Vector3 position, float rotation) {
-    Cleric* c = BuildEnemy<Cleric>({"Cleric", "Rigs/Cleric"}, position, rotation, [](Cleric& e) {
-        e.type = EnemyType::CLERIC;
-        e.damage = 10;
-        e.maxHp = e.currentHp = 24;
-        e.startingVelocity = {0, 0};
-        e.isFlying = true;
-        e.isUnavoidable = true;
-        e.attackCooldown = 4;
-        e.startingAnimation = "ClericIdle";
-    });
+    Cleric* c = BuildEnemy<Cleric>({"Cleric", "Rigs/Cleric"}, {EnemyType::CLERIC, 10, 24, 0, "ClericIdle"},
+                                   position, rotation, [](Cleric& e) {
+                                       e.isFlying = true;
+                                       e.isUnavoidable = true;
+                                       e.attackCooldown = 4;
+                                   });
     if (!c) return nullptr;
     // A halo over the head while it lives.
     GameObject* halo = FollowBone(*c, "Halo", "head", 0, true);
@@ -392,17 +373,13 @@ Cleric* BuildCleric(Vector3 position, float rotation) {
 }
 
 Necromancer* BuildNecromancer(Vector3 position, float rotation) {
-    Necromancer* n =
-        BuildEnemy<Necromancer>({"Necromancer", "Rigs/Necromancer"}, position, rotation, [](Necromancer& e) {
-            e.type = EnemyType::NECROMANCER;
-            e.damage = 6;
-            e.maxHp = e.currentHp = 26;
-            e.startingVelocity = {-0.9f, 0};
-            e.minStopDistance = 6;
-            e.maxStopDistance = 8;
-            e.timeBetweenSummon = 6;
-            e.startingAnimation = "Walk";
-        });
+    Necromancer* n = BuildEnemy<Necromancer>({"Necromancer", "Rigs/Necromancer"},
+                                             {EnemyType::NECROMANCER, 6, 26, -0.9f, "Walk"}, position,
+                                             rotation, [](Necromancer& e) {
+                                                 e.minStopDistance = 6;
+                                                 e.maxStopDistance = 8;
+                                                 e.timeBetweenSummon = 6;
+                                             });
     if (!n) return nullptr;
     GameObject* point = GameObject::Create("SummonPoint", &n->gameObject->transform);
     point->transform.localPosition = {-1.2f, 0, 0};
@@ -412,48 +389,36 @@ Necromancer* BuildNecromancer(Vector3 position, float rotation) {
 }
 
 Ninja* BuildNinja(Vector3 position, float rotation) {
-    Ninja* n = BuildEnemy<Ninja>({"Ninja", "Rigs/Ninja", 1.7f}, position, rotation, [](Ninja& e) {
-        e.type = EnemyType::NINJA;
-        e.damage = 4;  // it is hard to hit in the air: its stars sting rather than maim
-        e.maxHp = e.currentHp = 18;
-        e.startingVelocity = {-1.6f, 0};
-        e.timeBetweenAttacks = 1.2f;
-        e.minJumpDistance = 1;
-        e.maxJumpDistance = 2.5f;
-        e.attackJumpSpeed = 8.91f;  // with the stage's gravity of -11: a 1.62 s flight
-        e.shurikenSpeed = 9;
-        e.startingAnimation = "NinjaRun";
-    });
+    // Hard to hit in the air, so its stars sting (4) rather than maim.
+    Ninja* n = BuildEnemy<Ninja>({"Ninja", "Rigs/Ninja", 1.7f}, {EnemyType::NINJA, 4, 18, -1.6f, "NinjaRun"},
+                                 position, rotation, [](Ninja& e) {
+                                     e.timeBetweenAttacks = 1.2f;
+                                     e.minJumpDistance = 1;
+                                     e.maxJumpDistance = 2.5f;
+                                     e.attackJumpSpeed =
+                                         8.91f;  // with the stage's gravity of -11: a 1.62 s flight
+                                     e.shurikenSpeed = 9;
+                                 });
     if (!n) return nullptr;
     n->firePos = &FollowBone(*n, "ThrowingHand", "handF")->transform;
     return n;
 }
 
 Leaper* BuildLeaper(Vector3 position, float rotation) {
-    return BuildEnemy<Leaper>({"Leaper", "Rigs/Leaper", 1.6f}, position, rotation, [](Leaper& e) {
-        e.type = EnemyType::LEAPER;
-        e.damage = 7;
-        e.maxHp = e.currentHp = 20;
-        e.startingVelocity = {-2.2f, 0};
-        e.distanceBetweenPlayerToStop = 4.2f;
-        e.startingAnimation = "LeaperRun";
-    });
+    return BuildEnemy<Leaper>({"Leaper", "Rigs/Leaper", 1.6f}, {EnemyType::LEAPER, 7, 20, -2.2f, "LeaperRun"},
+                              position, rotation, [](Leaper& e) { e.distanceBetweenPlayerToStop = 4.95f; });
 }
 
 Kamikaze* BuildKamikaze(Vector3 position, float rotation) {
-    Kamikaze* k =
-        BuildEnemy<Kamikaze>({"Kamikaze", "Rigs/Kamikaze", 1.6f}, position, rotation, [](Kamikaze& e) {
-            e.type = EnemyType::KAMIKAZE;
-            e.damage = 14;
-            e.maxHp = e.currentHp = 8;
-            e.startingVelocity = {0, 0};
-            e.isFlying = true;
-            e.minStopDistance = 0.8f;
-            e.maxStopDistance = 1.2f;
-            e.travelTime = 3.4f;
-            e.staggerStartingAnimation = false;
-            e.startingAnimation = "KamikazeDropIdle";
-        });
+    Kamikaze* k = BuildEnemy<Kamikaze>({"Kamikaze", "Rigs/Kamikaze", 1.6f},
+                                       {EnemyType::KAMIKAZE, 14, 8, 0, "KamikazeDropIdle"}, position,
+                                       rotation, [](Kamikaze& e) {
+                                           e.isFlying = true;
+                                           e.minStopDistance = 0.8f;
+                                           e.maxStopDistance = 1.2f;
+                                           e.travelTime = 3.4f;
+                                           e.staggerStartingAnimation = false;
+                                       });
     if (!k) return nullptr;
     // The bomb it carries below in both hands: the first held object, struck by arrows as "Bomb".
     GameObject* bombObj = FollowBone(*k, "Bomb", "handF", 0, true);

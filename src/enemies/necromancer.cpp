@@ -87,12 +87,8 @@ void Necromancer::SpawnZombie() {
 }
 
 void Necromancer::Silence() {
-    if (silenceEffect) silenceEffect->SetActive(true);
     Enemy::Silence();
-    if (currentState == State::Summonning) {
-        ChangeState(State::Idle);
-        if (skeletonAnimation) skeletonAnimation->state.SetAnimation("NecroIdle", true);
-    }
+    CutCastShort(*this, State::Summonning, "NecroIdle");
 }
 
 void Necromancer::SendToPool() {

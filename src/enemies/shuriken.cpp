@@ -16,6 +16,7 @@ void Shuriken::Restart() {
     if (sr) sr->color = Color::White();
     isColliding = true;
     isHit = false;
+    stuckIn = nullptr;
     Vector3 p = transform().position();
     pos = previousPos = {p.x, p.y};
 }
@@ -23,6 +24,17 @@ void Shuriken::Restart() {
 void Shuriken::Update() {
     if (isHit) return;
     transform().SetRotation(transform().rotation() + rotateSpeed * Time::deltaTime);
+}
+
+void Shuriken::LateUpdate() {
+    if (!isHit || !stuckIn) return;
+    if (!stuckIn->gameObject()->activeInHierarchy()) {
+        // Hidden with what it struck, as a child would be; the fade still sends it home.
+        if (sr) sr->color.a = 0;
+        return;
+    }
+    transform().SetPosition(stuckIn->TransformPoint(stuckLocalPoint));
+    transform().SetRotation(stuckIn->rotation() + stuckLocalRotation);
 }
 
 void Shuriken::FixedUpdate() {
@@ -69,7 +81,11 @@ void Shuriken::StuckAndFade(Vector2 point, Transform* hitTransform) {
     });
     transform().SetPosition({point.x, point.y, 0});
     isHit = true;
-    transform().SetParent(hitTransform, true);
+    stuckIn = hitTransform;
+    if (stuckIn) {
+        stuckLocalPoint = stuckIn->InverseTransformPoint(transform().position());
+        stuckLocalRotation = transform().rotation() - stuckIn->rotation();
+    }
 }
 
 Shuriken* CreateShurikenObject(Vector3 position, float rotation) {

@@ -32,7 +32,15 @@ class Shuriken : public platform::Behaviour {
 
   protected:
     void Update() override;
+    void LateUpdate() override;
     void FixedUpdate() override;
+
+  private:
+    // What it is stuck in, and where and how it sits there in that thing's frame. It follows rather than
+    // joining the thing's children, so a hit never grows a child list mid-stage.
+    platform::Transform* stuckIn = nullptr;
+    platform::Vector3 stuckLocalPoint{};
+    float stuckLocalRotation = 0;
 };
 
 /// A new shuriken at `position`, inactive (the shuriken pool's template).

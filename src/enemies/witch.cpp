@@ -106,12 +106,8 @@ void Witch::FakeEffect() {
 }
 
 void Witch::Silence() {
-    if (silenceEffect) ReplayEffect(silenceEffect);
     Enemy::Silence();
-    if (currentState == State::Attacking) {
-        ChangeState(State::Idle);
-        if (skeletonAnimation) skeletonAnimation->state.SetAnimation("WitchIdle", true);
-    }
+    CutCastShort(*this, State::Attacking, "WitchIdle");
 }
 
 void Witch::SendToPool() {

@@ -110,7 +110,6 @@ void Wizard::OnAnimationEvent(const EventKey& e) {
 }
 
 void Wizard::Silence() {
-    if (silenceEffect) silenceEffect->SetActive(true);
     Enemy::Silence();
     if (IsRunning(tpCoroutine)) StopCoroutine(tpCoroutine);
     if (skeletonAnimation) skeletonAnimation->state.SetAnimation("WizardIdle", false);

@@ -79,6 +79,16 @@ TEST_F(CharacterTest, QuickHitsShowOneSummedNumberStyledByTheirFirstHeadshot) {
     EXPECT_LT(dummy->skeletonAnimation->tint.r, 0.01f);
 }
 
+TEST_F(CharacterTest, AnInstantKillAfterAHeadshotInOneNumberShowsAsAnInstantKill) {
+    dummy->GotHit(12, DamageType::HEADSHOT, false, Color(0, 0, 0, 0));
+    Step();
+    dummy->GotHit(1.8e305, DamageType::INSTAKILL, false, Color(0, 0, 0, 0));
+    auto texts = ActiveTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text->text, LanguageManager::instance->GetString("over9000"));
+    EXPECT_FLOAT_EQ(texts[0]->text->fontSize, FloatingDamageText::FontSize(4));
+}
+
 TEST_F(CharacterTest, AKillingHitShowsAtOnceAndHitsAfterTheRunShowNone) {
     dummy->GotHit(10, DamageType::NORMAL, false, Color(0, 0, 0, 0));
     dummy->GotHit(95, DamageType::CRIT, false, Color(0, 0, 0, 0));

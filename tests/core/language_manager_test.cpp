@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -152,8 +153,11 @@ TEST(LanguageManagerNumber, CompactForm) {
         {2.5e18, 1, "2.5ab"},
         {1e23, 1, "100ac"},  // shortest digits, not the binary neighbour 99999999999999991611392
         {tenTo92, 1, "100az"},
-        {tenTo92 * 10, 1, "1.0ba"},
-        {std::numeric_limits<double>::max(), 1, "179dt"},
+        {tenTo92 * 9.99, 1, "999az"},  // the last suffix
+        {tenTo92 * 10, 1, "1.0e93"},   // past it, a plain power of ten
+        {1.8e305, 1, "1.8e305"},       // an instant kill's stand-in damage
+        {std::numeric_limits<double>::max(), 1, "1.7e308"},
+        {-1.8e305, 1, "-1.8e305"},
         {-1234, 1, "-1.2k"},
         {-7.46, 1, "-7.5"},
         {-0.04, 1, "0.0"},
@@ -165,6 +169,48 @@ TEST(LanguageManagerNumber, CompactForm) {
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageManager::NumberToString(c.number, c.dotDigitCount), c.text)
             << c.number << " with dotDigitCount " << c.dotDigitCount;
+    }
+}
+
+// What a compact number says, read back: the head times the power its suffix or exponent names; NaN when
+// the text is not of the compact form at all.
+double ReadCompact(const std::string& text) {
+    size_t end = 0;
+    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
+        ++end;
+    if (end == 0 || end > 4) return std::nan("");
+    double head = std::stod(text.substr(0, end));
+    std::string suffix = text.substr(end);
+    int power = -1;
+    const char* named[] = {"", "k", "m", "b", "t"};
+    for (int g = 0; g < 5; ++g)
+        if (suffix == named[g]) power = 3 * g;
+    if (suffix.size() == 2 && suffix[0] == 'a' && suffix[1] >= 'a' && suffix[1] <= 'z')
+        power = 3 * (5 + suffix[1] - 'a');
+    if (suffix.size() >= 2 && suffix[0] == 'e' && end == 3 &&
+        suffix.find_first_not_of("0123456789", 1) == std::string::npos)
+        power = std::stoi(suffix.substr(1));
+    return power < 0 ? std::nan("") : head * std::pow(10.0, power);
+}
+
+TEST(LanguageManagerNumber, EveryMagnitudeReadsAsItsTruncatedValue) {
+    // From a hundred to the largest double, for both callers' decimal counts: a short text that reads back
+    // as the number cut down to its first digits, never a stray suffix.
+    for (int exponent = 2; exponent <= 308; ++exponent) {
+        for (double mantissa : {1.0, 1.25, 4.75, 9.999}) {
+            const double number = mantissa * std::pow(10.0, exponent);
+            if (!std::isfinite(number)) continue;
+            for (int dotDigitCount : {1, 2}) {
+                std::string text = LanguageManager::NumberToString(number, dotDigitCount);
+                SCOPED_TRACE(text);
+                EXPECT_LE(text.size(), 7u) << number;
+                double read = ReadCompact(text);
+                ASSERT_FALSE(std::isnan(read)) << number;
+                EXPECT_LE(read, number * (1 + 1e-12)) << number;
+                EXPECT_GT(read, number / 10) << number;
+                EXPECT_EQ(LanguageManager::NumberToString(-number, dotDigitCount), "-" + text);
+            }
+        }
     }
 }
 

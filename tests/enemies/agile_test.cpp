@@ -98,6 +98,38 @@ TEST_F(AgileTest, AFrozenLeaperWalksSlowLeapsAtFullSpeedAndClawsWithoutPause) {
     EXPECT_LE(player->currentHp, hp - 2 * leaper->finalDamage + 1e-9);  // a strike every loop
 }
 
+TEST_F(AgileTest, ALeaperThatHasLandedBeforeTheArcherCanBeShotDown) {
+    // Landed over the bow, a shot at it would start inside it and fly out without striking, and the stage
+    // could not end while it clawed on. Aimed level, a little down or further down, a real shot by the
+    // pointer strikes it.
+    for (float degrees : {0.0f, -15.0f, -30.0f}) {
+        SCOPED_TRACE(degrees);
+        Leaper* leaper = Spawn(&PoolManager::GetLeaper, 7);
+        ASSERT_NE(leaper, nullptr);
+        ASSERT_TRUE(RunUntilTrue([&] { return leaper->currentState == Leaper::State::Attacking; }, 10));
+        leaper->currentHp = leaper->maxHp = 1e6;
+        player->currentStamina = 100;
+        RunFor(0.3f);
+        double hp = leaper->currentHp;
+        auto frames = [&](int n, auto feed) {
+            for (int i = 0; i < n; ++i) {
+                Input::BeginFrame();
+                feed();
+                Step();
+            }
+        };
+        // Pulled back like a slingshot, at full power.
+        Vector2 touch{700, 300}, pulled = touch - Vector2::FromAngle(degrees) * 150.0f;
+        frames(1, [&] { Input::FeedPress(touch); });
+        frames(25, [&] { Input::FeedMove(pulled); });
+        frames(1, [&] { Input::FeedRelease(pulled); });
+        frames(36, [] {});
+        EXPECT_LT(leaper->currentHp, hp);
+        leaper->GotHit(1e9, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+        RunFor(0.5f);
+    }
+}
+
 TEST_F(AgileTest, AKamikazesArcEndsOnTheArcherAfterItsTravelTime) {
     Kamikaze* k = Spawn(&PoolManager::GetKamikaze, 0);
     ASSERT_NE(k, nullptr);
@@ -164,4 +196,28 @@ TEST_F(AgileTest, AShotKamikazeExplodesWhereItIsAndHurtsTheEnemiesNearIt) {
             w->GotHit(1e9, DamageType::NORMAL, false, Color(0, 0, 0, 0));
         RunFor(0.5f);
     }
+}
+
+TEST_F(AgileTest, AStarStuckInTheArcherMovesWithHimThenGoesHome) {
+    Vector3 aim = Enemy::PlayerCenter();
+    Shuriken* star = PoolManager::instance->GetShuriken(aim + Vector3{3, 0.4f, 0}, 0);
+    ASSERT_NE(star, nullptr);
+    star->damage = 5;
+    star->velocity = Vector2{-9, -1.2f};
+    ASSERT_TRUE(RunUntilTrue([&] { return star->isHit; }, 1));
+    ASSERT_LT(player->currentHp, 1000);
+    // The part it struck: the nearest one, which it keeps its place on.
+    Part* struck = nullptr;
+    for (Part* p : player->partList)
+        if (!struck || (p->transform().position() - star->transform().position()).Magnitude() <
+                           (struck->transform().position() - star->transform().position()).Magnitude())
+            struck = p;
+    Vector3 offset = star->transform().position() - struck->transform().position();
+    player->transform().localPosition += Vector3{2, 0, 0};  // the archer runs on to the next stage
+    RunFor(0.1f);
+    Vector3 now = star->transform().position() - struck->transform().position();
+    EXPECT_NEAR(now.x, offset.x, 0.05f);
+    EXPECT_NEAR(now.y, offset.y, 0.05f);
+    RunFor(Shuriken::STUCK_SECONDS + Shuriken::FADE_SECONDS + 0.2f);
+    EXPECT_FALSE(star->gameObject->activeSelf());
 }

@@ -1,8 +1,9 @@
-// The cleric's descent and lightning, the necromancer's summons, and how a silence cuts both short.
+// The cleric's descent and lightning, the necromancer's summons, and how a silence cuts casts short.
 #include "core/run_state.h"
 #include "enemies/cleric.h"
 #include "enemies/necromancer.h"
 #include "enemies/warrior.h"
+#include "enemies/witch.h"
 #include "enemies/zombie.h"
 #include "enemy_fixture.h"
 
@@ -95,6 +96,9 @@ TEST_F(CasterTest, ASilenceCutsACastShortForEveryCaster) {
              return static_cast<Necromancer*>(e)->currentState == Necromancer::State::Summonning;
          },
          [&] { return Zombies() > 0; }},
+        {"the witch's lightning", [&] { return Spawn(&PoolManager::GetWitch, 7); },
+         [](Enemy* e) { return static_cast<Witch*>(e)->currentState == Witch::State::Attacking; },
+         [&] { return player->currentHp < full; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +113,9 @@ TEST_F(CasterTest, ASilenceCutsACastShortForEveryCaster) {
         EXPECT_TRUE(caster->silenceEffect->activeSelf());
         RunFor(1.5f);
         EXPECT_FALSE(c.struck());
-        // Once the silence is over, the cast comes again in its own time.
+        // Once the silence is over its mark goes, and the cast comes again in its own time.
+        ASSERT_TRUE(RunUntilTrue([&] { return !caster->isSilenced; }, 1));
+        EXPECT_FALSE(caster->silenceEffect->activeSelf());
         ASSERT_TRUE(RunUntilTrue([&] { return c.casting(caster); }, 20));
         EXPECT_GT(Time::time, caster->silenceStartTime + 2);
         caster->GotHit(1e9, DamageType::NORMAL, false, Color(0, 0, 0, 0));

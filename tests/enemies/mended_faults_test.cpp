@@ -1,5 +1,9 @@
 // Faults once seen in play, each kept from coming back: the phantom sword's place beside the archer, the
-// view after a giant falls mid-shake, dropped things resting on the ground and the look of the dead.
+// view after a giant falls mid-shake, dropped things (blood, the weapons the dead let go) resting on the
+// ground and the look of the dead.
+#include <algorithm>
+#include <limits>
+
 #include "combat/arrow.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
@@ -7,6 +11,7 @@
 #include "enemies/phantom_sword.h"
 #include "enemies/warrior.h"
 #include "enemy_fixture.h"
+#include "waves/spawn_pools.h"
 
 using namespace platform;
 
@@ -82,4 +87,43 @@ TEST_F(MendedFaultsTest, TheDeadFlashFadeToGreyAndTheirBloodRestsOnTheGround) {
             for (const auto& p : blood->system.Particles()) EXPECT_GE(p.position.y, 0);
     RunFor(SFRagdoll::HOLD_SECONDS + 0.5f);
     EXPECT_LT(body->LimbColor().a, 0.7f);  // fading out
+}
+
+namespace {
+// The lowest point a fallen heap is drawn at (limbs, weapons, shields), in world units.
+float LowestDrawnPoint(SFRagdoll& body) {
+    Mesh mesh;
+    body.BuildMesh(mesh);
+    float low = std::numeric_limits<float>::infinity();
+    for (const auto& v : mesh.vertices) low = std::min(low, v.position.y);
+    return low + body.transform().position().y;
+}
+}  // namespace
+
+TEST_F(MendedFaultsTest, TheWeaponsOfTheDeadComeToRestOnTheGroundFace) {
+    // Every kind that carries something in its hands, on foot and from the sky.
+    const EnemyType armed[] = {EnemyType::WARRIOR,     EnemyType::BERSERKER, EnemyType::GIANT,
+                               EnemyType::MONK,        EnemyType::SPARTAN,   EnemyType::DEFENDER,
+                               EnemyType::NECROMANCER, EnemyType::LEAPER,    EnemyType::WITCH,
+                               EnemyType::CLERIC,      EnemyType::WIZARD};
+    uint32_t mask = engine().physics->Layers().GetMask({"Enemy", "Obstacle"});
+    for (EnemyType type : armed) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Enemy* e = TakeEnemyFromPool(type, {PlayerX() + 3, 0, 0}, false);
+        ASSERT_NE(e, nullptr);
+        SpawnManager::instance->enemyList.push_back(e);
+        RunFor(0.3f);
+        // Felled by a real arrow in the torso, wherever the kind stands or hovers; from behind, past the
+        // defender's shield.
+        Vector2 at = Vector2(e->partList[1]->transform().position());
+        Arrow* a = PoolManager::instance->GetArrow(player, Vector3(at + Vector2{0.8f, 0}), 180, nullptr);
+        a->Initialize(20, 0, mask, player, ArrowStats(1e9, 0, 2, 1.5, 0, 0, 0, 0), false);
+        ASSERT_TRUE(RunUntilTrue([&] { return e->isDead; }, 1));
+        ASSERT_NE(e->ragdoll, nullptr);
+        RunFor(SFRagdoll::FLASH_SECONDS + SFRagdoll::HOLD_SECONDS - 0.2f);  // settled, not yet faded
+        float low = LowestDrawnPoint(*e->ragdoll);
+        EXPECT_GE(low, -0.04f) << "something the heap carries sank into the ground";
+        EXPECT_LE(low, 0.08f) << "the heap does not lie on the ground";
+        RunFor(2);  // gone back to its pool
+    }
 }
