@@ -285,8 +285,32 @@ struct Graphics::Impl {
             if (b.indexCount <= 0) continue;
             SDL_Texture* tex = b.texture == 0 ? atlasTexture : nullptr;
             if (b.texture == 0 && !tex) continue;  // text without an atlas is not drawn (the error is logged)
-            SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()),
-                               list.indices.data() + b.firstIndex, b.indexCount);
+            if (tex) {
+                SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()),
+                                   list.indices.data() + b.firstIndex, b.indexCount);
+                continue;
+            }
+            DrawShapes(list.indices.data() + b.firstIndex, b.indexCount);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    /// Draws untextured triangles in runs: opaque ones without blending, which looks the same but spares
+    /// the software renderer a scratch picture per blended triangle, the rest blended.
+    void DrawShapes(const int32_t* indices, int32_t count) {
+        const auto& out = sdlVertices;
+        auto opaque = [&](int32_t t) {
+            return out[indices[t]].color.a == 255 && out[indices[t + 1]].color.a == 255 &&
+                   out[indices[t + 2]].color.a == 255;
+        };
+        for (int32_t first = 0; first + 2 < count;) {
+            bool runOpaque = opaque(first);
+            int32_t end = first + 3;
+            while (end + 2 < count && opaque(end) == runOpaque) end += 3;
+            SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer, nullptr, out.data(), static_cast<int>(out.size()), indices + first,
+                               end - first);
+            first = end;
         }
     }
 
