@@ -141,10 +141,17 @@ void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
             break;
         case ImageShape::InverseEllipse: {
             // Covers everything but the ellipse: the closing and opening iris of scene changes.
+            constexpr int SEGMENTS = 64;
             Vector2 cs = Canvas::Size();
             float far = (cs.x + cs.y) * 2;
             float rad = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
-            shapes::Ring(m, r.center(), rad, rad + far, c, 0, 360, 64);
+            // Wide open, the ring's inner edge (a polygon inside the circle) clears every corner of the
+            // canvas: nothing of it would show, and its long thin triangles would cost the rasterizer for
+            // nothing.
+            Vector2 o = r.center();
+            float reach = std::hypot(std::max(o.x, cs.x - o.x), std::max(o.y, cs.y - o.y));
+            if (rad * std::cos(PI / SEGMENTS) > reach + 2) break;
+            shapes::Ring(m, o, rad, rad + far, c, 0, 360, SEGMENTS);
             break;
         }
         case ImageShape::Mesh: {
