@@ -8,7 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -98,6 +98,56 @@ struct Glyph {
     int advance = 0;
 };
 
+// The glyphs in the atlas by font, size and codepoint: open addressing over a fixed table, so that looking
+// up or adding a glyph never allocates (text drawn every frame, numbers that grow through many sizes).
+class GlyphTable {
+  public:
+    static constexpr size_t CAPACITY = 1 << 14;  // a power of two
+    static constexpr size_t MAX_LOAD = CAPACITY / 4 * 3;
+    GlyphTable() : slots(CAPACITY) {}
+    /// The glyph under `key`, or null.
+    Glyph* Find(uint64_t key) {
+        Slot& s = slots[Probe(key)];
+        return s.key == key ? &s.glyph : nullptr;
+    }
+    /// True when no glyph may be added before a Clear.
+    bool Full() const { return count >= MAX_LOAD; }
+    /// Adds `g` under `key` (not present, and the table not Full).
+    Glyph* Add(uint64_t key, const Glyph& g) {
+        Slot& s = slots[Probe(key)];
+        s = {key, g};
+        ++count;
+        return &s.glyph;
+    }
+    void Clear() {
+        for (auto& s : slots) s.key = EMPTY;
+        count = 0;
+    }
+
+  private:
+    static constexpr uint64_t EMPTY = ~0ull;
+    struct Slot {
+        uint64_t key = EMPTY;
+        Glyph glyph;
+    };
+    // The slot holding `key`, or the empty one where it would go.
+    size_t Probe(uint64_t key) const {
+        size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (CAPACITY - 1);
+        while (slots[i].key != EMPTY && slots[i].key != key) i = (i + 1) & (CAPACITY - 1);
+        return i;
+    }
+    std::vector<Slot> slots;
+    size_t count = 0;
+};
+
+// The fonts opened so far, by font and bucketed size; a font that failed is remembered as failed.
+constexpr int MAX_FONT_SIZE = 256;
+struct FontSlot {
+    TTF_Font* font = nullptr;
+    bool tried = false;
+    bool owned = false;  // false when the slot borrows another font (the regular one standing in)
+};
+
 struct Graphics::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // off-screen only
@@ -106,8 +156,8 @@ struct Graphics::Impl {
     bool atlasDirty = false;
     bool atlasFailed = false;
     int shelfX = 0, shelfY = 0, shelfH = 0;
-    std::unordered_map<uint64_t, Glyph> glyphs;
-    std::unordered_map<int, TTF_Font*> fonts;       // key: font index * 1000 + size
+    GlyphTable glyphs;
+    std::array<std::array<FontSlot, MAX_FONT_SIZE + 1>, FONT_COUNT> fonts{};
     std::array<std::string, FONT_COUNT> fontFiles;  // found on first use
     std::vector<SDL_Vertex> sdlVertices;
     struct Line {
@@ -117,7 +167,9 @@ struct Graphics::Impl {
     std::vector<Line> lines;
 
     ~Impl() {
-        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        for (auto& sizes : fonts)
+            for (auto& slot : sizes)
+                if (slot.owned) TTF_CloseFont(slot.font);
         if (backdropTexture) SDL_DestroyTexture(backdropTexture);
         if (atlasTexture) SDL_DestroyTexture(atlasTexture);
         if (atlas) SDL_FreeSurface(atlas);
@@ -133,21 +185,23 @@ struct Graphics::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         sdlVertices.reserve(1 << 16);
         lines.reserve(64);
-        glyphs.reserve(1024);
         return true;
     }
 
     TTF_Font* Font(int index, int size) {
-        int key = index * 1000 + size;
-        auto it = fonts.find(key);
-        if (it != fonts.end()) return it->second;
-        TTF_Font* f = nullptr;
+        if (size < 1 || size > MAX_FONT_SIZE) {
+            log::Error("Font size {} px is out of range", size);
+            return nullptr;
+        }
+        FontSlot& slot = fonts[index][size];
+        if (slot.tried) return slot.font;
+        slot.tried = true;
         if (fontFiles[index].empty()) fontFiles[index] = FontFile(FONT_WISHES[index]);
-        f = TTF_OpenFont(fontFiles[index].c_str(), size);
-        if (!f && index != FONT_REGULAR) f = Font(FONT_REGULAR, size);
-        if (!f) log::Error("Font {} at {} px could not be opened: {}", index, size, TTF_GetError());
-        fonts[key] = f;
-        return f;
+        slot.font = TTF_OpenFont(fontFiles[index].c_str(), size);
+        slot.owned = slot.font != nullptr;
+        if (!slot.font && index != FONT_REGULAR) slot.font = Font(FONT_REGULAR, size);
+        if (!slot.font) log::Error("Font {} at {} px could not be opened: {}", index, size, TTF_GetError());
+        return slot.font;
     }
 
     int FontFor(char32_t cp, bool bold, int size) {
@@ -179,8 +233,8 @@ struct Graphics::Impl {
 
     const Glyph* GetGlyph(char32_t cp, bool bold, int size) {
         uint64_t key = (static_cast<uint64_t>(bold) << 60) | (static_cast<uint64_t>(size) << 32) | cp;
-        auto it = glyphs.find(key);
-        if (it != glyphs.end()) return &it->second;
+        if (Glyph* known = glyphs.Find(key)) return known;
+        if (glyphs.Full()) StartOver("Glyph table full; clearing the glyph atlas");
         int fi = FontFor(cp, bold, size);
         TTF_Font* f = Font(fi, size);
         if (!f) return nullptr;
@@ -196,13 +250,7 @@ struct Graphics::Impl {
                     shelfY += shelfH + 2;
                     shelfH = 0;
                 }
-                if (shelfY + s->h > ATLAS_SIZE) {
-                    // Full: start over. Glyphs are re-rendered on demand, so only time is lost.
-                    log::Warning("Glyph atlas full; clearing it");
-                    SDL_FillRect(atlas, nullptr, 0);
-                    glyphs.clear();
-                    shelfX = shelfY = shelfH = 0;
-                }
+                if (shelfY + s->h > ATLAS_SIZE) StartOver("Glyph atlas full; clearing it");
                 g.rect = {shelfX, shelfY, s->w, s->h};
                 SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
                 SDL_BlitSurface(s, nullptr, atlas, &g.rect);
@@ -212,7 +260,15 @@ struct Graphics::Impl {
                 atlasDirty = true;
             }
         }
-        return &(glyphs[key] = g);
+        return glyphs.Add(key, g);
+    }
+
+    /// Empties the atlas and the glyph table; glyphs are rendered again on demand, so only time is lost.
+    void StartOver(const char* why) {
+        log::Warning("{}", why);
+        if (atlas) SDL_FillRect(atlas, nullptr, 0);
+        glyphs.Clear();
+        shelfX = shelfY = shelfH = 0;
     }
 
     SDL_Texture* backdropTexture = nullptr;
@@ -229,8 +285,32 @@ struct Graphics::Impl {
             if (b.indexCount <= 0) continue;
             SDL_Texture* tex = b.texture == 0 ? atlasTexture : nullptr;
             if (b.texture == 0 && !tex) continue;  // text without an atlas is not drawn (the error is logged)
-            SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()),
-                               list.indices.data() + b.firstIndex, b.indexCount);
+            if (tex) {
+                SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()),
+                                   list.indices.data() + b.firstIndex, b.indexCount);
+                continue;
+            }
+            DrawShapes(list.indices.data() + b.firstIndex, b.indexCount);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    /// Draws untextured triangles in runs: opaque ones without blending, which looks the same but spares
+    /// the software renderer a scratch picture per blended triangle, the rest blended.
+    void DrawShapes(const int32_t* indices, int32_t count) {
+        const auto& out = sdlVertices;
+        auto opaque = [&](int32_t t) {
+            return out[indices[t]].color.a == 255 && out[indices[t + 1]].color.a == 255 &&
+                   out[indices[t + 2]].color.a == 255;
+        };
+        for (int32_t first = 0; first + 2 < count;) {
+            bool runOpaque = opaque(first);
+            int32_t end = first + 3;
+            while (end + 2 < count && opaque(end) == runOpaque) end += 3;
+            SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer, nullptr, out.data(), static_cast<int>(out.size()), indices + first,
+                               end - first);
+            first = end;
         }
     }
 

@@ -118,6 +118,9 @@ void ShapeRenderer::Draw(RenderContext& ctx) {
 
 void SourceRenderer::Draw(RenderContext& ctx) {
     if (!source) return;
+    // One buffer for every source: it grows to the largest mesh once, where a buffer per renderer would
+    // grow again for each pooled arrow's first long trail.
+    static Mesh scratch;
     scratch.Clear();
     source->BuildMesh(scratch);
     EmitMesh(ctx, scratch, localSpace, false);

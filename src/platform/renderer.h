@@ -111,9 +111,6 @@ class SourceRenderer : public Renderer {
     const MeshSource* source = nullptr;
     bool localSpace = false;
     void Draw(RenderContext& ctx) override;
-
-  private:
-    Mesh scratch;
 };
 
 /// A polyline with a width and a colour ramp from its first to its last point.

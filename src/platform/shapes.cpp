@@ -31,9 +31,20 @@ bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
+// A per-thread buffer for outlines built on the way to a mesh: cleared on every use, its capacity kept, so
+// shapes rebuilt every frame (the UI's rounded panels) do not allocate. One buffer per type: no shape
+// that fills one calls another that fills the same.
+template <typename T>
+std::vector<T>& Scratch() {
+    thread_local std::vector<T> buffer;
+    buffer.clear();
+    return buffer;
+}
+
 // Ear clipping on the vertices already pushed at `base`; `pts` is the same outline. O(n^2), fine for art.
 void EarClip(Mesh& mesh, int32_t base, std::span<const Vector2> pts) {
-    std::vector<int32_t> idx(pts.size());
+    std::vector<int32_t>& idx = Scratch<int32_t>();
+    idx.resize(pts.size());
     bool ccw = SignedArea(pts) > 0;
     for (size_t i = 0; i < pts.size(); ++i) idx[i] = static_cast<int32_t>(ccw ? i : pts.size() - 1 - i);
     size_t guard = 0;
@@ -128,7 +139,7 @@ void Capsule(Mesh& mesh, Vector2 a, Vector2 b, float radius, Color color, int se
 void TaperedCapsule(Mesh& mesh, Vector2 a, Vector2 b, float ra, float rb, Color color, int segments) {
     Vector2 d = b - a;
     float ang = d.SqrMagnitude() > 0 ? std::atan2(d.y, d.x) * RAD2DEG : 0.0f;
-    std::vector<Vector2> pts;
+    std::vector<Vector2>& pts = Scratch<Vector2>();
     pts.reserve(2 * static_cast<size_t>(segments) + 2);
     for (int i = 0; i <= segments; ++i)  // cap around b: from -90 to +90
         pts.push_back(b + Vector2::FromAngle(ang - 90 + 180.0f * i / segments) * rb);
@@ -144,7 +155,7 @@ void RoundedRect(Mesh& mesh, Vector2 min, Vector2 max, float radius, Color color
         Polygon(mesh, pts, color);
         return;
     }
-    std::vector<Vector2> pts;
+    std::vector<Vector2>& pts = Scratch<Vector2>();
     const Vector2 centers[] = {{max.x - radius, min.y + radius},
                                {max.x - radius, max.y - radius},
                                {min.x + radius, max.y - radius},

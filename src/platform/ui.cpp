@@ -141,10 +141,17 @@ void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
             break;
         case ImageShape::InverseEllipse: {
             // Covers everything but the ellipse: the closing and opening iris of scene changes.
+            constexpr int SEGMENTS = 64;
             Vector2 cs = Canvas::Size();
             float far = (cs.x + cs.y) * 2;
             float rad = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
-            shapes::Ring(m, r.center(), rad, rad + far, c, 0, 360, 64);
+            // Wide open, the ring's inner edge (a polygon inside the circle) clears every corner of the
+            // canvas: nothing of it would show, and its long thin triangles would cost the rasterizer for
+            // nothing.
+            Vector2 o = r.center();
+            float reach = std::hypot(std::max(o.x, cs.x - o.x), std::max(o.y, cs.y - o.y));
+            if (rad * std::cos(PI / SEGMENTS) > reach + 2) break;
+            shapes::Ring(m, o, rad, rad + far, c, 0, 360, SEGMENTS);
             break;
         }
         case ImageShape::Mesh: {
@@ -250,14 +257,21 @@ void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, boo
 }
 }  // namespace
 
+const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
+    // An insertion sort: stable like std::stable_sort, but without its temporary buffer, for the handful
+    // of canvases sorted every frame.
+    sorted = canvases;
+    for (size_t i = 1; i < sorted.size(); ++i)
+        for (size_t j = i; j > 0 && sorted[j]->sortingOrder < sorted[j - 1]->sortingOrder; --j)
+            std::swap(sorted[j], sorted[j - 1]);
+    return sorted;
+}
+
 UiSystem::Hit UiSystem::Raycast(Vector2 p) const {
     Hit hit;
     Vector2 cs = Canvas::Size();
     Rect root{0, 0, cs.x, cs.y};
-    auto order = canvases;
-    std::stable_sort(order.begin(), order.end(),
-                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : order) {
+    for (Canvas* c : SortedCanvases()) {
         Walk(c->gameObject, root, 1.0f, true, true,
              [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter, float) {
                  if (!blocks || !rect.Contains(p)) return;
@@ -299,10 +313,7 @@ void UiSystem::ProcessPointer() {
 void UiSystem::Render(DrawList& list, Graphics& graphics) {
     Vector2 cs = Canvas::Size();
     Rect root{0, 0, cs.x, cs.y};
-    sorted = canvases;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : sorted) {
+    for (Canvas* c : SortedCanvases()) {
         Walk(c->gameObject, root, 1.0f, true, true,
              [&](GameObject* obj, const Rect& rect, float alpha, bool, bool, float scale) {
                  if (alpha <= 0.001f) return;

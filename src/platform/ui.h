@@ -149,8 +149,10 @@ class UiSystem {
         bool interactable = false;
     };
     Hit Raycast(Vector2 canvasPoint) const;
+    /// The canvases by sorting order, ties in the order they were added; refilled in place on every call.
+    const std::vector<Canvas*>& SortedCanvases() const;
     std::vector<Canvas*> canvases;
-    std::vector<Canvas*> sorted;
+    mutable std::vector<Canvas*> sorted;
     Button* pressed = nullptr;
 };
 

@@ -4,5 +4,7 @@
 
 void AudioSourceDestroyer::Update() {
     if (!audioSource || audioSource->isPlaying()) return;
-    if (SoundManager::instance) SoundManager::instance->ReturnAudioSource(audioSource);
+    SoundManager* manager = SoundManager::instance;
+    // A held loop is silent only while its clip renders; it goes back when it is stopped.
+    if (manager && !manager->IsHeld(audioSource)) manager->ReturnAudioSource(audioSource);
 }

@@ -47,6 +47,10 @@ void SoundManager::CollectClips() {
     give(gameBgLoop, r.gameLoop);
     r = RenderedSounds{};
     clipsReady = true;
+    if (laserSource && !laserSource->clip) {
+        laserSource->clip = RandomClip(SoundEvent::LaserLoop);
+        laserSource->Play();
+    }
 }
 
 bool SoundManager::IsSoundOn() const {
@@ -107,6 +111,7 @@ void SoundManager::StopExperienceBarLoop() {
 
 void SoundManager::PlayLaserLoop() {
     if (!IsSoundOn()) return;
+    StopLaserLoop();  // a second start must not leave the first loop playing on, unheld
     ++playCounts[static_cast<size_t>(SoundEvent::LaserLoop)];
     AudioSource* source = TakeAudioSource();
     source->clip = RandomClip(SoundEvent::LaserLoop);

@@ -29,6 +29,8 @@ class SoundManager : public platform::Behaviour {
     float fadeInTime = 2.5f;
     platform::RoutineHandle menuFadeIn, menuFadeOut, gameFadeIn, gameFadeOut;
     platform::AudioSource* experienceBarLoopSource = nullptr;
+    /// The boss laser's loop, held from PlayLaserLoop to StopLaserLoop: its destroyer never returns it
+    /// meanwhile, even while its clip is still rendering and it cannot sound yet.
     platform::AudioSource* laserSource = nullptr;
     /// The variants of each event, indexed by SoundEvent (filled when the sound bank has rendered them).
     std::array<std::vector<std::shared_ptr<platform::AudioClip>>, static_cast<size_t>(SoundEvent::count)>
@@ -84,10 +86,15 @@ class SoundManager : public platform::Behaviour {
     void PlayExperienceBarLoop();
     /// Lets the experience-bar loop finish its current pass; nothing when none runs.
     void StopExperienceBarLoop();
-    /// With sound on, loops the boss laser's clip until StopLaserLoop.
+    /// With sound on, loops the boss laser's clip until StopLaserLoop (a loop already held is stopped
+    /// first). Asked before the clips are rendered, the loop is held and starts when they are.
     void PlayLaserLoop();
     /// Stops the laser loop at once and forgets it; nothing when none runs.
     void StopLaserLoop();
+    /// True from PlayLaserLoop (with sound on) until StopLaserLoop, whatever the audio device does.
+    bool IsLaserLoopPlaying() const { return laserSource != nullptr; }
+    /// True for an emitter the manager holds for a loop (its destroyer leaves it alone).
+    bool IsHeld(const platform::AudioSource* source) const { return source && source == laserSource; }
 
     /// Fade the menu music in (fading the stage music out) or out; steps by game time.
     void StartFadeInMenuBgLoop();

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "scenarios/harness.h"
@@ -23,11 +20,7 @@ struct SoundFixture : ::testing::Test {
                    !MasterManager::instance->IsSwitching();
         }));
         // The clips render on a worker thread in real time; frames go on meanwhile, as in the game.
-        for (int i = 0; i < 4000 && !SoundManager::instance->AreClipsReady(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            g.Frame();
-        }
-        ASSERT_TRUE(SoundManager::instance->AreClipsReady());
+        ASSERT_TRUE(g.WaitForSoundClips());
         sound = SoundManager::instance;
     }
     void SetSound(bool on) { SaveLoadManager::instance->settingsData.isSoundOn = on; }
@@ -97,6 +90,31 @@ TEST_F(SoundFixture, LoopsEndAsToldTheLaserAtOnceTheExperienceBarAfterItsPass) {
     g.RunFor(bar->clip->length() + 0.05);
     EXPECT_FALSE(bar->isPlaying());
     EXPECT_EQ(Playing(), 0);
+}
+
+TEST(SoundScenario, ALaserLoopAskedBeforeItsClipIsRenderedIsHeldAndSoundsWhenTheClipArrives) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil([] { return SoundManager::instance && SaveLoadManager::instance; }));
+    SoundManager* sound = SoundManager::instance;
+    if (sound->AreClipsReady()) GTEST_SKIP() << "the clips were rendered before the first frame";
+    SaveLoadManager::instance->settingsData.isSoundOn = true;
+    sound->PlayLaserLoop();
+    AudioSource* laser = sound->laserSource;
+    ASSERT_NE(laser, nullptr);
+    EXPECT_FALSE(laser->isPlaying()) << "no clip yet";
+    g.Frame();
+    EXPECT_TRUE(sound->IsLaserLoopPlaying()) << "a silent held loop is not handed back to the pool";
+    EXPECT_EQ(sound->laserSource, laser);
+    ASSERT_TRUE(g.WaitForSoundClips());
+    g.Frame();
+    EXPECT_TRUE(laser->clip != nullptr);
+    EXPECT_TRUE(laser->isPlaying());
+    // A second start replaces the loop; the first one stops rather than playing on unheld.
+    sound->PlayLaserLoop();
+    EXPECT_NE(sound->laserSource, laser);
+    EXPECT_FALSE(laser->isPlaying());
+    sound->StopLaserLoop();
+    EXPECT_FALSE(sound->IsLaserLoopPlaying());
 }
 
 TEST_F(SoundFixture, MusicFadesOverItsTimeAndOneFadeStopsTheOther) {

@@ -2,12 +2,14 @@
 // Boots the real game headlessly in a fresh data directory with a fixed seed, and drives it by pointer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "app/app.h"
 #include "app/game_manager.h"
@@ -16,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "presentation/sound_manager.h"
 #include "support/frame_stepper.h"
 #include "ui/menu_popup.h"
 #include "ui/ui_manager.h"
@@ -96,6 +99,16 @@ class GameHarness : public FrameStepper {
         platform::Transform* b = popup->window->transform().Find(yes ? "YesButton" : "NoButton");
         return b->gameObject()->GetComponent<platform::RectTransform>()->WorldRect().center() *
                platform::Canvas::ScaleFactor();
+    }
+    /// Plays frames until the sound clips, rendered on a worker thread in real time, are ready; false when
+    /// they are not within about 20 s.
+    bool WaitForSoundClips() {
+        for (int i = 0; i < 4000; ++i) {
+            if (SoundManager::instance && SoundManager::instance->AreClipsReady()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frame();
+        }
+        return false;
     }
     /// Taps the middle of a UI element, as a player would.
     void TapOn(platform::Component* element) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "app/game_manager.h"
 #include "flow/master_manager.h"
 #include "flow/scene_names.h"
 #include "harness.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
+#include "presentation/palette.h"
 #include "presentation/pool_manager.h"
 #include "ui/ui_manager.h"
 
@@ -166,4 +172,36 @@ TEST(SceneFlow, FirstStartStoresTheItemStoreAndSettingsAndARestartKeepsThem) {
     int firstOpens = 0;
     while (std::getline(analytics, line)) firstOpens += line.find("c_custom_first_open") != std::string::npos;
     EXPECT_EQ(firstOpens, 2);  // no progress record yet, so the second start is a first open too
+}
+
+// The mask's ring is left out once it is wide enough to clear the screen; until then it reaches the corners.
+TEST(SceneFlow, TheMaskCoversTheCornersUntilItsOpeningClearsThem) {
+    struct Case {
+        int width, height;
+        float radiusOverReach;  // the opening's radius over the distance from the middle to a corner
+        bool cornerMasked;
+    };
+    const Case cases[] = {{1280, 720, 0.97f, true},   {1280, 720, 1.03f, false}, {2400, 1080, 0.97f, true},
+                          {2400, 1080, 1.03f, false}, {800, 600, 0.97f, true},   {800, 600, 1.03f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.radiusOverReach);
+        GameHarness g(c.width, c.height);
+        ASSERT_TRUE(g.RunUntil([] {
+            return UIManager::instance && UIManager::instance->isReady &&
+                   !MasterManager::instance->IsSwitching();
+        }));
+        platform::Vector2 canvas = platform::Canvas::Size();
+        float reach = std::hypot(canvas.x / 2, canvas.y / 2);
+        float diameter = 2 * reach * c.radiusOverReach;
+        MasterManager::instance->fadeImage->sizeDelta = {diameter, diameter};
+        platform::Graphics& gfx = *g->host().graphics();
+        g->engine().Render(gfx);
+        auto isInk = [](platform::Color p) {
+            platform::Color ink = palette::INK;
+            return std::fabs(p.r - ink.r) < 0.01f && std::fabs(p.g - ink.g) < 0.01f &&
+                   std::fabs(p.b - ink.b) < 0.01f;
+        };
+        EXPECT_EQ(isInk(gfx.ReadPixel(c.width - 1, c.height - 1)), c.cornerMasked);
+        EXPECT_FALSE(isInk(gfx.ReadPixel(c.width / 2, c.height / 2)));
+    }
 }

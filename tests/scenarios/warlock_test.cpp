@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/game_manager.h"
 #include "combat/arrow.h"
@@ -19,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "presentation/pool_manager.h"
+#include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/ui_manager.h"
@@ -388,6 +390,39 @@ TEST(WarlockScenario, ALaserLeftAloneGrowsToFullPowerInTwelveSecondsAndThenBurns
     ASSERT_TRUE(g.RunUntil([&] { return player->currentHp < hp; }, 1));
     EXPECT_NEAR(hp - player->currentHp, 0.375 * w->finalDamage, 1e-9 * hp);
     EXPECT_EQ(w->currentState, Warlock::State::LASER);
+}
+
+TEST(WarlockScenario, AWarlockPutAwayMidLaserStopsTheLasersSoundLoop) {
+    struct Case {
+        const char* how;
+        std::function<void(GameHarness&, Warlock*)> putAway;
+    };
+    const Case cases[] = {
+        {"back into its pool", [](GameHarness&, Warlock* w) { PoolManager::instance->DestroyWarlock(w); }},
+        {"the run left for the menu",
+         [](GameHarness& g, Warlock*) {
+             MasterManager::instance->LoadMenu(0);
+             EXPECT_TRUE(g.RunUntil([] { return !GameManager::instance; }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameHarness g;
+        Warlock* w = EnterBossStage(g, 3);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(g.WaitForSoundClips());
+        SaveLoadManager::instance->settingsData.isSoundOn = true;
+        SoundManager* sound = SoundManager::instance;
+        w->ChangeState(Warlock::State::LASER);
+        g.RunFor(1);
+        ASSERT_TRUE(sound->IsLaserLoopPlaying());
+        AudioSource* loop = sound->laserSource;
+        EXPECT_TRUE(loop->isPlaying());
+        c.putAway(g, w);
+        g.Frame();
+        EXPECT_FALSE(sound->IsLaserLoopPlaying());
+        EXPECT_FALSE(loop->isPlaying());
+    }
 }
 
 TEST(WarlockScenario, OrbsStrikeAtTheRitualAndAnOrbStruckBeforeItDischargesAtTheArcher) {
