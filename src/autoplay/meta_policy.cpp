@@ -31,6 +31,8 @@ namespace {
 
 /// Frames the menu plan may wait for a screen to show what it needs before it gives up and plays.
 constexpr int MAX_PLAN_WAIT_FRAMES = 600;
+/// Real seconds an advert offer on the results is given for its advert to load.
+constexpr double OFFER_WAIT_SECONDS = 6;
 
 bool Shown(const Component* c) {
     return c && c->gameObject && c->gameObject->activeInHierarchy();
@@ -196,13 +198,18 @@ bool MetaPolicy::StepResults(Host& host) {
         }
         const std::pair<CanvasGroup*, bool*> offers[] = {{over->x2GoldCanvas, &tookX4},
                                                          {over->bonusItemAdVersionCanvas, &tookBonus}};
-        for (auto [offer, taken] : offers)
-            if (!*taken && Shown(offer) && offer->alpha > 0.5f && AdvertReady()) {
-                *taken = true;
-                tally.adsTaken++;
-                Tap(host, offer->gameObject->GetComponentInChildren<Button>());
-                return true;
+        for (auto [offer, taken] : offers) {
+            if (*taken || !Shown(offer) || offer->alpha < 0.5f) continue;
+            if (!AdvertReady()) {
+                // The next advert loads after the last one closed: give it a moment.
+                if (Time::unscaledTime - lastInputAt < OFFER_WAIT_SECONDS) return true;
+                continue;
             }
+            *taken = true;
+            tally.adsTaken++;
+            Tap(host, offer->gameObject->GetComponentInChildren<Button>());
+            return true;
+        }
     }
     Transform* home = over->gameOverCanvasGroup->transform().Find("HomeButton");
     Button* button = home ? home->gameObject()->GetComponent<Button>() : nullptr;
@@ -293,7 +300,8 @@ MetaPolicy::MenuMove MetaPolicy::NextMenuMove() {
         const double worn = SetScore(nullptr);
         double bestGain = 0;
         for (const ItemPtr& candidate : store.inventoryItems) {
-            const double gain = Worn(*candidate) ? SetScore(candidate) - worn : 1e300;
+            double gain = SetScore(candidate) - worn;
+            if (!Worn(*candidate)) gain = std::max(gain, 1e-9);  // anything beats an empty slot
             if (gain > bestGain) {
                 bestGain = gain;
                 item = candidate;

@@ -9,13 +9,17 @@
 #include <numeric>
 
 #include "autoplay/autoplay_archer.h"
+#include "combat/player_manager.h"
 #include "core/run_state.h"
 #include "items/inventory_manager.h"
 #include "items/loot_manager.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
+#include "scenarios/adverts.h"
 #include "scenarios/harness.h"
 #include "services/rate_manager.h"
+#include "ui/ad_overlay.h"
+#include "ui/game_over_manager.h"
 
 namespace {
 
@@ -160,5 +164,84 @@ TEST(MetaPolicy, APopupNobodyAskedForIsClosedAndPlayStillHappens) {
         }));
         EXPECT_TRUE(closedOnTheMenu);
         EXPECT_EQ(archer.meta.tally.popupsClosed, 1);
+    }
+}
+
+TEST(MetaPolicy, GreedyWatchesTheAdvertsOnOfferAndNoneLetsThemGo) {
+    for (MetaPolicy::Kind kind : {MetaPolicy::Kind::Greedy, MetaPolicy::Kind::None}) {
+        const bool greedy = kind == MetaPolicy::Kind::Greedy;
+        SCOPED_TRACE(greedy ? "greedy" : "none");
+        GameHarness g(1280, 720, 1, AdvertsFill);
+        ASSERT_TRUE(g.StartRun());
+        ASSERT_TRUE(g.RunUntil(RewardedReady, 5));
+        AutoplaySettings settings = Settings(kind);
+        settings.startRuns = false;
+        AutoplayArcher archer(settings);
+        auto play = [&](const std::function<bool()>& until, double seconds) {
+            return g.RunUntil(
+                [&] {
+                    if (until()) return true;
+                    archer.Step(g->host());
+                    return false;
+                },
+                seconds);
+        };
+        PlayerManager* player = PlayerManager::instance;
+        player->GotHit(1e9, DamageType::NORMAL, false, platform::Color(0, 0, 0, 0));
+        ASSERT_TRUE(player->isReviving) << "the fall offers the revive";
+        // The greedy player watches the revive advert to its end and stands up; the other lets the
+        // countdown run out and falls for good.
+        ASSERT_TRUE(play([&] { return !player->isReviving; }, 30));
+        EXPECT_EQ(player->isDead, !greedy);
+        if (greedy) {
+            SaveLoadManager::instance->playerData.isRewardedResurrectionUsed = true;
+            play([] { return !AdOverlay::instance->fullScreen->gameObject->activeSelf(); }, 5);
+            g.RunFor(3.5);  // the revived archer's invulnerable moment
+            player->GotHit(1e9, DamageType::NORMAL, false, platform::Color(0, 0, 0, 0));
+        }
+        ASSERT_TRUE(player->isDead);
+        ASSERT_TRUE(play(
+            [] {
+                platform::CanvasGroup* results = GameOverManager::instance->gameOverCanvasGroup;
+                return results->gameObject->activeInHierarchy() && results->interactable;
+            },
+            30));
+        GameOverManager* over = GameOverManager::instance;
+        const double goldBefore = SaveLoadManager::instance->playerData.gold;
+        const double earned = over->goldEarned;
+        ASSERT_TRUE(play(MenuUp, 90)) << "the results end at the menu";
+        const double paid = SaveLoadManager::instance->playerData.gold - goldBefore;
+        EXPECT_EQ(archer.meta.tally.adsTaken, greedy ? 3 : 0) << "revive, quadruple gold and bonus item";
+        EXPECT_DOUBLE_EQ(paid, greedy ? 3 * earned : 0);
+    }
+}
+
+TEST(MetaPolicy, GreedyScrollsAFullBagToTheBestItemAtEveryScreenSize) {
+    struct Size {
+        int width, height;
+    } sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        GameHarness g(size.width, size.height);
+        ASSERT_TRUE(g.RunUntil(MenuUp));
+        // Forty cloaks of one level keep the order they were added in, so the best one, bettered by an
+        // upgrade and added last, sits far below the first screenful of the grid.
+        auto& store = SaveLoadManager::instance->playerItemData;
+        std::vector<ItemPtr> cloaks;
+        for (int i = 0; i < 40; ++i)
+            cloaks.push_back(LootManager::GetItem(8, ItemType::CLOAK, ItemRarity::RARE));
+        auto best = std::max_element(cloaks.begin(), cloaks.end(), [](const ItemPtr& a, const ItemPtr& b) {
+            return MetaPolicy::SetScore(a) < MetaPolicy::SetScore(b);
+        });
+        (*best)->Upgrade(InventoryManager::PrepareUpgradedStats(**best));
+        std::iter_swap(best, cloaks.end() - 1);
+        for (const ItemPtr& cloak : cloaks) store.AddItemToInventory(cloak);
+        ASSERT_EQ(store.GetTypeList(ItemType::CLOAK).back(), cloaks.back());
+
+        AutoplayArcher archer(Settings(MetaPolicy::Kind::Greedy));
+        ASSERT_TRUE(PlayFromMenu(g, archer));
+        EXPECT_EQ(SaveLoadManager::instance->playerItemData.equippedItems[1], cloaks.back());
+        EXPECT_EQ(archer.meta.tally.itemsEquipped, 1) << "the best cloak straight away, no detour";
+        EXPECT_TRUE(SaveLoadManager::instance->playerItemData.inventoryItems.empty());
     }
 }
