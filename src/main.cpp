@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
         AutoplaySettings settings;
         settings.skill = skill;
         settings.seed = static_cast<uint64_t>(options.seed.value_or(1));
+        settings.metaPolicy = MetaPolicy::Kind::Greedy;  // a demonstration shows the menus at work too
         archer = std::make_unique<AutoplayArcher>(settings);
         options.beforeFrame = [&] {
             if (running) archer->Step(running->host());

@@ -22,6 +22,7 @@
 #include "autoplay/run_observer.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "save/save_load_manager.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -41,7 +42,10 @@ uint64_t Mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-std::string RunLine(const RunRecord& r, int career, int run, int seed) {
+/// Unscaled seconds between runs with no pointer event after which a career is stuck on a screen.
+constexpr double STUCK_SECONDS = 120;
+
+std::string RunLine(const RunRecord& r, int career, int run, int seed, const MetaPolicyTally& meta) {
     nlohmann::json j;
     j["career"] = career;
     j["run"] = run;
@@ -67,6 +71,11 @@ std::string RunLine(const RunRecord& r, int career, int run, int seed) {
             damage[std::string(EnemyTypeName(static_cast<EnemyType>(i)))] =
                 std::round(r.damageTaken[i] * 100) / 100;
     j["damageTaken"] = damage;
+    // What the player had done between runs over the career, up to this run's end.
+    j["meta"] = {{"equipped", meta.itemsEquipped},   {"upgrades", meta.upgrades},
+                 {"dismantled", meta.dismantles},    {"crafted", meta.crafts},
+                 {"talents", meta.talentsLearned},   {"ads", meta.adsTaken},
+                 {"popupsClosed", meta.popupsClosed}};
     return j.dump();
 }
 
@@ -162,6 +171,7 @@ int PlayCareer(const StudyOptions& o, int career, const std::string& workDir,
     settings.skill = o.skill;
     settings.relicPolicy = o.relicPolicy;
     settings.seed = static_cast<uint64_t>(seed);
+    settings.metaPolicy = MetaPolicy::Parse(o.metaPolicy).value_or(MetaPolicy::Kind::Greedy);
     AutoplayArcher archer(settings);
     RunObserver observer;
     int runs = 0;
@@ -171,9 +181,23 @@ int PlayCareer(const StudyOptions& o, int career, const std::string& workDir,
         app.Frame();
         observer.Step();
         if (auto r = observer.TakeFinished()) {
-            onRun(RunLine(*r, career, runs, seed));
+            onRun(RunLine(*r, career, runs, seed, archer.meta.tally));
             runs++;
             since = Time::unscaledTime;
+        } else if (!observer.InRun() &&
+                   Time::unscaledTime - std::max(since, archer.meta.lastInputAt) > STUCK_SECONDS) {
+            // Nothing on the screens between runs could be tapped: the career ends with a "stuck" run.
+            log::Error("Career {} is stuck between runs after run {}", career, runs);
+            RunRecord stuck;
+            stuck.causeOfDeath = "stuck";
+            stuck.time = Time::unscaledTime - since;
+            if (auto* save = SaveLoadManager::instance) {
+                stuck.chapter = save->playerData.currentChapter;
+                stuck.playerLevel = save->playerData.currentLevel;
+            }
+            onRun(RunLine(stuck, career, runs, seed, archer.meta.tally));
+            runs++;
+            break;
         } else if (Time::unscaledTime - since > o.maxRunSeconds) {
             log::Error("Career {} stopped: run {} had not ended after {} s", career, runs, o.maxRunSeconds);
             break;

@@ -21,10 +21,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "presentation/pool_manager.h"
-#include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
-#include "ui/menu_popup.h"
-#include "ui/ui_manager.h"
 
 using namespace platform;
 
@@ -72,7 +69,8 @@ Vector2 Grip() {
 
 }  // namespace
 
-AutoplayArcher::AutoplayArcher(AutoplaySettings s) : settings(std::move(s)), rng(settings.seed) {
+AutoplayArcher::AutoplayArcher(AutoplaySettings s)
+    : meta(s.metaPolicy), settings(std::move(s)), rng(settings.seed) {
     settings.skill = std::clamp(settings.skill, 0.0f, 1.0f);
 }
 
@@ -96,6 +94,10 @@ void AutoplayArcher::Step(Host& host) {
     if (tapPending) {
         host.Inject(InputEvent::Kind::Release, tapAt);
         tapPending = false;
+        return;
+    }
+    if (meta.Busy()) {
+        meta.Step(host, settings.startRuns);
         return;
     }
     if (phase != Phase::Free) {
@@ -128,29 +130,7 @@ bool AutoplayArcher::StepScreens(Host& host) {
         }
         return true;
     }
-    // The results: back to the menu. Screens that offer more (equipping, advertisements) are stepped over
-    // while the game has none.
-    if (auto* over = GameOverManager::instance;
-        over && over->gameOverCanvasGroup && over->gameOverCanvasGroup->gameObject->activeInHierarchy()) {
-        Transform* home = over->gameOverCanvasGroup->transform().Find("HomeButton");
-        Button* button = home ? home->gameObject()->GetComponent<Button>() : nullptr;
-        if (Shown(button) && button->interactable && over->gameOverCanvasGroup->interactable)
-            Tap(host, button);
-        return true;
-    }
-    // The first play's question: a career is played without the tutorial.
-    if (auto* menu = UIManager::instance; menu && menu->tutorialPopup && menu->tutorialPopup->IsShown()) {
-        Transform* no = menu->tutorialPopup->window->transform().Find("NoButton");
-        if (no) Tap(host, no->gameObject()->GetComponent<Button>());
-        return true;
-    }
-    // The menu: Play.
-    if (auto* menu = UIManager::instance; menu && menu->isReady && !RunState::Published()) {
-        if (settings.startRuns && Shown(menu->playButton) && menu->playButton->interactable)
-            Tap(host, menu->playButton);
-        return true;
-    }
-    return false;
+    return meta.Step(host, settings.startRuns);
 }
 
 float AutoplayArcher::NoisyAngle(float angle) {

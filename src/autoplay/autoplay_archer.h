@@ -1,12 +1,14 @@
 #pragma once
 // A player the game plays by itself. It looks only at what a player sees (the enemies in reach, its own
 // stamina and health, the screen in front of it), aims by solving the arrow's own flight for where the
-// target will be, and acts only through the pointer: drags to shoot, taps the relic cards, the results'
-// way home and the menu's Play. A skill setting adds the aim error and reaction delay of a human hand; its
-// own random stream keeps the game's streams untouched, so a run is decided by the game's seed and its own.
+// target will be, and acts only through the pointer: drags to shoot, taps the relic cards, and leaves the
+// screens between runs to its MetaPolicy. A skill setting adds the aim error and reaction delay of a human
+// hand; its own random stream keeps the game's streams untouched, so a run is decided by the game's seed and
+// its own.
 #include <cstdint>
 #include <random>
 
+#include "autoplay/meta_policy.h"
 #include "autoplay/relic_policy.h"
 #include "platform/math.h"
 
@@ -24,6 +26,8 @@ struct AutoplaySettings {
     uint64_t seed = 1;
     /// Press Play in the menu when a run is not going; off leaves the menu to someone else.
     bool startRuns = true;
+    /// What the player does on the screens between runs.
+    MetaPolicy::Kind metaPolicy = MetaPolicy::Kind::None;
 };
 
 class AutoplayArcher {
@@ -38,6 +42,8 @@ class AutoplayArcher {
     int relicsTaken = 0;
     /// Shots released since construction.
     int shotsReleased = 0;
+    /// The screens between runs, and what was done there.
+    MetaPolicy meta;
 
     /// The launch angle (degrees) at launch speed `speed` whose arc from `from` meets `target`, which moves
     /// at `targetVelocity`, most closely, under gravity `g` (negative: down).

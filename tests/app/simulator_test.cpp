@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <random>
 #include <thread>
 
@@ -169,4 +170,48 @@ TEST_F(Study, CtrlCLeavesTheFinishedRunsReadable) {
     EXPECT_GE(count, 3);
     EXPECT_LT(count, 400) << "the study really stopped";
     EXPECT_TRUE(fs::exists(out / "report.md"));
+}
+
+TEST_F(Study, AGreedyCareerSpendsAndWearsItsLootAndANoneCareerLeavesItAll) {
+    for (const char* policy : {"greedy", "none"}) {
+        SCOPED_TRACE(policy);
+        const bool greedy = std::string(policy) == "greedy";
+        StudyOptions o;
+        o.runsPerCareer = 3;
+        o.seed = 7;
+        o.metaPolicy = policy;
+        auto lines = Career(o, 0, policy);
+        ASSERT_EQ(lines.size(), 3u);
+        auto first = nlohmann::json::parse(lines.front()), last = nlohmann::json::parse(lines.back());
+        ASSERT_GT(last["playerLevel"].get<int>(), 1) << "the career earned levels";
+        const auto& meta = last["meta"];
+        if (greedy) {
+            EXPECT_GT(last["gearLevel"].get<double>(), first["gearLevel"].get<double>())
+                << "the loot is worn from the next run on";
+            EXPECT_GT(meta["equipped"].get<int>(), 0);
+            EXPECT_GT(meta["talents"].get<int>(), 0);
+        } else {
+            EXPECT_EQ(last["gearLevel"], first["gearLevel"]);
+            for (const char* done : {"equipped", "upgrades", "dismantled", "crafted", "talents", "ads"})
+                EXPECT_EQ(meta[done].get<int>(), 0) << done;
+        }
+
+        // The career's stored documents hold what was done: the game started on them agrees.
+        const std::string careerDir = (dir / policy).string();
+        GameHarness g(1280, 720, 1, [&](AppOptions& a) { a.dataDir = careerDir; });
+        ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
+        const auto& record = SaveLoadManager::instance->playerData;
+        const int learned = std::accumulate(record.talentPoints.begin(), record.talentPoints.end(), 0);
+        const ItemPtr& bow = SaveLoadManager::instance->playerItemData.equippedItems[0];
+        ASSERT_TRUE(bow);
+        if (greedy) {
+            EXPECT_EQ(learned, meta["talents"].get<int>()) << "every point learned was stored";
+            EXPECT_TRUE(bow->level > 1 || bow->currentUpgradeCount > 0) << "the starting bow was bettered";
+        } else {
+            EXPECT_EQ(learned, 0);
+            EXPECT_GT(record.unSpentTalentPoints, 0);
+            EXPECT_EQ(bow->level, 1);
+            EXPECT_EQ(bow->currentUpgradeCount, 0);
+        }
+    }
 }
