@@ -36,6 +36,8 @@ void BM_AutoplayChapter(benchmark::State& state) {
         o.host.neverDraws = true;  // as the simulator's workers run
         o.seed = 5;
         o.dataDir = dir.string();
+        // As the simulator's careers: an advertisement filling after a fall would hold the run forever.
+        o.serviceSettings = {"adFillRate=0"};
         auto app = std::make_unique<App>(o);
         app->RunUntil(
             [] {
