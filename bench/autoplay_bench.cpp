@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "app/app.h"
@@ -20,13 +21,21 @@ using namespace platform;
 
 namespace {
 
+/// This thread's processor time: on a shared machine it moves less with the neighbours' load than the wall
+/// clock, and it leaves out the sound bank's worker.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 /// One chapter from the menu's Play to the results. `geared` wears a level-20 epic set and plays all
 /// twenty stages; a fresh player falls half-way.
 void BM_AutoplayChapter(benchmark::State& state) {
     log::SetQuiet(true);
     const bool geared = state.range(0) != 0;
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-autoplay";
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -36,6 +45,8 @@ void BM_AutoplayChapter(benchmark::State& state) {
         o.host.neverDraws = true;  // as the simulator's workers run
         o.seed = 5;
         o.dataDir = dir.string();
+        // As the simulator's careers: an advertisement filling after a fall would hold the run forever.
+        o.serviceSettings = {"adFillRate=0"};
         auto app = std::make_unique<App>(o);
         app->RunUntil(
             [] {
@@ -56,12 +67,14 @@ void BM_AutoplayChapter(benchmark::State& state) {
         const long startFrame = Time::frameCount;
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadSeconds();
         while (Time::unscaledTime - startGame < 3600) {
             archer.Step(app->host());
             app->Frame();
             observer.Step();
             if (observer.TakeFinished()) break;
         }
+        cpuSeconds += ThreadSeconds() - cpuStart;
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds += Time::unscaledTime - startGame;
         frames += Time::frameCount - startFrame;
@@ -72,6 +85,8 @@ void BM_AutoplayChapter(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
     state.counters["us_per_frame"] = 1e6 * wallSeconds / static_cast<double>(frames);
+    state.counters["game_s_per_cpu_s"] = gameSeconds / cpuSeconds;
+    state.counters["cpu_us_per_frame"] = 1e6 * cpuSeconds / static_cast<double>(frames);
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AutoplayChapter)

@@ -3,6 +3,7 @@
 // Hook order: Awake (when the object is first active), OnEnable, Start (before the first Update),
 // Update each frame, FixedUpdate each physics step (0.02 s of game time), LateUpdate after all updates,
 // OnDisable, OnDestroy.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,12 +55,15 @@ class Behaviour : public Component {
 
   protected:
     friend class Engine;
+    /// The per-frame hooks below note, when they run, that a class left them empty, and the engine then
+    /// stops calling them on this behaviour; so an override never calls these three of the base class.
+    enum BaseHook : uint8_t { BASE_UPDATE = 1, BASE_FIXED_UPDATE = 2, BASE_LATE_UPDATE = 4 };
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { emptyHooks |= BASE_UPDATE; }
+    virtual void FixedUpdate() { emptyHooks |= BASE_FIXED_UPDATE; }
+    virtual void LateUpdate() { emptyHooks |= BASE_LATE_UPDATE; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -76,6 +80,7 @@ class Behaviour : public Component {
     bool started = false;
     bool inEnabledState = false;  // OnEnable ran without a matching OnDisable
     bool detached = false;
+    uint8_t emptyHooks = 0;  // BaseHook bits of the hooks that ran empty
 };
 
 }  // namespace platform

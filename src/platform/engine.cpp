@@ -23,6 +23,7 @@ Engine::Engine() {
     Time::Reset();
     Input::Reset();
     behaviours.reserve(4096);
+    for (auto& list : hooked) list.reserve(4096);
     pendingStarts.reserve(1024);
     renderers.reserve(1024);
     destroyQueue.reserve(256);
@@ -59,21 +60,42 @@ void Engine::Frame(float realSeconds) {
     RunStarts();
     RunFixedSteps();
     if (ui) ui->ProcessPointer();
-    size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->started && b->isActiveAndEnabled()) b->Update();
-    }
+    RunHook(Hook::Update);
     RunTimedCalls();
     RunRoutines();
-    count = behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->started && b->isActiveAndEnabled()) b->LateUpdate();
-    }
+    RunHook(Hook::LateUpdate);
     tweens.Step(Time::deltaTime, Time::unscaledDeltaTime);
     FlushDestroyed();
     if (listsDirty) Compact();
+}
+
+void Engine::RunHook(Hook hook) {
+    auto& list = hooked[static_cast<size_t>(hook)];
+    const uint8_t empty = hook == Hook::Update        ? Behaviour::BASE_UPDATE
+                          : hook == Hook::FixedUpdate ? Behaviour::BASE_FIXED_UPDATE
+                                                      : Behaviour::BASE_LATE_UPDATE;
+    // Behaviours added during the walk wait for the next one, as they always did.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = list[i];
+        if (!b || !b->started || !b->isActiveAndEnabled()) continue;
+        switch (hook) {
+            case Hook::Update:
+                b->Update();
+                break;
+            case Hook::FixedUpdate:
+                b->FixedUpdate();
+                break;
+            case Hook::LateUpdate:
+                b->LateUpdate();
+                break;
+        }
+        // Still in the list means still registered (unregistering clears every entry), so still alive.
+        if (list[i] == b && (b->emptyHooks & empty)) {
+            list[i] = nullptr;
+            listsDirty = true;
+        }
+    }
 }
 
 void Engine::RunStarts() {
@@ -95,11 +117,7 @@ void Engine::RunFixedSteps() {
         fixedAccumulator -= Time::FIXED_DELTA_TIME;
         ++steps;
         Time::deltaTime = Time::FIXED_DELTA_TIME;
-        size_t count = behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = behaviours[i];
-            if (b && b->started && b->isActiveAndEnabled()) b->FixedUpdate();
-        }
+        RunHook(Hook::FixedUpdate);
         physics->Step();
         if (onPhysicsStep) onPhysicsStep();
     }
@@ -109,6 +127,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::Register(Behaviour* b) {
     behaviours.push_back(b);
+    for (auto& list : hooked) list.push_back(b);
 }
 
 void Engine::QueueStart(Behaviour* b) {
@@ -117,6 +136,7 @@ void Engine::QueueStart(Behaviour* b) {
 
 void Engine::Unregister(Behaviour* b) {
     std::replace(behaviours.begin(), behaviours.end(), b, static_cast<Behaviour*>(nullptr));
+    for (auto& list : hooked) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
     std::replace(pendingStarts.begin(), pendingStarts.end(), b, static_cast<Behaviour*>(nullptr));
     listsDirty = true;
 }
@@ -328,6 +348,7 @@ void Engine::FlushDestroyed() {
 
 void Engine::Compact() {
     behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+    for (auto& list : hooked) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     renderers.erase(std::remove(renderers.begin(), renderers.end(), nullptr), renderers.end());
     // Dead entries give their slots back; nothing is walking the lists at this point of the frame.
     for (size_t i = 0; i < timedCalls.size(); ++i)

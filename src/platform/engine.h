@@ -136,6 +136,9 @@ class Engine {
         bool running = false;
     };
 
+    /// One of the per-frame hooks, and the list of behaviours it is still called on.
+    enum class Hook { Update, FixedUpdate, LateUpdate };
+    void RunHook(Hook hook);
     void RunStarts();
     void RunFixedSteps();
     void RunTimedCalls();
@@ -146,6 +149,9 @@ class Engine {
     void Compact();
 
     std::vector<Behaviour*> behaviours;
+    // Per hook, the behaviours in the order they were added, less those whose class left that hook empty:
+    // most components have one hook or none, and walking them all for each hook was a tenth of a frame.
+    std::array<std::vector<Behaviour*>, 3> hooked;
     std::vector<Behaviour*> pendingStarts;
     std::vector<Renderer*> renderers;
     StableList<TimedCall> timedCalls;

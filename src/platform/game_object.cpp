@@ -42,10 +42,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale;
-    for (auto* p = parentTransform; p; p = p->parentTransform)
-        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
-    return s;
+    return World().lossyScale;
 }
 
 namespace {
@@ -64,11 +61,17 @@ const Transform::WorldCache& Transform::World() const {
         Same(cache.localPosition, localPosition) && Same(cache.localRotation, localRotation) &&
         Same(cache.localScale, localScale))
         return cache;
+    // The scale is multiplied from this transform up to the root, in that order, as it always was.
+    Vector3 s = localScale;
+    for (auto* p = parentTransform; p; p = p->parentTransform)
+        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    cache.lossyScale = s;
     if (!up) {
         cache.position = localPosition;
         cache.rotation = localRotation;
     } else {
-        Vector3 ps = parentTransform->lossyScale();
+        parentTransform->EnsureTurn();
+        Vector3 ps = up->lossyScale;
         float mirror = ps.x * ps.y < 0 ? -1.0f : 1.0f;  // a mirrored parent turns its children the other way
         cache.rotation = up->rotation + mirror * localRotation;
         Vector2 scaled{localPosition.x * ps.x, localPosition.y * ps.y};
@@ -76,8 +79,8 @@ const Transform::WorldCache& Transform::World() const {
         cache.position = {up->position.x + rotated.x, up->position.y + rotated.y,
                           up->position.z + localPosition.z * ps.z};
     }
-    cache.cos = std::cos(cache.rotation * DEG2RAD);
-    cache.sin = std::sin(cache.rotation * DEG2RAD);
+    cache.hasTurn = false;
+    cache.hasInverseTurn = false;
     cache.parent = parentTransform;
     cache.parentStamp = upStamp;
     cache.localPosition = localPosition;
@@ -87,8 +90,26 @@ const Transform::WorldCache& Transform::World() const {
     return cache;
 }
 
+void Transform::EnsureTurn() const {
+    if (cache.hasTurn) return;
+    cache.cos = std::cos(cache.rotation * DEG2RAD);
+    cache.sin = std::sin(cache.rotation * DEG2RAD);
+    cache.hasTurn = true;
+}
+
+const Transform::WorldCache& Transform::WorldWithTurn() const {
+    World();
+    EnsureTurn();
+    return cache;
+}
+
 float Transform::rotation() const {
     return World().rotation;
+}
+
+Vector2 Transform::right() const {
+    const WorldCache& w = WorldWithTurn();
+    return {w.cos, w.sin};
 }
 
 void Transform::SetRotation(float worldDegrees) {
@@ -96,23 +117,32 @@ void Transform::SetRotation(float worldDegrees) {
         localRotation = worldDegrees;
         return;
     }
-    Vector3 ps = parentTransform->lossyScale();
-    float mirror = ps.x * ps.y < 0 ? -1.0f : 1.0f;
-    localRotation = mirror * (worldDegrees - parentTransform->rotation());
+    const WorldCache& up = parentTransform->World();
+    float mirror = up.lossyScale.x * up.lossyScale.y < 0 ? -1.0f : 1.0f;
+    localRotation = mirror * (worldDegrees - up.rotation);
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 s = lossyScale();
-    const WorldCache& w = World();
+    const WorldCache& w = WorldWithTurn();
+    Vector3 s = w.lossyScale;
     Vector2 scaled{local.x * s.x, local.y * s.y};
     Vector2 rotated{scaled.x * w.cos - scaled.y * w.sin, scaled.x * w.sin + scaled.y * w.cos};
     return {w.position.x + rotated.x, w.position.y + rotated.y, w.position.z + local.z * s.z};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 p = position();
-    Vector2 d = Vector2{world.x - p.x, world.y - p.y}.Rotated(-rotation());
-    Vector3 s = lossyScale();
+    const WorldCache& w = World();
+    if (!w.hasInverseTurn) {
+        // Exactly as Vector2::Rotated(-rotation()) turns, so the point is the same to the last bit.
+        const float back = -w.rotation;
+        cache.inverseCos = std::cos(back * DEG2RAD);
+        cache.inverseSin = std::sin(back * DEG2RAD);
+        cache.hasInverseTurn = true;
+    }
+    Vector3 p = w.position;
+    Vector2 v{world.x - p.x, world.y - p.y};
+    Vector2 d{v.x * w.inverseCos - v.y * w.inverseSin, v.x * w.inverseSin + v.y * w.inverseCos};
+    Vector3 s = w.lossyScale;
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(world.z - p.z, s.z)};
 }

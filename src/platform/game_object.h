@@ -38,7 +38,7 @@ class Transform {
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     /// Direction this transform's +x points to in world space.
-    Vector2 right() const { return Vector2::FromAngle(rotation()); }
+    Vector2 right() const;
 
     /// A descendant by name, or by a "child/grandchild" path; null when absent.
     Transform* Find(const std::string& path) const;
@@ -51,6 +51,8 @@ class Transform {
     /// The world pose as last computed, with what it was computed from. The local fields are public and
     /// written directly, so the pose is checked against them (and the parent's pose) on every read and
     /// recomputed only when something up the chain changed; the result is the same number either way.
+    /// The turn's sine and cosine, both ways, are worked out only when first asked for: most poses are
+    /// read for their position alone.
     struct WorldCache {
         uint64_t stamp = 0;  // unique per computation; 0: never computed
         uint64_t parentStamp = 0;
@@ -60,9 +62,16 @@ class Transform {
         Vector3 localScale{};
         Vector3 position{};
         float rotation = 0;
-        float cos = 1, sin = 0;  // of the world rotation, as Vector2::Rotated takes them
+        Vector3 lossyScale{1, 1, 1};
+        bool hasTurn = false, hasInverseTurn = false;
+        float cos = 1, sin = 0;                // of the world rotation, as Vector2::Rotated takes them
+        float inverseCos = 1, inverseSin = 0;  // of its opposite, for points brought into local space
     };
     const WorldCache& World() const;
+    /// The same, with `cos` and `sin` worked out.
+    const WorldCache& WorldWithTurn() const;
+    /// Works out `cos` and `sin` of a pose just computed or checked.
+    void EnsureTurn() const;
 
     GameObject* owner = nullptr;
     Transform* parentTransform = nullptr;

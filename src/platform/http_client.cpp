@@ -113,7 +113,11 @@ HttpClient::HttpClient() : alive(std::make_shared<std::atomic<bool>>(true)), wor
 
 HttpClient::~HttpClient() {
     alive->store(false);
-    stopping.store(true);
+    {
+        // Under the lock: set between the worker's look at its queue and its wait, the signal would be lost.
+        std::lock_guard guard(lock);
+        stopping.store(true);
+    }
     wake.notify_all();
     if (worker.joinable()) worker.join();
 }

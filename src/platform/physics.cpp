@@ -706,3 +706,13 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
 }
 
 }  // namespace platform
+
+// Box2D times every step for its profile (b2World::GetProfile), two clock reads per stage of the solver,
+// and the packaged library has no switch for it. Nothing here reads the profile, so the timer it links
+// against is this one, which never reads the clock: the step is a few per cent cheaper and its result
+// the same.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}

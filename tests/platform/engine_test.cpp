@@ -366,3 +366,65 @@ TEST_F(EngineTest, PhysicsStepsFollowScaledTime) {
     StepFor(1.0f);
     EXPECT_NEAR(f->steps, 50, 1);
 }
+
+namespace {
+// Behaviours that log the per-frame hooks their classes have, to check who is called in what order.
+struct HookLog {
+    std::vector<std::string> calls;
+};
+struct Logging : Behaviour {
+    HookLog* log = nullptr;
+    void Note(const char* hook) { log->calls.push_back(gameObject->name + ":" + hook); }
+};
+struct UpdateOnly : Logging {
+    void Update() override { Note("U"); }
+};
+struct FixedAndLate : Logging {
+    void FixedUpdate() override { Note("F"); }
+    void LateUpdate() override { Note("L"); }
+};
+struct NoHooks : Logging {};
+struct InheritsUpdateAddsLate : UpdateOnly {
+    void LateUpdate() override { Note("L"); }
+};
+}  // namespace
+
+TEST_F(EngineTest, PerFrameHooksReachTheBehavioursThatHaveThemInTheOrderTheyWereAdded) {
+    HookLog log;
+    auto add = [&](auto* behaviourType, const char* name) {
+        using T = std::remove_pointer_t<decltype(behaviourType)>;
+        return scene->CreateObject(name)->AddComponentWith<T>([&](T& b) { b.log = &log; });
+    };
+    add(static_cast<UpdateOnly*>(nullptr), "a");
+    add(static_cast<NoHooks*>(nullptr), "n");
+    auto* b = add(static_cast<FixedAndLate*>(nullptr), "b");
+    add(static_cast<InheritsUpdateAddsLate*>(nullptr), "c");
+    add(static_cast<NoHooks*>(nullptr), "m");
+    // A frame of 0.02 s holds exactly one physics step, so each frame logs F, then U, then L.
+    const float frame = Time::FIXED_DELTA_TIME;
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"first frame", [] {}, {"b:F", "a:U", "c:U", "b:L", "c:L"}},
+        {"again, once the empty hooks have dropped out", [] {}, {"b:F", "a:U", "c:U", "b:L", "c:L"}},
+        {"one disabled", [&] { b->SetEnabled(false); }, {"a:U", "c:U", "c:L"}},
+        {"enabled again", [&] { b->SetEnabled(true); }, {"b:F", "a:U", "c:U", "b:L", "c:L"}},
+        {"one added last",
+         [&] { add(static_cast<FixedAndLate*>(nullptr), "d"); },
+         {"b:F", "d:F", "a:U", "c:U", "b:L", "c:L", "d:L"}},
+        {"one destroyed",
+         [&] { GameObject::Destroy(b->gameObject); },
+         {"b:F", "d:F", "a:U", "c:U", "b:L", "c:L", "d:L"}},  // it goes at the end of the frame
+        {"after the destruction", [] {}, {"d:F", "a:U", "c:U", "c:L", "d:L"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        log.calls.clear();
+        Step(frame);
+        EXPECT_EQ(log.calls, c.calls);
+    }
+}
