@@ -75,17 +75,27 @@ AutoplayArcher::AutoplayArcher(AutoplaySettings s)
 }
 
 float AutoplayArcher::AimAngle(Vector2 from, Vector2 target, Vector2 targetVelocity, float speed, float g) {
-    float best = 10, bestMiss = 1e9f;
-    for (float a = -15; a <= 40; a += 0.25f) {
+    // Raising the bow moves the arrow from passing under the target to passing over it twice: first on the
+    // flat arc, then on the lob. A player takes the flat one, which is quicker and forgives a wrong lead; a
+    // target no arc reaches gets the angle that misses it least. Steep angles reach a caster high overhead.
+    float best = 10, bestMiss = 1e9f, lastMiss = 0, lastAngle = 0;
+    bool haveLast = false;
+    for (float a = -30; a <= 80; a += 0.25f) {
         float vx = speed * std::cos(a * DEG2RAD), vy = speed * std::sin(a * DEG2RAD);
-        if (vx - targetVelocity.x <= 0.1f) continue;
+        if (vx - targetVelocity.x <= 0.1f) {
+            haveLast = false;
+            continue;
+        }
         float t = (target.x - from.x) / (vx - targetVelocity.x);
-        float y = from.y + vy * t + 0.5f * g * t * t;
-        float miss = std::fabs(y - target.y);
-        if (miss < bestMiss) {
-            bestMiss = miss;
+        float miss = from.y + vy * t + 0.5f * g * t * t - target.y;
+        if (haveLast && lastMiss < 0 && miss >= 0) return -lastMiss < miss ? lastAngle : a;
+        if (std::fabs(miss) < bestMiss) {
+            bestMiss = std::fabs(miss);
             best = a;
         }
+        lastMiss = miss;
+        lastAngle = a;
+        haveLast = true;
     }
     return best;
 }

@@ -30,10 +30,12 @@ TEST(AutoplayArcher, SkillDecidesWhetherAGearedArcherWinsChapterOne) {
 TEST(AutoplayArcher, AimAngleMeetsTheTargetOnTheArrowsOwnArc) {
     struct Case {
         platform::Vector2 from, target, velocity;
+        float steepest;  // the flat arc is taken where a lob would also reach
     } cases[] = {
-        {{0, 0}, {8, 0}, {0, 0}},      // level, near
-        {{0, 0}, {10, 2}, {0, 0}},     // above
-        {{0, 2}, {9, 0}, {-1.5f, 0}},  // below, walking in
+        {{0, 0}, {8, 0}, {0, 0}, 20},      // level, near
+        {{0, 0}, {10, 2}, {0, 0}, 30},     // above
+        {{0, 2}, {9, 0}, {-1.5f, 0}, 10},  // below, walking in
+        {{0, 1}, {4, 9}, {0, 0}, 80},      // a caster high overhead
     };
     const float speed = 16, g = -11;
     for (const auto& c : cases) {
@@ -42,5 +44,6 @@ TEST(AutoplayArcher, AimAngleMeetsTheTargetOnTheArrowsOwnArc) {
         float t = (c.target.x - c.from.x) / (vx - c.velocity.x);
         float y = c.from.y + vy * t + 0.5f * g * t * t;
         EXPECT_NEAR(y, c.target.y, 0.1f) << "towards (" << c.target.x << ", " << c.target.y << ")";
+        EXPECT_LE(a, c.steepest) << "towards (" << c.target.x << ", " << c.target.y << ")";
     }
 }
