@@ -41,8 +41,9 @@ struct HostOptions {
     std::vector<InputEvent> input;
     std::vector<Screenshot> screenshots;
     std::string title = "Quiver";
-    /// Headless only: nothing will ever be drawn (no screenshots, none asked for later), so effects that
-    /// only change the picture (the cloak's cloth) need not be simulated. The game's state is the same.
+    /// Headless only: nothing will ever be drawn (no screenshots, none asked for later) and, headless,
+    /// nothing is ever heard, so effects that only change the picture or the sound (the cloak's cloth, the
+    /// rendered clips and music) need not be made. The game's state is the same.
     bool neverDraws = false;
 };
 

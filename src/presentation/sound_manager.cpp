@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -18,7 +19,9 @@ constexpr float EFFECT_VOLUME = 0.7f;
 void SoundManager::Awake() {
     instance = this;
     bank = std::make_unique<SoundBank>();
-    bank->Start(Audio::SAMPLE_RATE);
+    // A session nobody watches or hears (the simulator's careers) would render every clip and both
+    // music loops for nothing, once per career: more than a second of a core each time.
+    if (!Host::NeverDraws()) bank->Start(Audio::SAMPLE_RATE);
 }
 
 void SoundManager::OnDestroy() {

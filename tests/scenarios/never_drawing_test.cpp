@@ -1,13 +1,16 @@
 // A session started never to draw (the simulator's) plays exactly the game a drawn session plays: its
-// picture-only effects rest, and a screenshot is refused rather than showing a cloak that never moved.
+// picture- and sound-only effects rest, and a screenshot is refused rather than showing a cloak that never moved.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "app/state_hash.h"
 #include "autoplay/autoplay_archer.h"
 #include "harness.h"
 #include "platform/host.h"
+#include "presentation/sound_manager.h"
 
 namespace {
 
@@ -29,6 +32,17 @@ std::vector<uint64_t> Digests(bool neverDraws) {
         EXPECT_FALSE(std::filesystem::exists(g.dir / "refused.png"));
     }
     EXPECT_GT(archer.shotsReleased, 0) << "the stretch has a fight in it";
+    // A drawn session's clips arrive in about a second of real time; nobody hears the other, so no clip
+    // is ever rendered for it.
+    if (neverDraws) {
+        for (int i = 0; i < 600 && !SoundManager::instance->AreClipsReady(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            g.Frame();
+        }
+        EXPECT_FALSE(SoundManager::instance->AreClipsReady()) << "clips were rendered for nobody";
+    } else {
+        EXPECT_TRUE(g.WaitForSoundClips());
+    }
     return digests;
 }
 
