@@ -272,7 +272,7 @@ bool WriteStudyReport(const std::vector<std::string>& lines, const std::string& 
         md += "| " + kind + " | " + Fixed(perRun) + " | " + std::to_string(kills[kind]) + " |\n";
     }
     md += "\n" + plot(lethal, "enemy_damage.png");
-    md += "Wounds are put down to the nearest living enemy at the moment health drops.\n";
+    md += "Each wound is put down to the kind whose blow, missile or blast dealt it.\n";
 
     std::ofstream out(fs::path(outDir) / "report.md", std::ios::trunc);
     out << md;

@@ -21,8 +21,7 @@ double TotalXp(const PlayerData& d) {
     return d.currentLevel * PlayerData::XP_PER_LEVEL + d.currentXp;
 }
 
-/// The enemy a player would blame for a wound: the nearest living one (melee strikers stand closest;
-/// a lone caster is the only one left to blame).
+/// The enemy a player would blame for a wound no striker named: the nearest living one.
 const Enemy* Culprit(float playerX) {
     const Enemy* best = nullptr;
     float bestDistance = 1e9f;
@@ -53,6 +52,7 @@ void RunObserver::Begin() {
     current = RunRecord{};
     startTime = Time::unscaledTime;
     lastHp = -1;
+    if (PlayerManager* player = PlayerManager::instance) player->woundsByKind.fill(0);
     itemsBefore.clear();
     if (auto* save = SaveLoadManager::instance) {
         const PlayerData& d = save->playerData;
@@ -101,9 +101,18 @@ void RunObserver::Step() {
     }
     if (run && player && !outcomeKnown) {
         current.stageReached = std::max(current.stageReached, run->stage);
-        if (lastHp >= 0 && player->currentHp < lastHp) {
+        // Every striker names itself to the archer; what is left unnamed goes to the nearest enemy.
+        double named = 0;
+        for (size_t kind = 0; kind < player->woundsByKind.size(); ++kind) {
+            current.damageTaken[kind] += player->woundsByKind[kind];
+            named += player->woundsByKind[kind];
+            player->woundsByKind[kind] = 0;
+        }
+        if (named > 0 && player->lastWoundBy) current.causeOfDeath = std::string(EnemyTypeName(*player->lastWoundBy));
+        const double unnamed = lastHp >= 0 ? lastHp - player->currentHp - named : 0;
+        if (unnamed > 1e-9) {
             if (const Enemy* e = Culprit(player->transform().position().x)) {
-                current.damageTaken[static_cast<size_t>(e->type)] += lastHp - player->currentHp;
+                current.damageTaken[static_cast<size_t>(e->type)] += unnamed;
                 current.causeOfDeath = std::string(EnemyTypeName(e->type));
             }
         }

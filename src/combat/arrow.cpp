@@ -335,6 +335,9 @@ void Arrow::BodyHit(Vector2 hitPoint, Transform* hitTransform, Part* part) {
         enemy->rootTransform)
         transform().localScale = enemy->rootTransform->localScale;
 
+    // An enemy's arrow or spear names its thrower to the archer it wounds.
+    if (auto* thrower = dynamic_cast<const Enemy*>(owner); thrower && player && part->owner == player)
+        player->BlameNextHit(thrower->type);
     part->GotHit(hit.damage, hitTransform->position(), transform().rotation(), hit.type, false);
 
     if (playerArrow && enemy && !enemy->isDead && player && player->HasRelic(Relic::COMBO_DAMAGE))

@@ -1,5 +1,7 @@
 #include "combat/player_manager.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "combat/bow.h"
@@ -230,18 +232,31 @@ void PlayerManager::AfterHit() {
 
 bool PlayerManager::GotHit(double damage, Vector3 bleedPos, float bleedRotation, DamageType damageType,
                            bool canBeDodged, Color) {
+    const std::optional<EnemyType> by = std::exchange(striker, std::nullopt);
     if (IgnoresHit(canBeDodged)) return false;
     if (HasRelic(Relic::REDUCE_DAMAGE_TAKEN)) damage *= REDUCE_DAMAGE_TAKEN_PERCENTAGE;
+    const double before = currentHp;
     Character::GotHit(damage, bleedPos, bleedRotation, damageType, false, Color(0, 0, 0, 0));
+    CountWound(by, before);
     AfterHit();
     return true;
 }
 
 void PlayerManager::GotHit(double damage, DamageType damageType, bool canBeDodged, Color) {
+    const std::optional<EnemyType> by = std::exchange(striker, std::nullopt);
     if (IgnoresHit(canBeDodged)) return;
     if (HasRelic(Relic::REDUCE_DAMAGE_TAKEN)) damage *= REDUCE_DAMAGE_TAKEN_PERCENTAGE;
+    const double before = currentHp;
     Character::GotHit(damage, damageType, false, Color(0, 0, 0, 0));
+    CountWound(by, before);
     AfterHit();
+}
+
+void PlayerManager::CountWound(std::optional<EnemyType> by, double hpBefore) {
+    const auto kind = by ? static_cast<size_t>(*by) : woundsByKind.size();
+    if (kind >= woundsByKind.size() || !(currentHp < hpBefore)) return;
+    woundsByKind[kind] += hpBefore - currentHp;
+    lastWoundBy = by;
 }
 
 bool PlayerManager::RollDodgeChance() {

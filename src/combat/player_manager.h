@@ -3,9 +3,11 @@
 // touch input, spends and regenerates stamina, dodges, is revived once per run, runs between stages,
 // and holds the run's relics and their bonus formulas.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "combat/character.h"
+#include "enemies/enemy_type.h"
 #include "platform/bone_follower.h"
 #include "platform/physics.h"
 #include "progression/relic.h"
@@ -95,6 +97,13 @@ class PlayerManager : public Character {
     bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType,
                 bool canBeDodged, platform::Color fadeColor) override;
     void GotHit(double damage, DamageType damageType, bool canBeDodged, platform::Color fadeColor) override;
+    /// Names the kind of enemy whose hit lands next, just before that hit: the wounds it deals then add
+    /// up under that kind, so that a study of the balance can tell which kinds hurt the archer.
+    void BlameNextHit(EnemyType kind) { striker = kind; }
+    /// Health lost to each kind since someone last took the figures (and set them back to 0).
+    std::array<double, static_cast<size_t>(EnemyType::count)> woundsByKind{};
+    /// The kind of the latest wound, if its striker was named.
+    std::optional<EnemyType> lastWoundBy;
     /// True when the hit is dodged.
     bool RollDodgeChance();
     void Heal(double amount);
@@ -162,6 +171,9 @@ class PlayerManager : public Character {
     /// The hit changes nothing: reviving, dead, between stages, invulnerable, or dodged.
     bool IgnoresHit(bool canBeDodged);
     void AfterHit();
+    /// Books the health lost since `hpBefore` under the named striker, if any.
+    void CountWound(std::optional<EnemyType> by, double hpBefore);
+    std::optional<EnemyType> striker;
     void ExplodePlayerRagdoll();
     /// Every blood effect of the archer (its own and each limb's) in `material` on `layer`.
     void SetBloodLook(platform::Material material, const char* layer);

@@ -84,8 +84,10 @@ void Cleric::OnAnimationEvent(const EventKey& e) {
 }
 
 void Cleric::Hit() {
-    if (PlayerManager* player = PlayerManager::instance)
+    if (PlayerManager* player = PlayerManager::instance) {
+        player->BlameNextHit(type);
         player->GotHit(finalDamage, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+    }
 }
 
 void Cleric::Silence() {

@@ -28,6 +28,7 @@ void DarkOrb::Hit() {
     if (SoundManager::instance) SoundManager::instance->PlayWitchLightning();
     PlayerManager* player = PlayerManager::instance;
     if (!player) return;
+    player->BlameNextHit(EnemyType::WARLOCK);  // only the Warlock casts dark orbs
     player->GotHit(damage, DamageType::NORMAL, false, Color(0, 0, 0, 0));
     if (GameObject* impact = player->lightningImpactEffect) {
         impact->SetActive(false);

@@ -53,6 +53,7 @@ void Fireball::FixedUpdate() {
             if (player->RollDodgeChance()) {
                 isColliding = false;  // flies on through the archer
             } else {
+                player->BlameNextHit(EnemyType::WIZARD);  // only wizards throw fireballs
                 player->GotHit(damage, DamageType::NORMAL, true, Color(0, 0, 0, 0));
                 Explode(true);
                 return;

@@ -90,6 +90,7 @@ void Kamikaze::Explode() {
         caught.insert(caught.begin(), this);
     for (Character* c : caught) {
         bool wasDead = c->isDead;
+        if (PlayerManager::instance && c == PlayerManager::instance) PlayerManager::instance->BlameNextHit(type);
         c->GotHit(finalDamage, DamageType::EXPLOSION, true, Color(0, 0, 0, 0));
         if (!wasDead && c->isDead && !c->isPlayer) c->ExplodeRagdoll(nullptr, {}, 0, {});
     }
@@ -123,6 +124,7 @@ void Kamikaze::OnAnimationEvent(const EventKey& e) {
     if (isDead || e.name != "Attack") return;
     if (PlayerManager* player = PlayerManager::instance) {
         float angle = static_cast<float>(Random::Range(180, 220));
+        player->BlameNextHit(type);
         player->GotHit(finalDamage, PlayerCenter(), angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
     }
     ChangeState(State::Idle);

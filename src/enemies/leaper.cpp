@@ -71,6 +71,7 @@ void Leaper::OnAnimationEvent(const EventKey& e) {
         PlayerManager* player = PlayerManager::instance;
         if (!player) return;
         float angle = static_cast<float>(Random::Range(180, 220));
+        player->BlameNextHit(type);
         player->GotHit(finalDamage, PlayerCenter(), angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
         if (SoundManager::instance) SoundManager::instance->PlayLeaperAttack();
     }

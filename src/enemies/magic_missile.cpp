@@ -37,8 +37,10 @@ void MagicMissile::Update() {
 void MagicMissile::OnHit() {
     Explode();
     PlayerManager* player = PlayerManager::instance;
-    if (owner && !owner->isDead && player)
+    if (owner && !owner->isDead && player) {
+        player->BlameNextHit(owner->type);
         player->GotHit(damage, DamageType::EXPLOSION, false, Color(0, 0, 0, 0));
+    }
 }
 
 void MagicMissile::Explode() {

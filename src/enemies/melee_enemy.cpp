@@ -66,5 +66,6 @@ bool MeleeEnemy::StrikePlayer() {
     Moves m = GetMoves();
     float angle = static_cast<float>(Random::Range(m.bleedMin, m.bleedMax + 1));
     Vector3 at = player->centerPoint ? player->centerPoint->position() : player->transform().position();
+    player->BlameNextHit(type);
     return player->GotHit(finalDamage, at, angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
 }

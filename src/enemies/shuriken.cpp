@@ -61,6 +61,7 @@ void Shuriken::FixedUpdate() {
         }
         // A whole number of degrees in [120, 180], as the shield-bearers' strikes bleed.
         float angle = static_cast<float>(Random::Range(120, 181));
+        player->BlameNextHit(EnemyType::NINJA);  // only ninjas throw stars
         player->GotHit(damage, obj->transform.position(), angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
         StuckAndFade(hit.point, &obj->transform);
     } else if (obj->tag == "Obstacle") {

@@ -256,9 +256,11 @@ void Warlock::StepLaser(float t) {
     if (player && player->laserEffect) SetUniformScale(&player->laserEffect->transform(), laserPower * 0.4f);
     if (t <= 0.5f) return;
     stateStartTime = Time::Now();
-    if (player)
+    if (player) {
+        player->BlameNextHit(type);
         player->GotHit(finalDamage * LASER_DAMAGE_PERCENTAGE * 0.5 / 5 * laserPower, DamageType::EXPLOSION,
                        false, Color(0, 0, 0, 0));
+    }
 }
 
 // ---- animation events -----------------------------------------------------------------------------------
@@ -301,6 +303,7 @@ void Warlock::OnAnimationEvent(const EventKey& e) {
             if (PlayerManager* player = PlayerManager::instance) {
                 Vector3 at =
                     player->centerPoint ? player->centerPoint->position() : player->transform().position();
+                player->BlameNextHit(type);
                 player->GotHit(finalDamage * SHADOWSTRIKE_DAMAGE_PERCENTAGE, at,
                                static_cast<float>(Random::Range(180, 220)), DamageType::NORMAL, true,
                                Color(0, 0, 0, 0));

@@ -95,8 +95,10 @@ void Witch::FireBolt() {
 }
 
 void Witch::Hit() {
-    if (PlayerManager* player = PlayerManager::instance)
+    if (PlayerManager* player = PlayerManager::instance) {
+        player->BlameNextHit(type);
         player->GotHit(finalDamage, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+    }
 }
 
 void Witch::FakeEffect() {

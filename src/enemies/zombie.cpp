@@ -59,6 +59,7 @@ void Zombie::OnAnimationEvent(const EventKey& e) {
             float angle = static_cast<float>(Random::Range(180, 220));
             Vector3 at =
                 player->centerPoint ? player->centerPoint->position() : player->transform().position();
+            player->BlameNextHit(type);
             player->GotHit(finalDamage, at, angle, DamageType::NORMAL, true, Color(0, 0, 0, 0));
         }
         ChangeState(State::Idle);
