@@ -46,8 +46,9 @@ void AddSimulate(CLI::App& cli, SimulateCommand& s) {
     c->add_flag("--no-progress", s.quiet, "No progress bar");
 }
 
-int RunSimulate(SimulateCommand& s) {
+int RunSimulate(SimulateCommand& s, const std::string& assetsDir) {
     s.study.outDir = s.out;
+    s.study.assetsDir = assetsDir;
     s.study.progress = !s.quiet;
     if (!s.merge.empty()) return MergeStudies(s.merge, s.out);
     std::string error;
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     SimulateCommand simulate;
     AddSimulate(cli, simulate);
     CLI11_PARSE(cli, argc, argv);
-    if (simulate.command->parsed()) return RunSimulate(simulate);
+    if (simulate.command->parsed()) return RunSimulate(simulate, options.assetsDir);
 
     // Every value is checked before anything starts: a refusal names the option and exits 2.
     std::string error;

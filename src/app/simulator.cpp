@@ -21,6 +21,7 @@
 #include "autoplay/autoplay_archer.h"
 #include "autoplay/run_observer.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 
@@ -163,6 +164,7 @@ int PlayCareer(const StudyOptions& o, int career, const std::string& workDir,
     options.host.neverDraws = true;
     options.seed = seed;
     options.dataDir = workDir;
+    options.assetsDir = o.assetsDir;
     // Careers measure the game's balance: no advertisement interrupts a run or pays a reward.
     options.serviceSettings = {"adFillRate=0"};
     App app(options);
@@ -255,7 +257,11 @@ int WriteMerged(const std::vector<std::string>& lines, const std::string& outDir
 
 }  // namespace
 
-int RunStudy(const StudyOptions& o) {
+int RunStudy(const StudyOptions& options) {
+    // The workers log quietly: without assets every career would end at once and the study report nothing.
+    StudyOptions o = options;
+    o.assetsDir = Resources::Locate(options.assetsDir);
+    if (o.assetsDir.empty()) return 1;  // Locate has said why
     auto [first, last] = ShardRange(o.careers, o.shardIndex, o.shardCount);
     int careers = last - first;
     int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -22,6 +22,8 @@ struct StudyOptions {
     uint64_t seed = 1;
     /// A data directory whose save every career starts from; empty: a fresh player.
     std::string startFrom;
+    /// The game's assets (--assets); empty: found as the game finds them.
+    std::string assetsDir;
     /// This machine's slice: shard `shardIndex` (1-based) of `shardCount`.
     int shardIndex = 1, shardCount = 1;
     /// Worker processes; 0: one per core.
