@@ -201,8 +201,9 @@ bool WriteStudyReport(const std::vector<std::string>& lines, const std::string& 
     md += "\n" + plot(within, "chapter_one_beaten.png");
 
     // Gold and experience per run over a career.
-    BarChart gold{
-        "Gold and experience per run over a career", "mean per run", {}, {{}, {}}, {"gold", "experience"}};
+    // Two charts: on one scale, experience (tens a run) would vanish under gold (about a thousand).
+    BarChart gold{"Gold per run over a career", "mean gold per run", {}, {{}}, {}};
+    BarChart experience{"Experience per run over a career", "mean experience per run", {}, {{}}, {}};
     md +=
         "## Gold and experience per run over a career\n\n| run | runs | gold | experience "
         "|\n|---|---|---|---|\n";
@@ -217,11 +218,13 @@ bool WriteStudyReport(const std::vector<std::string>& lines, const std::string& 
             }
         gold.labels.push_back(std::to_string(i + 1));
         gold.series[0].push_back(n ? g / n : 0);
-        gold.series[1].push_back(n ? x / n : 0);
+        experience.labels.push_back(std::to_string(i + 1));
+        experience.series[0].push_back(n ? x / n : 0);
         md += "| " + std::to_string(i + 1) + " | " + std::to_string(n) + " | " + Fixed(n ? g / n : 0) +
               " | " + Fixed(n ? x / n : 0) + " |\n";
     }
-    md += "\n" + plot(gold, "gold_experience.png");
+    md += "\n" + plot(gold, "gold_per_run.png");
+    md += plot(experience, "experience_per_run.png");
 
     // Drops of lost runs against the odds the loot table states and the odds its draw gives.
     int drops = 0;
