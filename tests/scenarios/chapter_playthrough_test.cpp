@@ -40,7 +40,7 @@ TEST(ChapterPlaythrough, TheArmyJoinsOverChaptersOneAndTwo) {
         EXPECT_TRUE(first.kindsSeen.count(kind))
             << "chapter one never brought kind " << static_cast<int>(kind);
     AutoplayRun second = PlayOneRun(1.0f, 20, 1, {2, 1, 0, 19});
-    EXPECT_GE(second.highestStage, 12);
+    EXPECT_EQ(second.highestStage, 20) << "the tour stalled before the boss";
     for (EnemyType kind : {EnemyType::NINJA, EnemyType::LEAPER, EnemyType::NECROMANCER, EnemyType::CLERIC,
                            EnemyType::KAMIKAZE})
         EXPECT_TRUE(second.kindsSeen.count(kind))
