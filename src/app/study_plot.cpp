@@ -83,9 +83,17 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
     const size_t seriesCount = std::max<size_t>(1, chart.series.size());
     const float groupWidth = groups ? (right - left) / static_cast<float>(groups) : 0;
     const float barWidth = groupWidth * 0.8f / static_cast<float>(seriesCount);
-    // Labels thin out when they would overlap.
-    const size_t labelEvery =
+    // Labels wider than their group take turns on two rows (the legend's place, when there is none);
+    // when even that would overlap, they thin out.
+    const bool legendShown =
+        chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty());
+    float widest = 0;
+    for (const auto& label : chart.labels) widest = std::max(widest, gfx->MeasureText(label, small).x);
+    const bool twoRows = !legendShown && widest + 8 > groupWidth && widest + 8 <= 2 * groupWidth;
+    size_t labelEvery =
         std::max<size_t>(1, static_cast<size_t>(std::ceil(60.0f / std::max(groupWidth, 1.0f))));
+    if (!twoRows)
+        labelEvery = std::max(labelEvery, static_cast<size_t>(std::ceil((widest + 8) / std::max(groupWidth, 1.0f))));
     for (size_t g = 0; g < groups; ++g) {
         float x = left + groupWidth * static_cast<float>(g) + groupWidth * 0.1f;
         for (size_t s = 0; s < chart.series.size(); ++s) {
@@ -94,13 +102,16 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
             float x0 = x + barWidth * static_cast<float>(s);
             Rect(list, x0, yOf(v), x0 + barWidth - 1, bottom, SERIES[s % std::size(SERIES)]);
         }
-        if (g % labelEvery == 0)
-            gfx->AppendText(list, chart.labels[g], left + groupWidth * static_cast<float>(g) - 20, bottom + 8,
-                            groupWidth + 40, 24, small);
+        if (g % labelEvery == 0) {
+            const float row = twoRows && g % 2 == 1 ? 26.0f : 0.0f;
+            const float centre = left + groupWidth * (static_cast<float>(g) + 0.5f);
+            gfx->AppendText(list, chart.labels[g], centre - widest / 2 - 4, bottom + 8 + row, widest + 8, 24,
+                            small);
+        }
     }
     Rect(list, left, bottom, right, bottom + 1.5f, INK);
     Rect(list, left - 1.5f, top, left, bottom, INK);
-    if (chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty())) {
+    if (legendShown) {
         float x = left + 10;
         TextStyle legend = small;
         legend.align = TextAlign::Left;
