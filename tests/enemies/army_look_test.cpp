@@ -10,6 +10,7 @@
 #include "enemies/ranger.h"
 #include "enemies/shuriken.h"
 #include "enemies/wizard.h"
+#include "presentation/resource_bars.h"
 #include "enemy_fixture.h"
 
 using namespace platform;
@@ -20,6 +21,7 @@ TEST_P(ArmyLookTest, TheArmyAttacksThrowsAndFallsInView) {
     auto [w, h] = GetParam();
     Boot(true, w, h);
     player->currentHp = player->maxHp = 1e6;
+    if (player->resourceBar) player->resourceBar->maxHp = player->maxHp;  // its frame then shows a full bar
     std::string size = std::to_string(w) + "x" + std::to_string(h);
     std::vector<Enemy*> army = {
         Spawn(&PoolManager::GetRanger, 9.5f),      Spawn(&PoolManager::GetAmazon, 8.5f),

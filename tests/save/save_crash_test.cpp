@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -75,7 +76,10 @@ TEST(SaveCrash, AKillDuringSavesLosesNothingAcknowledged) {
         ::close(ack[0]);
 
         SCOPED_TRACE("after kill " + std::to_string(kill) + ", acknowledged " + std::to_string(acknowledged));
-        EXPECT_EQ(IntegrityCheck(dir.path + "/prefs.sqlite"), "ok");
+        // A child killed before its first acknowledgement may not have made the database yet (a loaded
+        // machine can take longer than the pause to start it).
+        const std::string file = dir.path + "/prefs.sqlite";
+        if (acknowledged > 0 || std::filesystem::exists(file)) EXPECT_EQ(IntegrityCheck(file), "ok");
         platform::PrefsStore store;
         ASSERT_TRUE(store.Open(dir.path));
         // Before the first acknowledgement the child may die inside its first start, with documents absent.
