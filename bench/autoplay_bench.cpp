@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "autoplay/autoplay_archer.h"
 #include "autoplay/run_observer.h"
+#include "bench_game.h"
 #include "flow/master_manager.h"
 #include "items/loot_manager.h"
 #include "platform/log.h"
@@ -39,21 +40,12 @@ void BM_AutoplayChapter(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(dir);
-        AppOptions o;
-        o.host.headless = true;
+        AppOptions o = bench::HeadlessOptions(dir, 5);
         o.host.neverDraws = true;  // as the simulator's workers run
-        o.seed = 5;
-        o.dataDir = dir.string();
         // As the simulator's careers: an advertisement filling after a fall would hold the run forever.
         o.serviceSettings = {"adFillRate=0"};
         auto app = std::make_unique<App>(o);
-        app->RunUntil(
-            [] {
-                return UIManager::instance && UIManager::instance->isReady &&
-                       !MasterManager::instance->IsSwitching();
-            },
-            30);
+        bench::RunToMenu(*app);
         if (geared) {
             auto& items = SaveLoadManager::instance->playerItemData;
             for (ItemType type : {ItemType::BOW, ItemType::CLOAK, ItemType::HAT, ItemType::ARMBAND})
@@ -102,11 +94,7 @@ void BM_HeadlessStartWithoutDrawing(benchmark::State& state) {
     log::SetQuiet(true);
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-start";
     for (auto _ : state) {
-        AppOptions o;
-        o.host.headless = true;
-        o.seed = 1;
-        o.dataDir = dir.string();
-        App app(o);
+        App app(bench::HeadlessOptions(dir, 1));
         app.Frame();
     }
     std::filesystem::remove_all(dir);

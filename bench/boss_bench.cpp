@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/game_manager.h"
+#include "bench_game.h"
 #include "combat/player_manager.h"
 #include "enemies/warlock.h"
 #include "flow/master_manager.h"
@@ -29,17 +30,8 @@ Warlock* FindWarlock() {
 
 void BM_BossFightFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-boss";
-    std::filesystem::remove_all(dir);
-    AppOptions o;
-    o.host.headless = true;
-    o.seed = 7;
-    o.dataDir = dir.string();
-    App app(o);
-    app.RunUntil(
-        [] {
-            return UIManager::instance && MasterManager::instance && !MasterManager::instance->IsSwitching();
-        },
-        30);
+    App app(bench::HeadlessOptions(dir, 7));
+    bench::RunToMenu(app);
     auto& record = SaveLoadManager::instance->playerData;
     record.currentChapter = record.maxChapter = 3;
     record.currentStage = 20;

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/game_manager.h"
+#include "bench_game.h"
 #include "combat/player_manager.h"
 #include "flow/master_manager.h"
 #include "frame_timer.h"
@@ -34,23 +35,10 @@ struct BenchGame {
     std::filesystem::path dir;
     std::unique_ptr<App> app;
     explicit BenchGame(const char* name) : dir(std::filesystem::temp_directory_path() / name) {
-        std::filesystem::remove_all(dir);
-        AppOptions o;
-        o.host.headless = true;
-        o.seed = 1;
-        o.dataDir = dir.string();
-        app = std::make_unique<App>(o);
-        app->RunUntil(
-            [] {
-                return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-                       !MasterManager::instance->IsSwitching();
-            },
-            30);
+        app = std::make_unique<App>(bench::HeadlessOptions(dir, 1));
+        bench::RunToMenu(*app);
         // The sounds render on a worker thread at start-up; its allocations must not count as drawing's.
-        for (int i = 0; i < 4000 && !SoundManager::instance->AreClipsReady(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            app->Frame();
-        }
+        bench::WaitForSoundClips(*app);
     }
     ~BenchGame() {
         app.reset();

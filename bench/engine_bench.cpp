@@ -6,6 +6,7 @@
 
 #include "alloc_counter.h"
 #include "app/app.h"
+#include "bench_game.h"
 #include "flow/master_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -21,18 +22,8 @@ void BM_HeadlessBootToMenu(benchmark::State& state) {
     log::SetQuiet(true);
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-boot";
     for (auto _ : state) {
-        std::filesystem::remove_all(dir);
-        AppOptions o;
-        o.host.headless = true;
-        o.seed = 1;
-        o.dataDir = dir.string();
-        auto app = std::make_unique<App>(o);
-        app->RunUntil(
-            [] {
-                return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-                       !MasterManager::instance->IsSwitching();
-            },
-            30);
+        auto app = std::make_unique<App>(bench::HeadlessOptions(dir, 1));
+        bench::RunToMenu(*app);
         state.counters["game_s"] = Time::unscaledTime;
         // Shutting down (which waits for the sound worker) is not part of reaching the menu.
         state.PauseTiming();

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "bench_game.h"
 #include "flow/master_manager.h"
 #include "items/loot_manager.h"
 #include "platform/engine.h"
@@ -23,17 +24,8 @@ constexpr int STORE_SIZE = 300;
 
 std::unique_ptr<App> MenuWith300Items(const char* name) {
     auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    AppOptions o;
-    o.host.headless = true;
-    o.seed = 7;
-    o.dataDir = dir.string();
-    auto app = std::make_unique<App>(o);
-    auto ready = [] {
-        return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-               !MasterManager::instance->IsSwitching();
-    };
-    app->RunUntil(ready, 30);
+    auto app = std::make_unique<App>(bench::HeadlessOptions(dir, 7));
+    bench::RunToMenu(*app);
     auto& items = SaveLoadManager::instance->playerItemData;
     for (int i = 0; i < STORE_SIZE; ++i)
         items.AddItemToInventory(

@@ -6,6 +6,7 @@
 
 #include "alloc_counter.h"
 #include "app/app.h"
+#include "bench_game.h"
 #include "flow/master_manager.h"
 #include "platform/log.h"
 #include "services/ad_manager.h"
@@ -17,18 +18,12 @@ namespace {
 void MenuFrames(benchmark::State& state, bool fullScreenAd) {
     log::SetQuiet(true);
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-services";
-    std::filesystem::remove_all(dir);
-    AppOptions o;
-    o.host.headless = true;
-    o.seed = 1;
-    o.dataDir = dir.string();
+    AppOptions o = bench::HeadlessOptions(dir, 1);
     o.serviceSettings = {"adFillRate=1", "adCloseDelaySeconds=100000"};
     App app(o);
     app.RunUntil(
         [] {
-            return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-                   !MasterManager::instance->IsSwitching() && AdManager::instance &&
-                   AdManager::instance->IsInterstitialReady();
+            return bench::MenuReady() && AdManager::instance && AdManager::instance->IsInterstitialReady();
         },
         30);
     if (fullScreenAd) AdManager::instance->ShowInterstitialAd();

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/game_manager.h"
+#include "bench_game.h"
 #include "combat/arrow.h"
 #include "combat/arrow_stats.h"
 #include "combat/player_manager.h"
@@ -33,25 +34,9 @@ namespace {
 
 void BM_BusyStageFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-stage";
-    std::filesystem::remove_all(dir);
-    AppOptions o;
-    o.host.headless = true;
-    o.seed = 7;
-    o.dataDir = dir.string();
-    App app(o);
-    app.RunUntil(
-        [] {
-            return UIManager::instance && MasterManager::instance && !MasterManager::instance->IsSwitching();
-        },
-        30);
-    // The sound clips render on a worker thread in real time; until they are in, no sound plays and the
-    // emitters' pool never grows, so the timed frames would collect clips and grow it instead.
-    auto renderStart = std::chrono::steady_clock::now();
-    while (SoundManager::instance && !SoundManager::instance->AreClipsReady() &&
-           std::chrono::steady_clock::now() - renderStart < std::chrono::seconds(120)) {
-        app.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    App app(bench::HeadlessOptions(dir, 7));
+    bench::RunToMenu(app);
+    bench::WaitForSoundClips(app);
     // Impact sounds overlap most when a whole volley lands at once; the emitters' pool grows to its working
     // size here rather than at a rare peak inside the timed frames.
     if (SoundManager* sound = SoundManager::instance) {
