@@ -122,6 +122,7 @@ void Arrow::Initialize(float launchPower, float launchAngle, uint32_t mask, Char
             if (e) e->transform.localPosition = {0.3f, 0, 0};
     }
     isHarmful = true;
+    launchTested = false;
     layerMask = mask;
     owner = shooter;
     arrowStats = stats;
@@ -184,7 +185,22 @@ void Arrow::Update() {
     if (move.SqrMagnitude() > 1e-12f) transform().SetRotation(std::atan2(move.y, move.x) * RAD2DEG);
     if (isHarmful) {
         diff = TipPosition() - previousTipPos;
-        TestCollisions();
+        if (!launchTested) TestLaunchPoint();
+        if (!isHit) TestCollisions();
+    }
+}
+
+void Arrow::TestLaunchPoint() {
+    launchTested = true;
+    // A ray cast from inside a shape does not see it, so an arrow whose tip starts inside an enemy standing
+    // over the bow would fly out of it untouched.
+    PhysicsWorld* world = Engine::Current().physics.get();
+    if (!world || world->ShapesAt(previousTipPos, layerMask, hits) == 0) return;
+    for (const RaycastHit& h : hits) {
+        GameObject* obj = Collider2D::ObjectOf(h);
+        if (!obj || Contains(ignoreObjectList, &obj->transform) || !obj->GetComponent<Collider2D>()) continue;
+        HitObject(previousTipPos, &obj->transform);
+        return;
     }
 }
 

@@ -119,6 +119,8 @@ class Arrow : public platform::Behaviour {
 
   private:
     void TestCollisions();
+    /// Strikes what holds the tip where the flight starts (once, on the first frame).
+    void TestLaunchPoint();
     void Bounce(platform::Vector2 hitPoint);
     void BodyHit(platform::Vector2 hitPoint, platform::Transform* hitTransform, Part* part);
     void CutLimbLoose(Part* part);
@@ -129,6 +131,7 @@ class Arrow : public platform::Behaviour {
     void HideElementVisuals();
     void StopTrail();
     std::vector<platform::RaycastHit> hits;  // reused every frame
+    bool launchTested = false;
     std::vector<char> usedHits;
     // A ragdoll limb has no transform: a stuck arrow follows its body by hand.
     platform::Body* stuckBody = nullptr;

@@ -705,6 +705,43 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
     return static_cast<int>(kept);
 }
 
+namespace {
+struct PointCollector : b2QueryCallback {
+    b2Vec2 point;
+    uint32_t mask;
+    bool hitTriggers;
+    std::vector<RaycastHit>* hits;
+    bool ReportFixture(b2Fixture* f) override {
+        Shape* s = ShapeOf(f);
+        if (!((mask >> s->GetLayer()) & 1u) || (s->IsSensor() && !hitTriggers) || !f->TestPoint(point))
+            return true;
+        for (const RaycastHit& h : *hits)
+            if (h.shape == s) return true;  // a shape of several fixtures counts once
+        hits->push_back({FromB2(point), {}, 0, s, s->GetBody(), s->userData, s->GetBody()->userData});
+        return true;
+    }
+};
+}  // namespace
+
+int PhysicsWorld::ShapesAt(Vector2 point, uint32_t mask, std::vector<RaycastHit>& hits,
+                           bool hitTriggers) const {
+    hits.clear();
+    if (!Finite(point)) return 0;
+    PointCollector c;
+    c.point = ToB2(point);
+    c.mask = mask;
+    c.hitTriggers = hitTriggers;
+    c.hits = &hits;
+    b2AABB box;
+    box.lowerBound = c.point - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = c.point + b2Vec2(1e-4f, 1e-4f);
+    world->QueryAABB(&c, box);
+    // The tree's order depends on its balancing; the shapes' ids do not.
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.shape->GetId() < b.shape->GetId(); });
+    return static_cast<int>(hits.size());
+}
+
 }  // namespace platform
 
 // Box2D times every step for its profile (b2World::GetProfile), two clock reads per stage of the solver,

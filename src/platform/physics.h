@@ -269,6 +269,10 @@ class PhysicsWorld {
     /// Returns the number of hits.
     int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t mask,
                    std::vector<RaycastHit>& hits, bool hitTriggers = true) const;
+    /// Every shape on a layer in `mask` that holds `point`, oldest first, into `hits` (cleared first; its
+    /// capacity is kept), each with the point and distance 0. A ray cast from inside a shape never sees
+    /// that shape; this does. Returns the number of shapes.
+    int ShapesAt(Vector2 point, uint32_t mask, std::vector<RaycastHit>& hits, bool hitTriggers = true) const;
 
     /// Called after each step once per trigger notice, outside Box2D's callbacks; the callback may create
     /// and destroy bodies.

@@ -127,3 +127,33 @@ TEST_F(MendedFaultsTest, TheWeaponsOfTheDeadComeToRestOnTheGroundFace) {
         RunFor(2);  // gone back to its pool
     }
 }
+
+TEST_F(MendedFaultsTest, AnArrowWhoseTipStartsInsideAnEnemyStrikesIt) {
+    // An enemy standing over the bow holds the arrow's tip when it is loosed; a ray cast from inside a shape
+    // never sees that shape, so the shot flew out of the body untouched.
+    uint32_t mask = engine().physics->Layers().GetMask({"Enemy", "Obstacle"});
+    Warrior* w = Spawn(&PoolManager::GetWarrior, 3);
+    ASSERT_NE(w, nullptr);
+    RunFor(0.2f);
+    w->currentHp = w->maxHp = 1e6;
+    // Just inside the first of its hit boxes that a level ray from the left meets at the torso's height.
+    Vector2 torso = Vector2(w->partList[1]->transform().position());
+    RaycastHit probe;
+    ASSERT_TRUE(engine().physics->Raycast(torso - Vector2{2, 0}, {1, 0}, 3, mask, probe));
+    GameObject* holder = Collider2D::ObjectOf(probe);
+    ASSERT_NE(holder, nullptr);
+    const Vector2 inside = probe.point + Vector2{0.02f, 0};
+    std::vector<RaycastHit> at;
+    ASSERT_GE(engine().physics->ShapesAt(inside, mask, at), 1);
+    EXPECT_EQ(Collider2D::ObjectOf(at[0]), holder);
+
+    Arrow* a = PoolManager::instance->GetArrow(player, Vector3(inside), 0, nullptr);
+    const Vector2 tipOffset = a->TipPosition() - Vector2(a->transform().position());
+    a->transform().SetPosition(Vector3(inside - tipOffset));
+    a->Initialize(20, 180, mask, player, ArrowStats(10, 0, 2, 1.5, 0, 0, 0, 0), false);  // level, rightwards
+    Step();
+    EXPECT_TRUE(a->isHit);
+    ASSERT_FALSE(a->ignoreObjectList.empty());
+    EXPECT_EQ(a->ignoreObjectList.front(), &holder->transform) << "the shot struck another part first";
+    EXPECT_LT(w->currentHp, 1e6);
+}
