@@ -93,7 +93,8 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
     size_t labelEvery =
         std::max<size_t>(1, static_cast<size_t>(std::ceil(60.0f / std::max(groupWidth, 1.0f))));
     if (!twoRows)
-        labelEvery = std::max(labelEvery, static_cast<size_t>(std::ceil((widest + 8) / std::max(groupWidth, 1.0f))));
+        labelEvery =
+            std::max(labelEvery, static_cast<size_t>(std::ceil((widest + 8) / std::max(groupWidth, 1.0f))));
     for (size_t g = 0; g < groups; ++g) {
         float x = left + groupWidth * static_cast<float>(g) + groupWidth * 0.1f;
         for (size_t s = 0; s < chart.series.size(); ++s) {

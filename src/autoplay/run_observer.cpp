@@ -108,7 +108,8 @@ void RunObserver::Step() {
             named += player->woundsByKind[kind];
             player->woundsByKind[kind] = 0;
         }
-        if (named > 0 && player->lastWoundBy) current.causeOfDeath = std::string(EnemyTypeName(*player->lastWoundBy));
+        if (named > 0 && player->lastWoundBy)
+            current.causeOfDeath = std::string(EnemyTypeName(*player->lastWoundBy));
         const double unnamed = lastHp >= 0 ? lastHp - player->currentHp - named : 0;
         if (unnamed > 1e-9) {
             if (const Enemy* e = Culprit(player->transform().position().x)) {

@@ -1,8 +1,7 @@
 #include "combat/player_manager.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <utility>
 
 #include "combat/bow.h"
 #include "combat/bow_visual.h"

@@ -90,7 +90,8 @@ void Kamikaze::Explode() {
         caught.insert(caught.begin(), this);
     for (Character* c : caught) {
         bool wasDead = c->isDead;
-        if (PlayerManager::instance && c == PlayerManager::instance) PlayerManager::instance->BlameNextHit(type);
+        if (PlayerManager::instance && c == PlayerManager::instance)
+            PlayerManager::instance->BlameNextHit(type);
         c->GotHit(finalDamage, DamageType::EXPLOSION, true, Color(0, 0, 0, 0));
         if (!wasDead && c->isDead && !c->isPlayer) c->ExplodeRagdoll(nullptr, {}, 0, {});
     }

@@ -10,8 +10,8 @@
 #include "enemies/ranger.h"
 #include "enemies/shuriken.h"
 #include "enemies/wizard.h"
-#include "presentation/resource_bars.h"
 #include "enemy_fixture.h"
+#include "presentation/resource_bars.h"
 
 using namespace platform;
 

@@ -45,7 +45,8 @@ TEST_F(WoundBlameTest, EachWoundIsBookedUnderTheKindThatDealtIt) {
         const double before = player->currentHp;
         Enemy* enemy = c.spawn(*this);
         ASSERT_NE(enemy, nullptr);
-        ASSERT_TRUE(RunUntilTrue([&] { return player->currentHp < before; }, 30)) << "it never hurt the archer";
+        ASSERT_TRUE(RunUntilTrue([&] { return player->currentHp < before; }, 30))
+            << "it never hurt the archer";
         RunUntilTrue([] { return false; }, 0.1f);  // a blow's hit and its number land in one frame
         double booked = 0;
         for (double w : player->woundsByKind) booked += w;

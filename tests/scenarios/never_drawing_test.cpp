@@ -1,5 +1,6 @@
 // A session started never to draw (the simulator's) plays exactly the game a drawn session plays: its
-// picture- and sound-only effects rest, and a screenshot is refused rather than showing a cloak that never moved.
+// picture- and sound-only effects rest, and a screenshot is refused rather than showing a cloak that never
+// moved.
 #include <gtest/gtest.h>
 
 #include <chrono>
