@@ -89,12 +89,10 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
         chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty());
     float widest = 0;
     for (const auto& label : chart.labels) widest = std::max(widest, gfx->MeasureText(label, small).x);
-    const bool twoRows = !legendShown && widest + 8 > groupWidth && widest + 8 <= 2 * groupWidth;
-    size_t labelEvery =
-        std::max<size_t>(1, static_cast<size_t>(std::ceil(60.0f / std::max(groupWidth, 1.0f))));
-    if (!twoRows)
-        labelEvery =
-            std::max(labelEvery, static_cast<size_t>(std::ceil((widest + 8) / std::max(groupWidth, 1.0f))));
+    const float room = widest + 12;  // a label and the gap to its neighbour
+    const bool twoRows = !legendShown && room > groupWidth && room <= 2 * groupWidth;
+    const size_t labelEvery =
+        twoRows ? 1 : std::max<size_t>(1, static_cast<size_t>(std::ceil(room / std::max(groupWidth, 1.0f))));
     for (size_t g = 0; g < groups; ++g) {
         float x = left + groupWidth * static_cast<float>(g) + groupWidth * 0.1f;
         for (size_t s = 0; s < chart.series.size(); ++s) {
