@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 #include "platform/utf8.h"
 #include "ui/dialog_manager.h"
+#include "ui/ui_manager.h"
 
 namespace {
 // Characters on each typed line, with colour tags and spaces left out (spaces are not counted).
@@ -31,8 +32,7 @@ std::vector<int> LineLengths(const std::vector<std::string>& units, std::vector<
 }  // namespace
 
 TEST(BossDialogLanguages, EveryLanguageWrapsTheBossLinesAtTwentyTwoCharacters) {
-    for (const char* language : {"english", "chineseSimplified", "chineseTraditional", "japanese", "korean",
-                                 "french", "spanish", "russian", "german", "italian"}) {
+    for (const char* language : UIManager::LANGUAGES) {
         auto text = platform::Resources::LoadText(LanguageManager::ResourcePath(language));
         ASSERT_TRUE(text) << language;
         LanguageManager::Dictionary table = LanguageManager::BuildDictionary(*text, language);

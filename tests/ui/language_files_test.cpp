@@ -9,19 +9,9 @@
 #include "core/language_manager.h"
 #include "platform/resources.h"
 #include "progression/relic_catalogue.h"
+#include "ui/ui_manager.h"
 
 namespace {
-
-const char* const LANGUAGES[] = {"english",
-                                 "chineseSimplified",
-                                 "chineseTraditional",
-                                 "japanese",
-                                 "korean",
-                                 "french",
-                                 "spanish",
-                                 "russian",
-                                 "german",
-                                 "italian"};
 
 LanguageManager::Dictionary Load(const std::string& language, int* errors) {
     auto text = platform::Resources::LoadText(LanguageManager::ResourcePath(language));
@@ -49,7 +39,7 @@ TEST(LanguageFiles, EveryTableIsCleanAndMatchesEnglish) {
     ASSERT_FALSE(english.empty());
     EXPECT_EQ(errors, 0) << "english";
 
-    for (const char* language : LANGUAGES) {
+    for (const char* language : UIManager::LANGUAGES) {
         if (std::string(language) == "english") continue;
         const auto table = Load(language, &errors);
         EXPECT_EQ(errors, 0) << language;
@@ -97,7 +87,7 @@ TEST(LanguageFiles, EnglishHoldsEveryKeyTheGameAsksFor) {
         keys.push_back("relicDesc_" + relic);
         if (RelicMaxPicks(static_cast<Relic>(i)) > 1) keys.push_back("relicDesc_" + relic + "2");
     }
-    for (const char* language : LANGUAGES) keys.push_back(std::string("languageName_") + language);
+    for (const char* language : UIManager::LANGUAGES) keys.push_back(std::string("languageName_") + language);
 
     int errors = 0;
     const auto english = Load("english", &errors);
