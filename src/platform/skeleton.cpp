@@ -220,37 +220,60 @@ void Skeleton::BuildMesh(Mesh& out, Color tint) const {
 
 namespace {
 
-// Index of the key at or before `time` (0 when time precedes every key) and the eased fraction to the next.
-size_t Segment(const std::vector<Keyframe>& keys, float time, float& t) {
-    t = 0;
-    if (time <= keys.front().time) return 0;
-    if (time >= keys.back().time) return keys.size() - 1;
-    size_t lo = 0, hi = keys.size() - 1;  // binary search: keys[lo].time <= time < keys[hi].time
-    while (hi - lo > 1) {
-        size_t mid = (lo + hi) / 2;
-        if (keys[mid].time <= time)
-            lo = mid;
-        else
-            hi = mid;
+// Where `time` falls among the keys: the key at or before it (0 when it precedes every key) and, between two
+// keys, the eased fraction to the next. The easing curve is the costly part of a pose, so it is worked out
+// only when asked for, and once for all the channels of a timeline.
+class KeySpan {
+  public:
+    KeySpan(const std::vector<Keyframe>& keys, float time) : keys(keys) {
+        if (time <= keys.front().time) return;
+        if (time >= keys.back().time) {
+            key = keys.size() - 1;
+            return;
+        }
+        size_t lo = 0, hi = keys.size() - 1;  // binary search: keys[lo].time <= time < keys[hi].time
+        while (hi - lo > 1) {
+            size_t mid = (lo + hi) / 2;
+            if (keys[mid].time <= time)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        key = lo;
+        float span = keys[hi].time - keys[lo].time;
+        if (span > 0) {
+            eased = false;
+            fraction = (time - keys[lo].time) / span;
+        }
     }
-    float span = keys[hi].time - keys[lo].time;
-    t = span > 0 ? keys[lo].curve.Apply((time - keys[lo].time) / span) : 0;
-    return lo;
-}
 
-float Sample(const std::vector<Keyframe>& keys, float time, int channel) {
-    float t;
-    size_t i = Segment(keys, time, t);
-    float v = keys[i].value[channel];
-    return i + 1 < keys.size() ? mathf::LerpUnclamped(v, keys[i + 1].value[channel], t) : v;
-}
+    size_t Key() const { return key; }
 
-float SampleAngle(const std::vector<Keyframe>& keys, float time) {
-    float t;
-    size_t i = Segment(keys, time, t);
-    float v = keys[i].value[0];
-    return i + 1 < keys.size() ? v + (keys[i + 1].value[0] - v) * t : v;
-}
+    /// The channel's value: this key's, moved towards the next key's by the eased fraction.
+    float Value(int channel) {
+        const float v = keys[key].value[channel];
+        if (key + 1 >= keys.size()) return v;
+        const float next = keys[key + 1].value[channel];
+        // Between equal keys the step is ±0, which leaves any finite value but −0 as it is: no curve needed.
+        if (next == v && std::isfinite(v) && !(v == 0 && std::signbit(v))) return v;
+        return mathf::LerpUnclamped(v, next, Eased());
+    }
+
+  private:
+    float Eased() {
+        if (!eased) {
+            t = keys[key].curve.Apply(fraction);
+            eased = true;
+        }
+        return t;
+    }
+
+    const std::vector<Keyframe>& keys;
+    size_t key = 0;
+    float fraction = 0;
+    float t = 0;
+    bool eased = true;  // outside the keys, or on a zero-length span, the fraction stays 0
+};
 
 }  // namespace
 
@@ -264,36 +287,35 @@ void ApplyAnimation(const AnimationData& anim, Skeleton& skeleton, float time, b
             case TimelineType::Rotate: {
                 Skeleton::Bone& b = skeleton.bones[target];
                 if (b.driven) break;
-                float value = rig.bones[target].rotation + SampleAngle(tl.keys, time);
+                float value = rig.bones[target].rotation + KeySpan(tl.keys, time).Value(0);
                 b.rotation += mathf::DeltaAngle(b.rotation, value) * alpha;
                 break;
             }
             case TimelineType::Translate: {
                 Skeleton::Bone& b = skeleton.bones[target];
                 if (b.driven) break;
-                b.x = mathf::LerpUnclamped(b.x, rig.bones[target].x + Sample(tl.keys, time, 0), alpha);
-                b.y = mathf::LerpUnclamped(b.y, rig.bones[target].y + Sample(tl.keys, time, 1), alpha);
+                KeySpan at(tl.keys, time);
+                b.x = mathf::LerpUnclamped(b.x, rig.bones[target].x + at.Value(0), alpha);
+                b.y = mathf::LerpUnclamped(b.y, rig.bones[target].y + at.Value(1), alpha);
                 break;
             }
             case TimelineType::Scale: {
                 Skeleton::Bone& b = skeleton.bones[target];
-                b.scaleX = mathf::LerpUnclamped(b.scaleX, rig.bones[target].scaleX * Sample(tl.keys, time, 0),
-                                                alpha);
-                b.scaleY = mathf::LerpUnclamped(b.scaleY, rig.bones[target].scaleY * Sample(tl.keys, time, 1),
-                                                alpha);
+                KeySpan at(tl.keys, time);
+                b.scaleX = mathf::LerpUnclamped(b.scaleX, rig.bones[target].scaleX * at.Value(0), alpha);
+                b.scaleY = mathf::LerpUnclamped(b.scaleY, rig.bones[target].scaleY * at.Value(1), alpha);
                 break;
             }
             case TimelineType::Color: {
-                Color c{Sample(tl.keys, time, 0), Sample(tl.keys, time, 1), Sample(tl.keys, time, 2),
-                        Sample(tl.keys, time, 3)};
+                KeySpan at(tl.keys, time);
+                Color c{at.Value(0), at.Value(1), at.Value(2), at.Value(3)};
                 Skeleton::Slot& s = skeleton.slots[target];
                 s.color = Color::Lerp(s.color, c, alpha);
                 break;
             }
             case TimelineType::Attachment: {
                 if (alpha < 0.5f) break;  // attachments cannot blend; switch at the middle of a mix
-                float t;
-                skeleton.slots[target].attachment = tl.keys[Segment(tl.keys, time, t)].attachment;
+                skeleton.slots[target].attachment = tl.keys[KeySpan(tl.keys, time).Key()].attachment;
                 break;
             }
         }

@@ -39,8 +39,12 @@
 #include "platform/skeleton_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -56,24 +60,72 @@ int SlotData::FindAttachment(std::string_view attachmentName) const {
     return -1;
 }
 
+namespace {
+constexpr int CURVE_STEPS = 12;  // 1/4096 of the span: finer than any pose can show
+constexpr size_t CURVE_PROBES = size_t{1} << CURVE_STEPS;
+
+float Bezier(float p1, float p2, float u) {
+    float v = 1 - u;
+    return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
+}
+
+// x(u) at every midpoint the bisection can probe, in heap order (probe i's halves are 2i and 2i + 1), so that
+// solving x(u) = t is twelve lookups instead of twelve cubics. The rigs use a handful of x handle pairs; each
+// gets its table once, and past a sane number a curve just bisects.
+const float* ProbesFor(float x1, float x2) {
+    struct Table {
+        float x1, x2;
+        std::vector<float> x;
+    };
+    static std::vector<Table> tables;
+    for (const Table& table : tables)
+        if (std::bit_cast<uint32_t>(table.x1) == std::bit_cast<uint32_t>(x1) &&
+            std::bit_cast<uint32_t>(table.x2) == std::bit_cast<uint32_t>(x2))
+            return table.x.data();
+    if (tables.size() >= 64) return nullptr;
+    Table table{x1, x2, std::vector<float>(CURVE_PROBES)};
+    // The midpoints exactly as the bisection computes them: halving dyadic bounds is exact.
+    std::vector<std::pair<float, float>> bounds(CURVE_PROBES);
+    bounds[1] = {0.0f, 1.0f};
+    for (size_t i = 1; i < CURVE_PROBES; ++i) {
+        auto [lo, hi] = bounds[i];
+        float u = (lo + hi) * 0.5f;
+        table.x[i] = Bezier(x1, x2, u);
+        if (2 * i + 1 < CURVE_PROBES) {
+            bounds[2 * i] = {lo, u};
+            bounds[2 * i + 1] = {u, hi};
+        }
+    }
+    tables.push_back(std::move(table));
+    return tables.back().x.data();
+}
+}  // namespace
+
 float Curve::Apply(float t) const {
     t = mathf::Clamp01(t);
     if (type == CurveType::Linear) return t;
     if (type == CurveType::Stepped) return 0;
     // Solve x(u) = t for the bezier parameter by bisection (monotonic in x for handles within 0..1).
-    auto bez = [](float p1, float p2, float u) {
-        float v = 1 - u;
-        return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
-    };
-    float lo = 0, hi = 1, u = t;
-    for (int i = 0; i < 12; ++i) {  // 1/4096 of the span: finer than any pose can show
-        u = (lo + hi) * 0.5f;
-        if (bez(x1, x2, u) < t)
-            lo = u;
-        else
-            hi = u;
+    if (!probes) probes = ProbesFor(x1, x2);
+    float u;
+    if (probes) {
+        size_t i = 1;
+        for (int step = 0; step < CURVE_STEPS; ++step) i = 2 * i + (probes[i] < t ? 1 : 0);
+        // The last probe was the lower bound of the final half if it went up, else its upper bound.
+        const size_t low = i - CURVE_PROBES;
+        u = static_cast<float>(low + ((i & 1) ? 0 : 1)) / static_cast<float>(CURVE_PROBES);
+    } else {
+        float lo = 0, hi = 1;
+        u = t;
+        for (int step = 0; step < CURVE_STEPS; ++step) {
+            u = (lo + hi) * 0.5f;
+            if (Bezier(x1, x2, u) < t)
+                lo = u;
+            else
+                hi = u;
+        }
     }
-    return bez(y1, y2, u);
+    return Bezier(y1, y2, u);
 }
 
 namespace {

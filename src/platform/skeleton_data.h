@@ -49,6 +49,8 @@ struct Curve {
     float x1 = 0, y1 = 0, x2 = 1, y2 = 1;  // bezier handles, as in CSS cubic-bezier
     /// Eased fraction for linear progress `t` in [0, 1].
     float Apply(float t) const;
+    /// The bisection's probes for these x handles, looked up on first use (a cache, not part of the curve).
+    mutable const float* probes = nullptr;
 };
 
 enum class TimelineType { Rotate, Translate, Scale, Color, Attachment };

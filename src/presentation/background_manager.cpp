@@ -1,6 +1,7 @@
 #include "presentation/background_manager.h"
 
 #include "core/run_state.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "presentation/parallax_layer.h"
@@ -38,6 +39,7 @@ void BackgroundManager::Start() {
 }
 
 void BackgroundManager::Update() {
+    if (Host::NeverDraws()) return;  // clouds and weather move nothing but the picture
     const RunState& run = RunState::Current();
     Vector3 camPos = run.camera ? run.camera->transform().position() : lastCameraPos;
     if (camPos.x != lastCameraPos.x) CalculateCameraBounds();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/run_state.h"
+#include "platform/host.h"
 #include "presentation/background_manager.h"
 
 using namespace platform;
@@ -61,6 +62,7 @@ void ParallaxLayer::Start() {
 }
 
 void ParallaxLayer::Update() {
+    if (Host::NeverDraws()) return;  // the scenery moves nothing but the picture
     if (strength != 0 && target)
         transform().SetPosition(startPos + (target->position() - targetStartPos) * strength);
     if (!RunState::Current().inStageTransition) return;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/log.h"
 
 using namespace platform;
@@ -99,6 +102,36 @@ TEST(Skeleton, CurvesEaseBetweenKeys) {
     EXPECT_NEAR(ease.Apply(1), 1, 1e-4f);
 }
 
+// The looked-up probes must land on the very value that twelve plain bisection steps give, bit for bit: a
+// recorded run replays only if every pose does.
+TEST(Skeleton, CurveProbesMatchPlainBisectionExactly) {
+    auto bisect = [](const Curve& c, float t) {
+        auto bez = [](float p1, float p2, float u) {
+            float v = 1 - u;
+            return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
+        };
+        float lo = 0, hi = 1, u = t;
+        for (int i = 0; i < 12; ++i) {
+            u = (lo + hi) * 0.5f;
+            if (bez(c.x1, c.x2, u) < t)
+                lo = u;
+            else
+                hi = u;
+        }
+        return bez(c.y1, c.y2, u);
+    };
+    const Curve curves[] = {{CurveType::Bezier, 0.42f, 0, 0.58f, 1},
+                            {CurveType::Bezier, 0.42f, 0, 1, 1},
+                            {CurveType::Bezier, 0, 0, 0.58f, 1},
+                            {CurveType::Bezier, 0.1f, 0.9f, 0.9f, 0.1f},
+                            {CurveType::Bezier, 1, -0.5f, 0, 1.5f}};
+    for (const Curve& c : curves)
+        for (int k = 0; k <= 20000; ++k) {
+            float t = static_cast<float>(k) / 20000.0f;
+            ASSERT_EQ(std::bit_cast<uint32_t>(c.Apply(t)), std::bit_cast<uint32_t>(bisect(c, t)))
+                << "handles " << c.x1 << "," << c.x2 << " at t = " << t;
+        }
+}
 // Damaged rig data is refused with an error naming the asset; nothing half-built comes back.
 TEST(Skeleton, DamagedRigsAreRefusedWithAnError) {
     const char* damaged[] = {
