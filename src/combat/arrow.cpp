@@ -6,6 +6,7 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
+#include "combat/ragdoll.h"
 #include "core/math_helper.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr float BOUNCE_SPEED_FACTOR = 0.8f;
 constexpr float FADE_SECONDS = 1.0f;
 constexpr float QUICK_FADE_SECONDS = 0.3f;
+// A heap leaves the physics when its fade ends; an arrow that follows one of its limbs must be gone first.
+static_assert(Arrow::ARROW_DESTROY_TIME + FADE_SECONDS <
+              SFRagdoll::FLASH_SECONDS + SFRagdoll::HOLD_SECONDS + SFRagdoll::FADE_SECONDS);
 
 bool Contains(const std::vector<Transform*>& list, const Transform* t) {
     return std::find(list.begin(), list.end(), t) != list.end();

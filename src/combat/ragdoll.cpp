@@ -166,6 +166,10 @@ void SFRagdoll::Activate(int sortingOrder) {
                                           .SetDelay(HOLD_SECONDS)
                                           .OnComplete([this] {
                                               gameObject->SetActive(false);
+                                              // Gone from view, the heap leaves the physics: the arrows
+                                              // stuck in it are gone already, and hidden heaps kept the
+                                              // solver busy for half of every frame until reused.
+                                              for (auto* b : ragdollBones) b->SetSimulated(false);
                                               if (owner) owner->SendToPool();
                                           });
                      });

@@ -1,7 +1,8 @@
 #pragma once
 // The physics ragdoll a character falls into at death: limb bodies joined by hinges, starting from the
 // pose the animation last showed; they flash red, settle into the owner's tint and fade, and the fade's
-// end sends the owner back to its pool. It draws the owner's rig with each limb where its body is.
+// end takes the limbs out of the simulation and sends the owner back to its pool. It draws the owner's rig
+// with each limb where its body is.
 #include <vector>
 
 #include "platform/behaviour.h"

@@ -106,7 +106,7 @@ TEST_F(CharacterTest, AKillingHitShowsAtOnceAndHitsAfterTheRunShowNone) {
     EXPECT_GT(dummy->floatingTextDamage, 0);  // kept queued
 }
 
-TEST_F(CharacterTest, RagdollStartsInTheLastShownPoseFlashesFadesAndReturnsToThePool) {
+TEST_F(CharacterTest, RagdollStartsInTheLastShownPoseFlashesFadesAndReturnsToThePoolOutOfThePhysics) {
     RunFor(0.37f);
     int head = dummy->skeletonAnimation->skeleton.FindBone("head");
     Vector3 headAt = dummy->skeletonAnimation->BoneWorldPosition(head);
@@ -137,9 +137,12 @@ TEST_F(CharacterTest, RagdollStartsInTheLastShownPoseFlashesFadesAndReturnsToThe
     EXPECT_NEAR(r->LimbColor().r, dead.r, 1e-3);
     EXPECT_GT(r->LimbColor().r, 0.2f);
     EXPECT_EQ(dummy->sentToPool, 0);
+    for (auto* b : r->ragdollBones) EXPECT_TRUE(b->IsSimulated());
     RunFor(3.1f);
     EXPECT_EQ(dummy->sentToPool, 1);
     EXPECT_FALSE(r->gameObject->activeSelf());
+    // The faded heap costs the physics nothing more.
+    for (auto* b : r->ragdollBones) EXPECT_FALSE(b->IsSimulated());
 }
 
 TEST_F(CharacterTest, ExplosionCutsLimbsLooseAndRestartJoinsThemAgain) {
