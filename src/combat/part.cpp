@@ -4,6 +4,10 @@
 
 using namespace platform;
 
+void Part::Awake() {
+    if (collider) collider->movedByOwner = true;  // this part's late update moves it, once
+}
+
 void Part::Start() {
     if (owner) owner->partList.push_back(this);
     FollowBone();
@@ -25,9 +29,10 @@ void Part::PlayBlood(ParticleEffect* blood) {
 }
 
 void Part::FollowBone() {
-    if (!owner || !owner->skeletonAnimation || bone < 0) return;
-    SkeletonAnimation* anim = owner->skeletonAnimation;
-    transform().SetPosition(anim->BoneWorldPosition(bone));
-    transform().SetRotation(anim->BoneWorldRotation(bone));
+    if (owner && owner->skeletonAnimation && bone >= 0) {
+        SkeletonAnimation* anim = owner->skeletonAnimation;
+        transform().SetPosition(anim->BoneWorldPosition(bone));
+        transform().SetRotation(anim->BoneWorldRotation(bone));
+    }
     if (collider) collider->SyncToTransform();
 }

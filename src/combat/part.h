@@ -30,10 +30,11 @@ class Part : public platform::Behaviour {
     void GotHit(double damage, DamageType damageType, bool canBeDodged);
     /// Plays `blood` where this limb's ragdoll body is.
     void PlayBlood(platform::ParticleEffect* blood);
-    /// Moves the collider to its bone's current pose.
+    /// Moves the object and its collider to its bone's current pose (the collider alone, without a bone).
     void FollowBone();
 
   protected:
+    void Awake() override;
     void Start() override;
     void LateUpdate() override { FollowBone(); }
 };

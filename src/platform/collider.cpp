@@ -39,7 +39,7 @@ void Collider2D::SyncToTransform() {
 }
 
 void Collider2D::LateUpdate() {
-    if (body && body->GetType() != BodyType::Dynamic) SyncToTransform();
+    if (body && !movedByOwner && body->GetType() != BodyType::Dynamic) SyncToTransform();
 }
 
 void Collider2D::FixedUpdate() {

@@ -12,6 +12,9 @@ class Collider2D : public Behaviour {
     BodyDef bodyDef;  // set before the component is attached (AddComponentWith)
     std::vector<ShapeDef> shapes;
     Body* body = nullptr;
+    /// Set by a behaviour on the same object that moves the object and then calls SyncToTransform itself
+    /// (a hit box following its bone): the collider's own late sync would only move the body twice.
+    bool movedByOwner = false;
 
     /// The object a ray-cast hit belongs to (every shape of a collider carries its object).
     static GameObject* ObjectOf(const RaycastHit& hit) { return static_cast<GameObject*>(hit.shapeUserData); }

@@ -650,7 +650,11 @@ struct RayCollector : b2RayCastCallback {
         RaycastHit h{FromB2(point), FromB2(normal), fraction * length,     s,
                      s->GetBody(),  s->userData,    s->GetBody()->userData};
         if (closestOnly) {
-            if (!found || h.distance < best.distance) best = h;
+            // Shapes at one distance are told apart by id: the tree reports them in an order that depends
+            // on its balancing, which depends on how everything else has moved.
+            if (!found || h.distance < best.distance ||
+                (h.distance == best.distance && s->GetId() < best.shape->GetId()))
+                best = h;
             found = true;
             return fraction;
         }
@@ -693,7 +697,7 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
     world->RayCast(&c, ToB2(origin), ToB2(origin + dir * distance));
     // Nearest first, one entry per shape (a shape made of several fixtures keeps its nearest hit).
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.shape < b.shape;
+        return a.distance != b.distance ? a.distance < b.distance : a.shape->GetId() < b.shape->GetId();
     });
     size_t kept = 0;
     for (size_t i = 0; i < hits.size(); ++i) {

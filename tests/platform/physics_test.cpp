@@ -90,6 +90,25 @@ TEST_F(PhysicsFixture, RaycastsSeeBodiesMovedThisFrameAndSkipUnsimulatedOnes) {
     EXPECT_TRUE(world.Raycast({0, 5}, {1, 0}, 10, ALL_LAYERS, hit));
 }
 
+// Two enemies walking in step present the same face to a ray: the nearest hit must not depend on how the
+// broadphase happened to be balanced by everything that moved before, so the older shape wins every time.
+TEST_F(PhysicsFixture, ShapesAtOneDistanceAreToldApartByAgeNotByTheTree) {
+    std::vector<Body*> twins;
+    for (int i = 0; i < 6; ++i) twins.push_back(StaticBox({3, 0}, {0.5f, 0.5f}, ENEMY, BodyType::Kinematic));
+    for (int round = 0; round < 20; ++round) {
+        // Shuffle the tree: move the twins apart and back in a different order each round.
+        for (size_t i = 0; i < twins.size(); ++i)
+            twins[(i * 5 + round) % twins.size()]->SetPosition({40, 40});
+        for (size_t i = 0; i < twins.size(); ++i) twins[(i * 7 + round) % twins.size()]->SetPosition({3, 0});
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast({0, 0}, {1, 0}, 10, ALL_LAYERS, hit));
+        EXPECT_EQ(hit.body, twins.front());
+        std::vector<RaycastHit> hits;
+        ASSERT_EQ(world.RaycastAll({0, 0}, {1, 0}, 10, ALL_LAYERS, hits), 6);
+        for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i].body, twins[i]);
+    }
+}
+
 TEST_F(PhysicsFixture, BodiesUseDegreesAndTheCollisionMatrix) {
     Body* ground = StaticBox({0, -0.5f}, {20, 1}, OBSTACLE);
     (void)ground;
