@@ -4,6 +4,7 @@
 
 #include "combat/character.h"
 #include "platform/engine.h"
+#include "platform/host.h"
 
 using namespace platform;
 
@@ -236,6 +237,10 @@ void SFRagdoll::PoseFromBodies() {
 }
 
 void SFRagdoll::LateUpdate() {
+    if (Host::NeverDraws()) {
+        StopCalling(BASE_LATE_UPDATE);  // the pose only feeds the picture
+        return;
+    }
     PoseFromBodies();
 }
 

@@ -66,6 +66,9 @@ class Behaviour : public Component {
     virtual void LateUpdate() { emptyHooks |= BASE_LATE_UPDATE; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// For an override that has nothing to do in that hook for the rest of this behaviour's life (a
+    /// collider whose object its owner moves): the engine stops calling the hook on it.
+    void StopCalling(BaseHook hook) { emptyHooks |= hook; }
 
     void OnAttached() override;
     void OnDetached() override;

@@ -38,12 +38,20 @@ void Collider2D::SyncToTransform() {
     if (body) body->MoveTo(transform().position(), transform().rotation());
 }
 
+// A body keeps its type, so a collider that has nothing to do in a hook never will.
 void Collider2D::LateUpdate() {
-    if (body && !movedByOwner && body->GetType() != BodyType::Dynamic) SyncToTransform();
+    if (!body || movedByOwner || body->GetType() == BodyType::Dynamic) {
+        StopCalling(BASE_LATE_UPDATE);
+        return;
+    }
+    SyncToTransform();
 }
 
 void Collider2D::FixedUpdate() {
-    if (!body || body->GetType() != BodyType::Dynamic) return;
+    if (!body || body->GetType() != BodyType::Dynamic) {
+        StopCalling(BASE_FIXED_UPDATE);
+        return;
+    }
     Vector2 p = body->GetPosition();
     transform().SetPosition({p.x, p.y, transform().position().z});
     transform().SetRotation(body->GetRotation());

@@ -9,7 +9,7 @@ namespace platform {
 
 class Collider2D : public Behaviour {
   public:
-    BodyDef bodyDef;  // set before the component is attached (AddComponentWith)
+    BodyDef bodyDef;  // set before the component is attached (AddComponentWith); the body keeps its type
     std::vector<ShapeDef> shapes;
     Body* body = nullptr;
     /// Set by a behaviour on the same object that moves the object and then calls SyncToTransform itself

@@ -337,17 +337,21 @@ void Body::SetAngularDamping(float damping) {
 }
 
 void Body::AddForce(Vector2 force, ForceMode mode) {
-    if (mode == ForceMode::Impulse)
+    if (mode == ForceMode::Impulse) {
         body->ApplyLinearImpulseToCenter(ToB2(force), true);
-    else
-        body->ApplyForceToCenter(ToB2(force), true);
+        return;
+    }
+    body->ApplyForceToCenter(ToB2(force), true);
+    world->forcesApplied = true;
 }
 
 void Body::AddForceAtPosition(Vector2 force, Vector2 point, ForceMode mode) {
-    if (mode == ForceMode::Impulse)
+    if (mode == ForceMode::Impulse) {
         body->ApplyLinearImpulse(ToB2(force), ToB2(point), true);
-    else
-        body->ApplyForce(ToB2(force), ToB2(point), true);
+        return;
+    }
+    body->ApplyForce(ToB2(force), ToB2(point), true);
+    world->forcesApplied = true;
 }
 
 float Body::GetMass() const {
@@ -414,6 +418,8 @@ float HingeJoint::GetAngle() const {
 PhysicsWorld::PhysicsWorld(Vector2 gravity)
     : world(std::make_unique<b2World>(ToB2(gravity))), filter(std::make_unique<LayerFilter>(*this)) {
     world->SetContactFilter(filter.get());
+    // Clearing walks every body, awake or not, after every step; forces are rare (see Step).
+    world->SetAutoClearForces(false);
     overlaps.reserve(64);
     nextOverlaps.reserve(64);
     pending.reserve(64);
@@ -560,6 +566,10 @@ void PhysicsWorld::ForgetShape(Shape& shape) {
 void PhysicsWorld::Step() {
     if (IsLocked()) return;
     world->Step(FIXED_STEP, 8, 3);
+    if (forcesApplied) {
+        world->ClearForces();  // a force lasts one step, as Box2D's own clearing would have it
+        forcesApplied = false;
+    }
     UpdateTriggers();
     DeliverTriggerEvents();
 }

@@ -308,6 +308,8 @@ class PhysicsWorld {
 
     PhysicsLayers layers;
     std::unique_ptr<b2World> world;
+    // Box2D would clear every body's force after each step; only a continuous force needs it.
+    bool forcesApplied = false;
     std::unique_ptr<LayerFilter> filter;
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::unique_ptr<HingeJoint>> hinges;

@@ -109,6 +109,26 @@ TEST_F(PhysicsFixture, ShapesAtOneDistanceAreToldApartByAgeNotByTheTree) {
     }
 }
 
+// A continuous force acts for the next step only, as in any engine of this kind; an impulse at once.
+TEST_F(PhysicsFixture, AForceLastsOneStepAndAnImpulseActsAtOnce) {
+    world.SetGravity({0, 0});
+    BodyDef bd;
+    Body* ball = world.CreateBody(bd);
+    ball->AddShape(ShapeDef::Circle(0.5f));
+    const float mass = ball->GetMass();
+    ball->AddForce({10, 0}, ForceMode::Force);
+    world.Step();
+    const float afterOne = ball->GetVelocity().x;
+    EXPECT_NEAR(afterOne, 10 / mass * PhysicsWorld::FIXED_STEP, 1e-4f);
+    world.Step();
+    EXPECT_FLOAT_EQ(ball->GetVelocity().x, afterOne);
+    ball->AddForce({0, 2 * mass}, ForceMode::Impulse);
+    EXPECT_NEAR(ball->GetVelocity().y, 2, 1e-4f);
+    world.Step();
+    EXPECT_NEAR(ball->GetVelocity().y, 2, 1e-4f);
+    EXPECT_FLOAT_EQ(ball->GetVelocity().x, afterOne);
+}
+
 TEST_F(PhysicsFixture, BodiesUseDegreesAndTheCollisionMatrix) {
     Body* ground = StaticBox({0, -0.5f}, {20, 1}, OBSTACLE);
     (void)ground;
