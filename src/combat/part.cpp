@@ -31,8 +31,7 @@ void Part::PlayBlood(ParticleEffect* blood) {
 void Part::FollowBone() {
     if (owner && owner->skeletonAnimation && bone >= 0) {
         SkeletonAnimation* anim = owner->skeletonAnimation;
-        transform().SetPosition(anim->BoneWorldPosition(bone));
-        transform().SetRotation(anim->BoneWorldRotation(bone));
+        transform().SetPositionAndRotation(anim->BoneWorldPosition(bone), anim->BoneWorldRotation(bone));
     }
     if (collider) collider->SyncToTransform();
 }

@@ -35,7 +35,9 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::SyncToTransform() {
-    if (body) body->MoveTo(transform().position(), transform().rotation());
+    if (!body) return;
+    const Transform::Pose pose = transform().WorldPose();
+    body->MoveTo(pose.position, pose.rotation);
 }
 
 // A body keeps its type, so a collider that has nothing to do in a hook never will.

@@ -122,6 +122,24 @@ void Transform::SetRotation(float worldDegrees) {
     localRotation = mirror * (worldDegrees - up.rotation);
 }
 
+Transform::Pose Transform::WorldPose() const {
+    const WorldCache& w = World();
+    return {w.position, w.rotation, w.lossyScale};
+}
+
+void Transform::SetPositionAndRotation(Vector3 world, float worldDegrees) {
+    if (!parentTransform) {
+        localPosition = world;
+        localRotation = worldDegrees;
+        return;
+    }
+    // The parent's pose does not depend on this transform's, so one check of the chain serves both.
+    localPosition = parentTransform->InverseTransformPoint(world);
+    const WorldCache& up = parentTransform->cache;
+    float mirror = up.lossyScale.x * up.lossyScale.y < 0 ? -1.0f : 1.0f;
+    localRotation = mirror * (worldDegrees - up.rotation);
+}
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
     const WorldCache& w = WorldWithTurn();
     Vector3 s = w.lossyScale;

@@ -34,6 +34,15 @@ class Transform {
     float rotation() const;
     void SetRotation(float worldDegrees);
     Vector3 lossyScale() const;
+    /// The three above from one look up the chain (each of them checks the whole chain again).
+    struct Pose {
+        Vector3 position;
+        float rotation;
+        Vector3 lossyScale;
+    };
+    Pose WorldPose() const;
+    /// SetPosition then SetRotation, reading the parent's pose once.
+    void SetPositionAndRotation(Vector3 world, float worldDegrees);
     /// Local point of this transform to world space, and back.
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;

@@ -47,11 +47,11 @@ Vector3 SkeletonAnimation::BoneWorldPosition(int bone) const {
 }
 
 float SkeletonAnimation::BoneWorldRotation(int bone) const {
-    const Transform& t = transform();
+    const Transform::Pose pose = transform().WorldPose();
     float local = bone < 0 ? 0.0f : skeleton.GetBoneWorldRotation(bone);
-    Vector3 s = t.lossyScale();
+    Vector3 s = pose.lossyScale;
     if (s.x * s.y < 0) local = 180.0f - local;  // mirrored bodies turn the other way
-    return t.rotation() + local;
+    return pose.rotation + local;
 }
 
 void SkeletonAnimation::BuildMesh(Mesh& out) const {

@@ -65,6 +65,10 @@ void ExpectSamePose(const Transform& t, const Transform& fresh) {
     ExpectSameBits(t.position(), fresh.position(), "position");
     ExpectSameBits(t.rotation(), fresh.rotation(), "rotation");
     ExpectSameBits(t.lossyScale(), fresh.lossyScale(), "lossyScale");
+    const Transform::Pose pose = t.WorldPose();
+    ExpectSameBits(pose.position, fresh.position(), "WorldPose position");
+    ExpectSameBits(pose.rotation, fresh.rotation(), "WorldPose rotation");
+    ExpectSameBits(pose.lossyScale, fresh.lossyScale(), "WorldPose lossyScale");
     ExpectSameBits(t.right().x, fresh.right().x, "right");
     ExpectSameBits(t.right().y, fresh.right().y, "right");
     ExpectSameBits(t.TransformPoint(probe), fresh.TransformPoint(probe), "TransformPoint");
@@ -134,5 +138,12 @@ TEST(TransformCache, EveryReadAfterAnEditUpTheChainMatchesAFreshHierarchy) {
         ExpectSamePose(read.leaf->transform, fresh.leaf->transform);
         ExpectSamePose(read.middle->transform, fresh.middle->transform);
         ExpectSamePose(read.root->transform, fresh.root->transform);
+        // Placing the leaf in one go leaves it where the two separate calls do.
+        const Vector3 target{1.25f, -0.5f, 0.125f};
+        read.leaf->transform.SetPositionAndRotation(target, 47.5f);
+        fresh.leaf->transform.SetPosition(target);
+        fresh.leaf->transform.SetRotation(47.5f);
+        ExpectSameBits(read.leaf->transform.localPosition, fresh.leaf->transform.localPosition, "placed");
+        ExpectSameBits(read.leaf->transform.localRotation, fresh.leaf->transform.localRotation, "placed");
     }
 }
