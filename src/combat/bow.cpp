@@ -10,6 +10,7 @@
 #include "enemies/enemy.h"
 #include "items/item.h"
 #include "items/player_stats.h"
+#include "platform/host.h"
 #include "platform/random.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
@@ -60,20 +61,23 @@ void Bow::UpdateBowVisual() {
 
 void Bow::LateUpdate() {
     if (stopped) return;
-    for (LineRenderer* s : strings)
-        if (s) {
-            if (s->points.size() != 2) s->points.assign(2, Vector3{});
-            s->points[0] = s->transform().position();
-        }
+    const bool drawn = !Host::NeverDraws();  // the string and the preview dots are only pictures
+    if (drawn)
+        for (LineRenderer* s : strings)
+            if (s) {
+                if (s->points.size() != 2) s->points.assign(2, Vector3{});
+                s->points[0] = s->transform().position();
+            }
     if (currentState == State::Drawing) {
-        if (IsPlayerBow()) UpdateAccuracyDots();
+        if (drawn && IsPlayerBow()) UpdateAccuracyDots();
         for (size_t i = 0; i < currentArrowList.size(); ++i)
             if (currentArrowList[i])
                 currentArrowList[i]->transform().localPosition = GetArrowPosition(static_cast<int>(i));
+        if (!drawn) return;
         Vector3 h = hand ? hand->transform.position() : transform().position();
         for (LineRenderer* s : strings)
             if (s) s->points[1] = h;
-    } else if (strings[0] && strings[1]) {
+    } else if (drawn && strings[0] && strings[1]) {
         strings[0]->points[1] = strings[1]->transform().position();
         strings[1]->points[1] = strings[0]->transform().position();
     }

@@ -6,6 +6,7 @@
 #include "combat/ragdoll.h"
 #include "core/language_manager.h"
 #include "core/run_state.h"
+#include "platform/host.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
@@ -174,7 +175,7 @@ void Character::Bleed(Vector3 pos, float rotation) {
 }
 
 void Character::UpdateShadow() {
-    if (!shadow) return;
+    if (!shadow || Host::NeverDraws()) return;  // the shadow moves nothing but the picture
     float x = transform().position().x;
     float left = x, right = x;
     for (auto* limb : shadowLimbs) {
