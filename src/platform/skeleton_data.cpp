@@ -42,8 +42,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -68,36 +68,48 @@ float Bezier(float p1, float p2, float u) {
     float v = 1 - u;
     return 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u;
 }
+}  // namespace
 
-// x(u) at every midpoint the bisection can probe, in heap order (probe i's halves are 2i and 2i + 1), so that
-// solving x(u) = t is twelve lookups instead of twelve cubics. The rigs use a handful of x handle pairs; each
-// gets its table once, and past a sane number a curve just bisects.
-const float* ProbesFor(float x1, float x2) {
-    struct Table {
-        float x1, x2;
-        std::vector<float> x;
-    };
-    static std::vector<Table> tables;
-    for (const Table& table : tables)
-        if (std::bit_cast<uint32_t>(table.x1) == std::bit_cast<uint32_t>(x1) &&
-            std::bit_cast<uint32_t>(table.x2) == std::bit_cast<uint32_t>(x2))
-            return table.x.data();
+// x(u) at every point the bisection can probe, so that solving x(u) = t takes a lookup or two instead of
+// twelve cubics. Where x(u) never falls from one probe to the next (every easing curve of the rigs), the
+// bisection ends beside the last probe below t, which counting finds: a bucket of t gives the count to
+// start from. The rigs use a handful of x handle pairs; each gets its table once. A curve without a rising
+// table (past a sane number of them, or one that rounding makes dip) just bisects.
+struct CurveTable {
+    float x1, x2;
+    bool rising = true;
+    std::vector<float> x;         // x at u = j / 4096
+    std::vector<uint16_t> below;  // per bucket of t (t * 4096, whole), the probes below its lowest t
+};
+
+namespace {
+const CurveTable* TableFor(float x1, float x2) {
+    static std::vector<std::unique_ptr<CurveTable>> tables;
+    for (const auto& table : tables)
+        if (std::bit_cast<uint32_t>(table->x1) == std::bit_cast<uint32_t>(x1) &&
+            std::bit_cast<uint32_t>(table->x2) == std::bit_cast<uint32_t>(x2))
+            return table.get();
     if (tables.size() >= 64) return nullptr;
-    Table table{x1, x2, std::vector<float>(CURVE_PROBES)};
-    // The midpoints exactly as the bisection computes them: halving dyadic bounds is exact.
-    std::vector<std::pair<float, float>> bounds(CURVE_PROBES);
-    bounds[1] = {0.0f, 1.0f};
-    for (size_t i = 1; i < CURVE_PROBES; ++i) {
-        auto [lo, hi] = bounds[i];
-        float u = (lo + hi) * 0.5f;
-        table.x[i] = Bezier(x1, x2, u);
-        if (2 * i + 1 < CURVE_PROBES) {
-            bounds[2 * i] = {lo, u};
-            bounds[2 * i + 1] = {u, hi};
+    auto table = std::make_unique<CurveTable>();
+    table->x1 = x1;
+    table->x2 = x2;
+    // Halving dyadic bounds is exact, so probe j / 4096 is the very number the bisection computes.
+    table->x.resize(CURVE_PROBES);
+    for (size_t j = 1; j < CURVE_PROBES; ++j) {
+        table->x[j] = Bezier(x1, x2, static_cast<float>(j) / static_cast<float>(CURVE_PROBES));
+        if (j > 1 && table->x[j] < table->x[j - 1]) table->rising = false;
+    }
+    if (table->rising) {
+        table->below.resize(CURVE_PROBES);
+        size_t count = 0;
+        for (size_t b = 0; b < CURVE_PROBES; ++b) {
+            const float t = static_cast<float>(b) / static_cast<float>(CURVE_PROBES);
+            while (count + 1 < CURVE_PROBES && table->x[count + 1] < t) ++count;
+            table->below[b] = static_cast<uint16_t>(count);
         }
     }
     tables.push_back(std::move(table));
-    return tables.back().x.data();
+    return tables.back().get();
 }
 }  // namespace
 
@@ -106,14 +118,13 @@ float Curve::Apply(float t) const {
     if (type == CurveType::Linear) return t;
     if (type == CurveType::Stepped) return 0;
     // Solve x(u) = t for the bezier parameter by bisection (monotonic in x for handles within 0..1).
-    if (!probes) probes = ProbesFor(x1, x2);
+    if (!table) table = TableFor(x1, x2);
     float u;
-    if (probes) {
-        size_t i = 1;
-        for (int step = 0; step < CURVE_STEPS; ++step) i = 2 * i + (probes[i] < t ? 1 : 0);
-        // The last probe was the lower bound of the final half if it went up, else its upper bound.
-        const size_t low = i - CURVE_PROBES;
-        u = static_cast<float>(low + ((i & 1) ? 0 : 1)) / static_cast<float>(CURVE_PROBES);
+    if (table && table->rising && t == t) {
+        // The bisection ends between the probes below t and the next one; its last probe is the odd one.
+        size_t below = table->below[std::min(static_cast<size_t>(t * CURVE_PROBES), CURVE_PROBES - 1)];
+        while (below + 1 < CURVE_PROBES && table->x[below + 1] < t) ++below;
+        u = static_cast<float>(below | 1) / static_cast<float>(CURVE_PROBES);
     } else {
         float lo = 0, hi = 1;
         u = t;

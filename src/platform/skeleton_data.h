@@ -44,13 +44,14 @@ struct IkData {
 };
 
 enum class CurveType { Linear, Stepped, Bezier };
+struct CurveTable;
 struct Curve {
     CurveType type = CurveType::Linear;
     float x1 = 0, y1 = 0, x2 = 1, y2 = 1;  // bezier handles, as in CSS cubic-bezier
     /// Eased fraction for linear progress `t` in [0, 1].
     float Apply(float t) const;
     /// The bisection's probes for these x handles, looked up on first use (a cache, not part of the curve).
-    mutable const float* probes = nullptr;
+    mutable const CurveTable* table = nullptr;
 };
 
 enum class TimelineType { Rotate, Translate, Scale, Color, Attachment };

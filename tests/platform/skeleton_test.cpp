@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -120,13 +121,15 @@ TEST(Skeleton, CurveProbesMatchPlainBisectionExactly) {
         }
         return bez(c.y1, c.y2, u);
     };
-    const Curve curves[] = {{CurveType::Bezier, 0.42f, 0, 0.58f, 1},
-                            {CurveType::Bezier, 0.42f, 0, 1, 1},
-                            {CurveType::Bezier, 0, 0, 0.58f, 1},
-                            {CurveType::Bezier, 0.1f, 0.9f, 0.9f, 0.1f},
-                            {CurveType::Bezier, 1, -0.5f, 0, 1.5f}};
+    std::vector<Curve> curves = {{CurveType::Bezier, 0.42f, 0, 0.58f, 1},
+                                 {CurveType::Bezier, 0.42f, 0, 1, 1},
+                                 {CurveType::Bezier, 0, 0, 0.58f, 1},
+                                 {CurveType::Bezier, 0.1f, 0.9f, 0.9f, 0.1f},
+                                 {CurveType::Bezier, 1, -0.5f, 0, 1.5f}};
+    // More handle pairs than get a table: the last of them bisect on their own.
+    for (int k = 0; k < 80; ++k) curves.push_back({CurveType::Bezier, k / 80.0f, 0.3f, 1 - k / 160.0f, 0.8f});
     for (const Curve& c : curves)
-        for (int k = 0; k <= 20000; ++k) {
+        for (int k = 0; k <= 20000; k += (&c - curves.data() < 5 ? 1 : 37)) {
             float t = static_cast<float>(k) / 20000.0f;
             ASSERT_EQ(std::bit_cast<uint32_t>(c.Apply(t)), std::bit_cast<uint32_t>(bisect(c, t)))
                 << "handles " << c.x1 << "," << c.x2 << " at t = " << t;
