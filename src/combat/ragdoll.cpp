@@ -167,10 +167,15 @@ void SFRagdoll::Activate(int sortingOrder) {
                                           .SetDelay(HOLD_SECONDS)
                                           .OnComplete([this] {
                                               gameObject->SetActive(false);
-                                              // Gone from view, the heap leaves the physics: the arrows
-                                              // stuck in it are gone already, and hidden heaps kept the
-                                              // solver busy for half of every frame until reused.
-                                              for (auto* b : ragdollBones) b->SetSimulated(false);
+                                              // Gone from view, the heap leaves the physics, at rest for
+                                              // its next fall: the arrows stuck in it are gone already,
+                                              // and hidden heaps kept the solver busy for half of every
+                                              // frame until reused.
+                                              for (auto* b : ragdollBones) {
+                                                  b->SetVelocity({});
+                                                  b->SetAngularVelocity(0);
+                                                  b->SetSimulated(false);
+                                              }
                                               if (owner) owner->SendToPool();
                                           });
                      });

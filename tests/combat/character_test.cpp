@@ -141,8 +141,12 @@ TEST_F(CharacterTest, RagdollStartsInTheLastShownPoseFlashesFadesAndReturnsToThe
     RunFor(3.1f);
     EXPECT_EQ(dummy->sentToPool, 1);
     EXPECT_FALSE(r->gameObject->activeSelf());
-    // The faded heap costs the physics nothing more.
-    for (auto* b : r->ragdollBones) EXPECT_FALSE(b->IsSimulated());
+    // The faded heap costs the physics nothing more, and lies at rest for its next fall.
+    for (auto* b : r->ragdollBones) {
+        EXPECT_FALSE(b->IsSimulated());
+        EXPECT_EQ(b->GetVelocity().SqrMagnitude(), 0);
+        EXPECT_EQ(b->GetAngularVelocity(), 0);
+    }
 }
 
 TEST_F(CharacterTest, ExplosionCutsLimbsLooseAndRestartJoinsThemAgain) {
