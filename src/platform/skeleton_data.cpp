@@ -85,11 +85,12 @@ struct CurveTable {
 namespace {
 const CurveTable* TableFor(float x1, float x2) {
     static std::vector<std::unique_ptr<CurveTable>> tables;
+    static const CurveTable none{0, 0, false, {}, {}};  // what a curve past the budget keeps: it bisects
     for (const auto& table : tables)
         if (std::bit_cast<uint32_t>(table->x1) == std::bit_cast<uint32_t>(x1) &&
             std::bit_cast<uint32_t>(table->x2) == std::bit_cast<uint32_t>(x2))
             return table.get();
-    if (tables.size() >= 64) return nullptr;
+    if (tables.size() >= 64) return &none;
     auto table = std::make_unique<CurveTable>();
     table->x1 = x1;
     table->x2 = x2;
@@ -120,7 +121,7 @@ float Curve::Apply(float t) const {
     // Solve x(u) = t for the bezier parameter by bisection (monotonic in x for handles within 0..1).
     if (!table) table = TableFor(x1, x2);
     float u;
-    if (table && table->rising && t == t) {
+    if (table->rising && t == t) {
         // The bisection ends between the probes below t and the next one; its last probe is the odd one.
         size_t below = table->below[std::min(static_cast<size_t>(t * CURVE_PROBES), CURVE_PROBES - 1)];
         while (below + 1 < CURVE_PROBES && table->x[below + 1] < t) ++below;
