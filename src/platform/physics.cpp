@@ -48,6 +48,39 @@ bool ValidConvexPolygon(const std::vector<Vector2>& pts) {
     return std::fabs(area) * 0.5f > 1e-4f;
 }
 
+// Box2D's list of bodies, which it walks several times a step, switched-off bodies and all. Pools keep
+// hundreds of bodies switched off, so those leave the list while off (see PhysicsWorld::Bench). Box2D
+// gives no access to it; an explicit instantiation may name private members, and hands them out here.
+template <typename Tag, typename Tag::type Member>
+struct Reach {
+    friend typename Tag::type Get(Tag) { return Member; }
+};
+struct BodyList {
+    using type = b2Body* b2World::*;
+    friend type Get(BodyList);
+};
+struct PrevBody {
+    using type = b2Body* b2Body::*;
+    friend type Get(PrevBody);
+};
+struct NextBody {
+    using type = b2Body* b2Body::*;
+    friend type Get(NextBody);
+};
+struct BodyForce {
+    using type = b2Vec2 b2Body::*;
+    friend type Get(BodyForce);
+};
+struct BodyTorque {
+    using type = float b2Body::*;
+    friend type Get(BodyTorque);
+};
+template struct Reach<BodyList, &b2World::m_bodyList>;
+template struct Reach<PrevBody, &b2Body::m_prev>;
+template struct Reach<NextBody, &b2Body::m_next>;
+template struct Reach<BodyForce, &b2Body::m_force>;
+template struct Reach<BodyTorque, &b2Body::m_torque>;
+
 }  // namespace
 
 // Box2D 2.4 filter bits are 16 wide, so the 32-layer matrix is applied through a contact filter.
@@ -382,7 +415,10 @@ void Body::SetSimulated(bool simulated) {
         log::Error("Body::SetSimulated called during a physics step");
         return;
     }
+    if (simulated == body->IsEnabled()) return;
+    if (simulated) world->Unbench(*this);
     body->SetEnabled(simulated);
+    if (!simulated) world->Bench(*this);
 }
 
 bool Body::IsSimulated() const {
@@ -426,7 +462,48 @@ PhysicsWorld::PhysicsWorld(Vector2 gravity)
     delivering.reserve(64);
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    // Box2D frees the shapes of the bodies in its list.
+    for (auto& b : bodies)
+        if (b->benched) Unbench(*b);
+}
+
+// A switched-off body takes no part in a step, but Box2D still walks it, several times a step. Out of the
+// list it costs nothing, and put back where it was when switched on, it leaves the others' order as it
+// would have been: Box2D grows its islands, and so orders its solver, in that list.
+void PhysicsWorld::Bench(Body& body) {
+    b2Body* b = body.body;
+    b2Body* prev = b->*Get(PrevBody{});
+    b2Body* next = b->*Get(NextBody{});
+    if (prev) prev->*Get(NextBody{}) = next;
+    if (next) next->*Get(PrevBody{}) = prev;
+    b2Body*& head = world.get()->*Get(BodyList{});
+    if (head == b) head = next;
+    b->*Get(PrevBody{}) = nullptr;
+    b->*Get(NextBody{}) = nullptr;
+    body.benched = true;
+}
+
+void PhysicsWorld::Unbench(Body& body) {
+    // Box2D puts a new body first, so its list runs newest to oldest: this body goes after the oldest
+    // listed body newer than itself, or first.
+    auto it = std::lower_bound(bodies.begin(), bodies.end(), body.serial,
+                               [](const auto& b, uint64_t serial) { return b->serial < serial; });
+    b2Body* newer = nullptr;
+    for (++it; it != bodies.end() && !newer; ++it)
+        if (!(*it)->benched) newer = (*it)->body;
+    b2Body* b = body.body;
+    b2Body*& head = world.get()->*Get(BodyList{});
+    b2Body* next = newer ? newer->*Get(NextBody{}) : head;
+    b->*Get(PrevBody{}) = newer;
+    b->*Get(NextBody{}) = next;
+    if (next) next->*Get(PrevBody{}) = b;
+    if (newer)
+        newer->*Get(NextBody{}) = b;
+    else
+        head = b;
+    body.benched = false;
+}
 
 void PhysicsWorld::SetGravity(Vector2 gravity) {
     world->SetGravity(ToB2(gravity));
@@ -475,7 +552,9 @@ Body* PhysicsWorld::CreateBody(const BodyDef& def) {
     body->userData = def.userData;
     bd.userData.pointer = reinterpret_cast<uintptr_t>(body.get());
     body->body = world->CreateBody(&bd);
+    body->serial = nextSerial++;
     bodies.push_back(std::move(body));
+    if (!def.simulated) Bench(*bodies.back());
     return bodies.back().get();
 }
 
@@ -494,6 +573,7 @@ void PhysicsWorld::DestroyBody(Body* body) {
     for (size_t i = hinges.size(); i-- > 0;)
         if (hinges[i]->bodyA == body || hinges[i]->bodyB == body) DestroyHinge(hinges[i].get());
     for (auto& s : body->shapes) ForgetShape(*s);
+    // Box2D unlinks a body as it destroys it, and a benched one, linked to nothing, it simply drops.
     world->DestroyBody(body->body);
     bodies.erase(it);
 }
@@ -567,7 +647,13 @@ void PhysicsWorld::Step() {
     if (IsLocked()) return;
     world->Step(FIXED_STEP, 8, 3);
     if (forcesApplied) {
-        world->ClearForces();  // a force lasts one step, as Box2D's own clearing would have it
+        // A force lasts one step, as Box2D's own clearing would have it, on benched bodies too.
+        world->ClearForces();
+        for (auto& b : bodies)
+            if (b->benched) {
+                b->body->*Get(BodyForce{}) = b2Vec2_zero;
+                b->body->*Get(BodyTorque{}) = 0;
+            }
         forcesApplied = false;
     }
     UpdateTriggers();

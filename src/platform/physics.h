@@ -170,6 +170,8 @@ class Body {
     PhysicsWorld* world = nullptr;
     b2Body* body = nullptr;
     std::vector<std::unique_ptr<Shape>> shapes;
+    uint64_t serial = 0;   // creation order, which is the world's list order
+    bool benched = false;  // switched off, and out of Box2D's list of bodies
 };
 
 struct HingeDef {
@@ -298,6 +300,8 @@ class PhysicsWorld {
         Overlap pair;
     };
 
+    void Bench(Body& body);
+    void Unbench(Body& body);
     void ApplyFilter(Shape& shape) const;
     void ForgetShape(Shape& shape);
     Shape* FindShape(uint32_t id) const;
@@ -311,7 +315,8 @@ class PhysicsWorld {
     // Box2D would clear every body's force after each step; only a continuous force needs it.
     bool forcesApplied = false;
     std::unique_ptr<LayerFilter> filter;
-    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::unique_ptr<Body>> bodies;  // in creation order
+    uint64_t nextSerial = 1;
     std::vector<std::unique_ptr<HingeJoint>> hinges;
     std::vector<Shape*> sensors;
     std::vector<Shape*> shapeById;  // index = id; null once destroyed

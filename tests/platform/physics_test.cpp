@@ -1,5 +1,6 @@
 #include "platform/physics.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
@@ -239,6 +240,117 @@ TEST_F(PhysicsFixture, HingeDisabledAndReenabledKeepsItsAnchors) {
     world.DestroyBody(arm);
     world.Step();
     EXPECT_EQ(world.BodyCount(), 1);
+}
+
+namespace {
+// One scene played by the world and by Box2D on its own: a pile of balls that tumble against each other,
+// with pooled balls made among them and switched off and on, pushed while off, and destroyed.
+struct OurWorld {
+    PhysicsWorld world{{0, -10}};
+    std::vector<Body*> balls;
+    OurWorld() {
+        BodyDef bd;
+        bd.type = BodyType::Static;
+        bd.position = {0, -0.5f};
+        world.CreateBody(bd)->AddShape(ShapeDef::Box({20, 1}));
+    }
+    void Add(Vector2 at, bool on) {
+        BodyDef bd;
+        bd.position = at;
+        bd.simulated = on;
+        balls.push_back(world.CreateBody(bd));
+        balls.back()->AddShape(ShapeDef::Circle(0.5f));
+    }
+    void Switch(int i, bool on) { balls[i]->SetSimulated(on); }
+    void Push(int i) { balls[i]->AddForce({300, 0}, ForceMode::Force); }
+    void Destroy(int i) { world.DestroyBody(balls[i]); }
+    void Step() { world.Step(); }
+    std::pair<Vector2, Vector2> State(int i) const {
+        return {balls[i]->GetPosition(), balls[i]->GetVelocity()};
+    }
+};
+struct Box2DWorld {
+    b2World world{{0, -10}};
+    std::vector<b2Body*> balls;
+    Box2DWorld() {
+        b2BodyDef bd;
+        bd.position = {0, -0.5f};
+        b2PolygonShape ground;
+        ground.SetAsBox(10, 0.5f, {0, 0}, 0);
+        b2FixtureDef fd;
+        fd.shape = &ground;
+        fd.friction = 0.4f;
+        world.CreateBody(&bd)->CreateFixture(&fd);
+    }
+    void Add(Vector2 at, bool on) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.position = {at.x, at.y};
+        bd.enabled = on;
+        balls.push_back(world.CreateBody(&bd));
+        b2CircleShape ball;
+        ball.m_radius = 0.5f;
+        b2FixtureDef fd;
+        fd.shape = &ball;
+        fd.density = 1;
+        fd.friction = 0.4f;
+        balls.back()->CreateFixture(&fd);
+    }
+    void Switch(int i, bool on) { balls[i]->SetEnabled(on); }
+    void Push(int i) { balls[i]->ApplyForceToCenter({300, 0}, true); }
+    void Destroy(int i) { world.DestroyBody(balls[i]); }
+    void Step() { world.Step(PhysicsWorld::FIXED_STEP, 8, 3); }
+    std::pair<Vector2, Vector2> State(int i) const {
+        b2Vec2 p = balls[i]->GetPosition(), v = balls[i]->GetLinearVelocity();
+        return {{p.x, p.y}, {v.x, v.y}};
+    }
+};
+
+constexpr int PILE = 8, POOLED = 6, DESTROYED = 12;
+
+template <typename World>
+void PlayPile(World& w) {
+    // Balls 0..7 make the pile; 8..13 are pooled, made between them, half of them made switched off.
+    for (int i = 0; i < PILE + POOLED; ++i) {
+        bool pooled = i % 7 == 3 || i >= PILE + 2;
+        w.Add(pooled ? Vector2{30.0f + i, 2} : Vector2{0.07f * i, 0.5f + 1.02f * i}, !pooled || i % 2 == 0);
+    }
+    const int cycle[] = {3, 10, 11, 13, 9};
+    for (int step = 0; step < 240; ++step) {
+        int p = cycle[step / 5 % 5];
+        if (step % 5 == 0) w.Switch(p, false);
+        if (step % 5 == 1) w.Push(p);  // pushed while off: a force lasts one step, off or on
+        if (step % 5 == 2) w.Switch(p, true);
+        if (step % 11 == 0) {
+            // Off and on between two steps, in a different order: the pile must not notice the order.
+            for (int b : {4, 0, 6}) w.Switch(b, false);
+            for (int b : {6, 4, 0}) w.Switch(b, true);
+        }
+        if (step == 100) w.Switch(DESTROYED, false);
+        if (step == 120) w.Destroy(DESTROYED);
+        w.Step();
+    }
+}
+}  // namespace
+
+// Switching bodies off and on, some of them made off, pushed and destroyed while off, leaves the rest of
+// the simulation exactly as Box2D itself runs it, bit for bit.
+TEST(PhysicsWorldBox2D, SwitchedOffBodiesLeaveEverythingElseAsBox2DRunsIt) {
+    OurWorld ours;
+    Box2DWorld box2d;
+    PlayPile(ours);
+    PlayPile(box2d);
+    for (int i = 0; i < PILE + POOLED; ++i) {
+        if (i == DESTROYED) continue;
+        auto [p, v] = ours.State(i);
+        auto [bp, bv] = box2d.State(i);
+        EXPECT_EQ(p.x, bp.x) << "ball " << i;
+        EXPECT_EQ(p.y, bp.y) << "ball " << i;
+        EXPECT_EQ(v.x, bv.x) << "ball " << i;
+        EXPECT_EQ(v.y, bv.y) << "ball " << i;
+    }
+    // The pile did tumble: its balls stand apart along the ground, not in the column they started in.
+    EXPECT_GT(std::fabs(ours.State(7).first.x - ours.State(0).first.x), 1.0f);
 }
 
 namespace {
