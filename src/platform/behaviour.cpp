@@ -26,6 +26,7 @@ void Behaviour::OnDetached() {
 }
 
 void Behaviour::OnActiveChanged(bool active) {
+    Engine::Current().RefreshHooks(this);
     if (active) {
         if (!awoken) {
             awoken = true;
@@ -41,6 +42,7 @@ void Behaviour::OnActiveChanged(bool active) {
 void Behaviour::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;
+    if (hookSerial && !detached) Engine::Current().RefreshHooks(this);
     if (!gameObject || !gameObject->activeInHierarchy() || !awoken) return;
     if (value && !inEnabledState) EnterEnabled();
     if (!value && inEnabledState) LeaveEnabled();

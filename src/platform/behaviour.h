@@ -83,7 +83,9 @@ class Behaviour : public Component {
     bool started = false;
     bool inEnabledState = false;  // OnEnable ran without a matching OnDisable
     bool detached = false;
-    uint8_t emptyHooks = 0;  // BaseHook bits of the hooks that ran empty
+    uint8_t emptyHooks = 0;   // BaseHook bits of the hooks that ran empty
+    uint8_t unhooked = 0;     // BaseHook bits of the hooks the engine no longer calls on this behaviour
+    uint32_t hookSerial = 0;  // the engine's registration number, 0 before it
 };
 
 }  // namespace platform

@@ -69,32 +69,49 @@ void Engine::Frame(float realSeconds) {
     if (listsDirty) Compact();
 }
 
+uint8_t Engine::BaseHookOf(Hook hook) {
+    return hook == Hook::Update        ? Behaviour::BASE_UPDATE
+           : hook == Hook::FixedUpdate ? Behaviour::BASE_FIXED_UPDATE
+                                       : Behaviour::BASE_LATE_UPDATE;
+}
+
+std::vector<Behaviour*>::iterator Engine::AfterTurn(std::vector<Behaviour*>& list, uint32_t serial) {
+    return std::upper_bound(list.begin(), list.end(), serial,
+                            [](uint32_t s, const Behaviour* b) { return s < b->hookSerial; });
+}
+
 void Engine::RunHook(Hook hook) {
     auto& list = hooked[static_cast<size_t>(hook)];
-    const uint8_t empty = hook == Hook::Update        ? Behaviour::BASE_UPDATE
-                          : hook == Hook::FixedUpdate ? Behaviour::BASE_FIXED_UPDATE
-                                                      : Behaviour::BASE_LATE_UPDATE;
-    // Behaviours added during the walk wait for the next one, as they always did.
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
+    const uint8_t empty = BaseHookOf(hook);
+    // The walk goes in the order behaviours were added. One that a hook switches on ahead of the walk is
+    // called in it, one behind waits for the next walk, and so do those added during the walk.
+    const uint32_t limit = nextSerial;
+    size_t i = 0;
+    while (i < list.size() && list[i]->hookSerial < limit) {
         Behaviour* b = list[i];
-        if (!b || !b->started || !b->isActiveAndEnabled()) continue;
-        switch (hook) {
-            case Hook::Update:
-                b->Update();
-                break;
-            case Hook::FixedUpdate:
-                b->FixedUpdate();
-                break;
-            case Hook::LateUpdate:
-                b->LateUpdate();
-                break;
+        const uint32_t turn = b->hookSerial;
+        const uint64_t edits = hookEdits;
+        if (b->started && b->isActiveAndEnabled()) {
+            hookCalled = b;
+            switch (hook) {
+                case Hook::Update:
+                    b->Update();
+                    break;
+                case Hook::FixedUpdate:
+                    b->FixedUpdate();
+                    break;
+                case Hook::LateUpdate:
+                    b->LateUpdate();
+                    break;
+            }
+            // Still registered means still alive.
+            if (hookCalled && (b->emptyHooks & empty)) {
+                b->unhooked |= empty;
+                Rehook(hook, b);
+            }
+            hookCalled = nullptr;
         }
-        // Still in the list means still registered (unregistering clears every entry), so still alive.
-        if (list[i] == b && (b->emptyHooks & empty)) {
-            list[i] = nullptr;
-            listsDirty = true;
-        }
+        i = hookEdits == edits ? i + 1 : static_cast<size_t>(AfterTurn(list, turn) - list.begin());
     }
 }
 
@@ -127,7 +144,26 @@ void Engine::RunFixedSteps() {
 
 void Engine::Register(Behaviour* b) {
     behaviours.push_back(b);
-    for (auto& list : hooked) list.push_back(b);
+    b->hookSerial = nextSerial++;
+    RefreshHooks(b);
+}
+
+void Engine::RefreshHooks(Behaviour* b) {
+    for (Hook hook : {Hook::Update, Hook::FixedUpdate, Hook::LateUpdate}) Rehook(hook, b);
+}
+
+void Engine::Rehook(Hook hook, Behaviour* b) {
+    auto& list = hooked[static_cast<size_t>(hook)];
+    const bool wanted =
+        b->hookSerial && !b->detached && !(b->unhooked & BaseHookOf(hook)) && b->isActiveAndEnabled();
+    auto at = AfterTurn(list, b->hookSerial);
+    const bool listed = at != list.begin() && *(at - 1) == b;
+    if (wanted == listed) return;
+    if (wanted)
+        list.insert(at, b);
+    else
+        list.erase(at - 1);
+    ++hookEdits;
 }
 
 void Engine::QueueStart(Behaviour* b) {
@@ -136,7 +172,9 @@ void Engine::QueueStart(Behaviour* b) {
 
 void Engine::Unregister(Behaviour* b) {
     std::replace(behaviours.begin(), behaviours.end(), b, static_cast<Behaviour*>(nullptr));
-    for (auto& list : hooked) std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));
+    b->unhooked = Behaviour::BASE_UPDATE | Behaviour::BASE_FIXED_UPDATE | Behaviour::BASE_LATE_UPDATE;
+    RefreshHooks(b);
+    if (hookCalled == b) hookCalled = nullptr;
     std::replace(pendingStarts.begin(), pendingStarts.end(), b, static_cast<Behaviour*>(nullptr));
     listsDirty = true;
 }
@@ -348,7 +386,6 @@ void Engine::FlushDestroyed() {
 
 void Engine::Compact() {
     behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
-    for (auto& list : hooked) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     renderers.erase(std::remove(renderers.begin(), renderers.end(), nullptr), renderers.end());
     // Dead entries give their slots back; nothing is walking the lists at this point of the frame.
     for (size_t i = 0; i < timedCalls.size(); ++i)

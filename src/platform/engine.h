@@ -93,6 +93,8 @@ class Engine {
     void Register(Behaviour* b);
     void QueueStart(Behaviour* b);
     void Unregister(Behaviour* b);
+    /// After `b` was enabled, disabled, or its object (or one above) switched on or off.
+    void RefreshHooks(Behaviour* b);
     void Register(Renderer* r);
     void Unregister(Renderer* r);
     const std::vector<Renderer*>& Renderers() const { return renderers; }
@@ -148,10 +150,21 @@ class Engine {
     void FlushDestroyed();
     void Compact();
 
+    /// Puts `b` into the hook's list or takes it out, as its state asks.
+    void Rehook(Hook hook, Behaviour* b);
+    static uint8_t BaseHookOf(Hook hook);
+    /// The first behaviour of `list` added after the one numbered `serial`.
+    static std::vector<Behaviour*>::iterator AfterTurn(std::vector<Behaviour*>& list, uint32_t serial);
+
     std::vector<Behaviour*> behaviours;
-    // Per hook, the behaviours in the order they were added, less those whose class left that hook empty:
-    // most components have one hook or none, and walking them all for each hook was a tenth of a frame.
+    // Per hook, the behaviours it is called on, in the order they were added: those active and enabled,
+    // less those whose class left that hook empty. Most components have one hook or none, and pools keep
+    // hundreds of objects inactive; walking them all for each hook was a tenth of a frame.
     std::array<std::vector<Behaviour*>, 3> hooked;
+    uint32_t nextSerial = 1;
+    uint64_t hookEdits = 0;  // counts changes to the lists, so that a walk knows when to find its place again
+    // The behaviour a walk is calling; cleared if it is unregistered meanwhile.
+    Behaviour* hookCalled = nullptr;
     std::vector<Behaviour*> pendingStarts;
     std::vector<Renderer*> renderers;
     StableList<TimedCall> timedCalls;

@@ -428,3 +428,71 @@ TEST_F(EngineTest, PerFrameHooksReachTheBehavioursThatHaveThemInTheOrderTheyWere
         EXPECT_EQ(log.calls, c.calls);
     }
 }
+
+namespace {
+struct Switcher : Logging {
+    std::function<void()> during;
+    void Update() override {
+        Note("U");
+        if (during) during();
+    }
+};
+// Stops its Update and switches its own object off in it, like a pooled effect that is done.
+struct Finisher : Logging {
+    void Update() override {
+        Note("U");
+        StopCalling(BASE_UPDATE);
+        gameObject->SetActive(false);
+    }
+};
+}  // namespace
+
+// Pools switch objects off and on all the time: a behaviour keeps its turn while off, a walk calls one that
+// a hook switched on ahead of it (not one behind), and a hook that stopped stays stopped after a rest.
+TEST_F(EngineTest, BehavioursSwitchedOffAndOnKeepTheirTurnInTheWalks) {
+    HookLog log;
+    auto add = [&](auto* behaviourType, const char* name) {
+        using T = std::remove_pointer_t<decltype(behaviourType)>;
+        return scene->CreateObject(name)->AddComponentWith<T>([&](T& b) { b.log = &log; });
+    };
+    GameObject* p = add(static_cast<UpdateOnly*>(nullptr), "p")->gameObject;
+    Switcher* s = add(static_cast<Switcher*>(nullptr), "s");
+    GameObject* q = add(static_cast<UpdateOnly*>(nullptr), "q")->gameObject;
+    GameObject* f = add(static_cast<Finisher*>(nullptr), "f")->gameObject;
+    struct Case {
+        const char* what;
+        std::function<void()> before, during;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"all on", [] {}, {}, {"p:U", "s:U", "q:U", "f:U"}},
+        {"two off; the finisher is off by itself",
+         [&] { p->SetActive(false), q->SetActive(false); },
+         {},
+         {"s:U"}},
+        {"both switched on in the walk: only the one ahead is called",
+         [] {},
+         [&] { p->SetActive(true), q->SetActive(true); },
+         {"s:U", "q:U"}},
+        {"on in the other order, back in the order they were added",
+         [&] { q->SetActive(false), p->SetActive(false), q->SetActive(true), p->SetActive(true); },
+         {},
+         {"p:U", "s:U", "q:U"}},
+        {"off and on again in the walk",
+         [] {},
+         [&] { p->SetActive(false), q->SetActive(false), q->SetActive(true); },
+         {"p:U", "s:U", "q:U"}},
+        {"the finisher on again: it stopped, so it is not called",
+         [&] { f->SetActive(true); },
+         {},
+         {"s:U", "q:U"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        s->during = c.during;
+        log.calls.clear();
+        Step(Time::FIXED_DELTA_TIME);
+        EXPECT_EQ(log.calls, c.calls);
+    }
+}
