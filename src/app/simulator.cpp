@@ -300,6 +300,9 @@ int RunStudy(const StudyOptions& options) {
     }
     const size_t total = static_cast<size_t>(careers) * static_cast<size_t>(o.runsPerCareer);
     const auto start = std::chrono::steady_clock::now();
+    // The workers are looked at often, so that a study ends when its last worker does; the bar, which
+    // reads every worker's file, is drawn four times a second.
+    auto nextDraw = start;
     size_t running = workers.size();
     while (running > 0) {
         for (pid_t& pid : workers) {
@@ -312,13 +315,14 @@ int RunStudy(const StudyOptions& options) {
         if (interrupted)
             for (pid_t pid : workers)
                 if (pid > 0) kill(pid, SIGINT);
-        if (o.progress) {
+        const auto now = std::chrono::steady_clock::now();
+        if (o.progress && (now >= nextDraw || running == 0)) {
             size_t done = 0;
             for (const auto& p : parts) done += CountLines(p);
-            double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            DrawProgress(done, total, elapsed);
+            DrawProgress(done, total, std::chrono::duration<double>(now - start).count());
+            nextDraw = now + std::chrono::milliseconds(250);
         }
-        if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (o.progress) std::fprintf(stderr, "\n");
     auto lines = ReadRunLines(parts);
