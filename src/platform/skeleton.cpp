@@ -1,5 +1,6 @@
 #include "platform/skeleton.h"
 
+#include <bit>
 #include <cmath>
 
 #include "platform/log.h"
@@ -53,7 +54,11 @@ void Skeleton::UpdateBone(size_t i) {
     } else if (b.hasWorldRotation) {
         b.rotation = b.worldRotationTarget;
     }
-    float cs = std::cos(b.rotation * DEG2RAD), sn = std::sin(b.rotation * DEG2RAD);
+    const uint32_t rotationBits = std::bit_cast<uint32_t>(b.rotation);
+    Bone::Turn& turn = b.localTurn;
+    if (!turn.valid || turn.rotation != rotationBits)
+        turn = {rotationBits, std::cos(b.rotation * DEG2RAD), std::sin(b.rotation * DEG2RAD), true};
+    const float cs = turn.cos, sn = turn.sin;
     float la = cs * b.scaleX, lb = -sn * b.scaleY, lc = sn * b.scaleX, ld = cs * b.scaleY;
     if (parent < 0) {
         b.a = la, b.b = lb, b.c = lc, b.d = ld;
@@ -138,7 +143,10 @@ Vector2 Skeleton::GetBoneWorldPosition(int index) const {
 float Skeleton::GetBoneWorldRotation(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= bones.size()) return 0;
     const Bone& b = bones[static_cast<size_t>(index)];
-    return std::atan2(b.c, b.a) * RAD2DEG;
+    const uint32_t a = std::bit_cast<uint32_t>(b.a), c = std::bit_cast<uint32_t>(b.c);
+    Bone::RotationRead& last = b.lastRead;
+    if (!last.valid || last.a != a || last.c != c) last = {a, c, std::atan2(b.c, b.a) * RAD2DEG, true};
+    return last.degrees;
 }
 
 Vector2 Skeleton::GetBoneWorldScale(int index) const {

@@ -20,6 +20,21 @@ class Skeleton {
         float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
         bool hasWorldRotation = false;  // a driven world rotation replaces the local one
         float worldRotationTarget = 0;
+        // Sines and arc tangents, each kept with the bits it was worked out from: most bones keep their
+        // local rotation from one pose to the next, about half keep their world rotation, and these are
+        // most of the cost of posing a bone and of reading it.
+        struct Turn {
+            uint32_t rotation = 0;
+            float cos = 1, sin = 0;
+            bool valid = false;
+        };
+        Turn localTurn;
+        struct RotationRead {
+            uint32_t a = 0, c = 0;
+            float degrees = 0;
+            bool valid = false;
+        };
+        mutable RotationRead lastRead;
     };
     struct Slot {
         Color color;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -101,6 +102,43 @@ TEST(Skeleton, CurvesEaseBetweenKeys) {
     EXPECT_LT(ease.Apply(0.2f), 0.2f);
     EXPECT_GT(ease.Apply(0.8f), 0.8f);
     EXPECT_NEAR(ease.Apply(1), 1, 1e-4f);
+}
+
+// Bones remember the sines and arc tangents of their last pose and read: a pose that comes back, a rotation
+// that changes only in the sign of zero, must still give what working it out afresh gives, bit for bit.
+TEST(Skeleton, RememberedTurnsGiveWhatFreshOnesGive) {
+    auto rig = SkeletonData::FromJson(TwoSlotRig(), "Slots");
+    ASSERT_NE(rig, nullptr);
+    Skeleton sk(rig);
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    // Root rotation and x scale, arm rotation, one pose after the other. A mirrored root turned by a signed
+    // zero faces +180 or -180 degrees, and so does its arm.
+    const struct {
+        float root, scaleX, arm;
+    } poses[] = {{0, 1, 90},    {0, 1, 90},      {-0.0f, 1, 90}, {0, -1, 90},  {-0.0f, -1, 90},
+                 {0, -1, 0},    {0, -1, -0.0f},  {0, -1, 0},     {180, 1, 30}, {180, 1, 30},
+                 {-180, 1, 30}, {0, -1, 1e-30f}, {0, 1, 90}};
+    for (const auto& pose : poses) {
+        Skeleton fresh(rig);
+        for (Skeleton* s : {&sk, &fresh}) {
+            s->bones[0].rotation = pose.root;
+            s->bones[0].scaleX = pose.scaleX;
+            s->bones[1].rotation = pose.arm;
+            s->UpdateWorldTransform();
+        }
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(testing::Message() << "root " << pose.root << " x" << pose.scaleX << ", arm "
+                                            << pose.arm << ", bone " << i);
+            const auto& b = sk.bones[static_cast<size_t>(i)];
+            const auto& f = fresh.bones[static_cast<size_t>(i)];
+            EXPECT_EQ(bits(b.a), bits(f.a));
+            EXPECT_EQ(bits(b.b), bits(f.b));
+            EXPECT_EQ(bits(b.c), bits(f.c));
+            EXPECT_EQ(bits(b.d), bits(f.d));
+            EXPECT_EQ(bits(sk.GetBoneWorldRotation(i)), bits(fresh.GetBoneWorldRotation(i)));
+            EXPECT_EQ(bits(sk.GetBoneWorldRotation(i)), bits(std::atan2(b.c, b.a) * RAD2DEG));
+        }
+    }
 }
 
 // The looked-up probes must land on the very value that twelve plain bisection steps give, bit for bit: a
