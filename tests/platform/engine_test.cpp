@@ -387,19 +387,21 @@ struct NoHooks : Logging {};
 struct InheritsUpdateAddsLate : UpdateOnly {
     void LateUpdate() override { Note("L"); }
 };
+struct HookWalkTest : EngineTest {
+    HookLog log;
+    template <typename T>
+    T* Add(const char* name) {
+        return scene->CreateObject(name)->AddComponentWith<T>([&](T& b) { b.log = &log; });
+    }
+};
 }  // namespace
 
-TEST_F(EngineTest, PerFrameHooksReachTheBehavioursThatHaveThemInTheOrderTheyWereAdded) {
-    HookLog log;
-    auto add = [&](auto* behaviourType, const char* name) {
-        using T = std::remove_pointer_t<decltype(behaviourType)>;
-        return scene->CreateObject(name)->AddComponentWith<T>([&](T& b) { b.log = &log; });
-    };
-    add(static_cast<UpdateOnly*>(nullptr), "a");
-    add(static_cast<NoHooks*>(nullptr), "n");
-    auto* b = add(static_cast<FixedAndLate*>(nullptr), "b");
-    add(static_cast<InheritsUpdateAddsLate*>(nullptr), "c");
-    add(static_cast<NoHooks*>(nullptr), "m");
+TEST_F(HookWalkTest, PerFrameHooksReachTheBehavioursThatHaveThemInTheOrderTheyWereAdded) {
+    Add<UpdateOnly>("a");
+    Add<NoHooks>("n");
+    auto* b = Add<FixedAndLate>("b");
+    Add<InheritsUpdateAddsLate>("c");
+    Add<NoHooks>("m");
     // A frame of 0.02 s holds exactly one physics step, so each frame logs F, then U, then L.
     const float frame = Time::FIXED_DELTA_TIME;
     struct Case {
@@ -413,7 +415,7 @@ TEST_F(EngineTest, PerFrameHooksReachTheBehavioursThatHaveThemInTheOrderTheyWere
         {"one disabled", [&] { b->SetEnabled(false); }, {"a:U", "c:U", "c:L"}},
         {"enabled again", [&] { b->SetEnabled(true); }, {"b:F", "a:U", "c:U", "b:L", "c:L"}},
         {"one added last",
-         [&] { add(static_cast<FixedAndLate*>(nullptr), "d"); },
+         [&] { Add<FixedAndLate>("d"); },
          {"b:F", "d:F", "a:U", "c:U", "b:L", "c:L", "d:L"}},
         {"one destroyed",
          [&] { GameObject::Destroy(b->gameObject); },
@@ -449,16 +451,11 @@ struct Finisher : Logging {
 
 // Pools switch objects off and on all the time: a behaviour keeps its turn while off, a walk calls one that
 // a hook switched on ahead of it (not one behind), and a hook that stopped stays stopped after a rest.
-TEST_F(EngineTest, BehavioursSwitchedOffAndOnKeepTheirTurnInTheWalks) {
-    HookLog log;
-    auto add = [&](auto* behaviourType, const char* name) {
-        using T = std::remove_pointer_t<decltype(behaviourType)>;
-        return scene->CreateObject(name)->AddComponentWith<T>([&](T& b) { b.log = &log; });
-    };
-    GameObject* p = add(static_cast<UpdateOnly*>(nullptr), "p")->gameObject;
-    Switcher* s = add(static_cast<Switcher*>(nullptr), "s");
-    GameObject* q = add(static_cast<UpdateOnly*>(nullptr), "q")->gameObject;
-    GameObject* f = add(static_cast<Finisher*>(nullptr), "f")->gameObject;
+TEST_F(HookWalkTest, BehavioursSwitchedOffAndOnKeepTheirTurnInTheWalks) {
+    GameObject* p = Add<UpdateOnly>("p")->gameObject;
+    Switcher* s = Add<Switcher>("s");
+    GameObject* q = Add<UpdateOnly>("q")->gameObject;
+    GameObject* f = Add<Finisher>("f")->gameObject;
     struct Case {
         const char* what;
         std::function<void()> before, during;
