@@ -49,8 +49,7 @@ void Skeleton::UpdateBone(size_t i) {
     Bone& b = bones[i];
     int parent = data->bones[i].parent;
     if (b.hasWorldRotation && parent >= 0) {
-        const Bone& p = bones[static_cast<size_t>(parent)];
-        b.rotation = b.worldRotationTarget - std::atan2(p.c, p.a) * RAD2DEG;
+        b.rotation = b.worldRotationTarget - GetBoneWorldRotation(parent);
     } else if (b.hasWorldRotation) {
         b.rotation = b.worldRotationTarget;
     }
