@@ -39,7 +39,10 @@ void BackgroundManager::Start() {
 }
 
 void BackgroundManager::Update() {
-    if (Host::NeverDraws()) return;  // clouds and weather move nothing but the picture
+    if (Host::NeverDraws()) {
+        StopCalling(BASE_UPDATE);  // clouds and weather move nothing but the picture
+        return;
+    }
     const RunState& run = RunState::Current();
     Vector3 camPos = run.camera ? run.camera->transform().position() : lastCameraPos;
     if (camPos.x != lastCameraPos.x) CalculateCameraBounds();

@@ -62,7 +62,10 @@ void ParallaxLayer::Start() {
 }
 
 void ParallaxLayer::Update() {
-    if (Host::NeverDraws()) return;  // the scenery moves nothing but the picture
+    if (Host::NeverDraws()) {
+        StopCalling(BASE_UPDATE);  // the scenery moves nothing but the picture
+        return;
+    }
     if (strength != 0 && target)
         transform().SetPosition(startPos + (target->position() - targetStartPos) * strength);
     if (!RunState::Current().inStageTransition) return;
