@@ -120,11 +120,11 @@ Routine GameManager::StageTitle() {
         if (stageNameText) stageNameText->GetComponent<RectTransform>()->anchoredPosition = {};
         if (chapterNameText) chapterNameText->text.clear();
     }
-    int shown = isStageLimitedto10 ? (stage + 1) / 2 : stage;
-    int count = isStageLimitedto10 ? 10 : 20;
     if (stageNameText)
-        stageNameText->text = LanguageManager::Format(LanguageManager::Localize("stageX"),
-                                                      {std::to_string(shown), std::to_string(count)});
+        stageNameText->text =
+            LanguageManager::Format(LanguageManager::Localize("stageX"),
+                                    {std::to_string(stage_rules::ShownStageNumber(stage, isStageLimitedto10)),
+                                     std::to_string(stage_rules::ShownStageCount(isStageLimitedto10))});
     CanvasGroup* cg = stageNameCg;
     auto alpha = [cg] { return cg ? cg->alpha : 0.0f; };
     auto setAlpha = [cg](float a) {
@@ -169,7 +169,7 @@ void GameManager::OnStageCompleted() {
     int s = stage;
     if (record.installVersion >= 3.04f)
         LootManager::SendAnalyticsEvent("c_final_lvl_completed_" + std::to_string(record.currentChapter) +
-                                        "_" + std::to_string((s + 1) / 2));
+                                        "_" + std::to_string(stage_rules::TenStageNumber(s)));
     record.maxStageReached = 10 * record.currentChapter + s;
     record.stageBeaten += 1;
     inStageTransition = true;

@@ -89,4 +89,17 @@ inline constexpr float ARROW_HIT_MIN_DISTANCE = 10.8f;
 inline float GetPlayerLevelFromStage(int chapter, int stage) {
     return 0.25f * static_cast<float>(stage) + static_cast<float>(5 * chapter - 4);
 }
+/// A chapter played as ten stages still runs stages 1 to 20 (every stage cleared skips one): the number a
+/// player sees for `stage` is then (stage + 1) / 2, which analytics logs as the level too.
+inline int TenStageNumber(int stage) {
+    return (stage + 1) / 2;
+}
+/// The number a player sees for `stage`: its ten-stage number in ten-stage mode, else the stage itself.
+inline int ShownStageNumber(int stage, bool tenStageMode) {
+    return tenStageMode ? TenStageNumber(stage) : stage;
+}
+/// The stage count a player sees beside that number: 10 in ten-stage mode, else 20.
+inline int ShownStageCount(bool tenStageMode) {
+    return tenStageMode ? TenStageNumber(MAXSTAGEPERCHAPTER) : MAXSTAGEPERCHAPTER;
+}
 }  // namespace stage_rules

@@ -141,12 +141,12 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
                 LanguageManager::ToUpper(Localized("chapterCompleted", {std::to_string(chapter - 1)}));
         if (wonObject) wonObject->SetActive(true);
     } else {
-        // The same stage numbering as the stage title of a ten-stage chapter.
-        bool tenStages = RemoteConfigManager::is10Stage;
-        int shown = tenStages ? (stage + 1) / 2 : stage;
+        const bool tenStages = RemoteConfigManager::is10Stage;
         if (lostText)
-            lostText->text = Localized(
-                "chapterFailed", {std::to_string(chapter), std::to_string(shown), tenStages ? "10" : "20"});
+            lostText->text =
+                Localized("chapterFailed", {std::to_string(chapter),
+                                            std::to_string(stage_rules::ShownStageNumber(stage, tenStages)),
+                                            std::to_string(stage_rules::ShownStageCount(tenStages))});
         if (lostObject) lostObject->SetActive(true);
     }
     Appear(resultCanvas, true, 1, 1.5f, 0.2f);

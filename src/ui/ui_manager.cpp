@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/language_manager.h"
+#include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/item_art.h"
 #include "platform/shapes.h"
@@ -149,7 +150,7 @@ void UIManager::UpdateChapter(int newChapterNo) {
     chapterLocked->SetActive(record && record->maxChapter < chapterNo);
     int stage = 1;
     if (record && chapterNo == record->currentChapter)
-        stage = RemoteConfigManager::is10Stage ? (record->currentStage + 1) / 2 : record->currentStage;
+        stage = stage_rules::ShownStageNumber(record->currentStage, RemoteConfigManager::is10Stage);
     playChapterText->text = L::Format(L::ToUpper(L::Localize("stage")), {std::to_string(stage)});
 }
 
