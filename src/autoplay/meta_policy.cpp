@@ -288,7 +288,7 @@ MetaPolicy::MenuMove MetaPolicy::NextMenuMove() {
     enum class Goal { Learn, Equip, Dismantle, Upgrade, Craft, None } goal = Goal::None;
     int talent = -1, craftType = -1;
     ItemPtr item;
-    for (int t = 0, cheapest = 1 << 30; t < TalentsManager::TALENT_COUNT; ++t) {
+    for (int t = 0, cheapest = 1 << 30; t < PlayerData::TALENT_COUNT; ++t) {
         const int cost = TalentsManager::GetCostOfTalent(t);
         if (cost > 0 && cost <= record.unSpentTalentPoints && cost < cheapest) {
             cheapest = cost;

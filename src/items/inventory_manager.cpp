@@ -95,8 +95,8 @@ ItemSummary InventoryManager::CalculateEquippedStats(const EquipmentSet* itemLis
         }
     }
 
-    std::array<double, TalentsManager::TALENT_COUNT> t{};
-    for (int k = 0; k < TalentsManager::TALENT_COUNT; ++k)
+    std::array<double, PlayerData::TALENT_COUNT> t{};
+    for (int k = 0; k < PlayerData::TALENT_COUNT; ++k)
         t[static_cast<size_t>(k)] = TalentsManager::GetTalentValue(k);
 
     // The level term is single precision (times the integer base health) before the item health joins it.

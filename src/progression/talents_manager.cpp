@@ -7,14 +7,14 @@
 #include "save/save_load_manager.h"
 
 namespace {
-constexpr std::array<double, TalentsManager::TALENT_COUNT> PER_POINT{
+constexpr std::array<double, PlayerData::TALENT_COUNT> PER_POINT{
     TalentsManager::CRIT_CHANCE_PER_LEVEL,        TalentsManager::CRIT_DAMAGE_PER_LEVEL,
     TalentsManager::HEADSHOT_DAMAGE_PER_LEVEL,    TalentsManager::HP_PERCENTAGE_PER_LEVEL,
     TalentsManager::DODGE_CHANCE_PER_LEVEL,       TalentsManager::STAMINAREGEN_PERCENTAGE_PER_LEVEL,
     TalentsManager::GOLDFIND_PERCENTAGE_PER_LEVEL};
 
 bool ValidTalent(int index) {
-    return index >= 0 && index < TalentsManager::TALENT_COUNT;
+    return index >= 0 && index < PlayerData::TALENT_COUNT;
 }
 
 // The shared step curve of grants and costs: floor(n^0.4) in single precision.

@@ -8,6 +8,7 @@
 
 #include "core/change_notification.h"
 #include "platform/behaviour.h"
+#include "save/player_data.h"
 
 /// Index into PlayerData::talentPoints.
 enum class Talents : int32_t {
@@ -19,11 +20,11 @@ enum class Talents : int32_t {
     StaminaRegen = 5,
     GoldFind = 6,
 };
+static_assert(static_cast<int>(Talents::GoldFind) + 1 == PlayerData::TALENT_COUNT,
+              "every talent has a slot in PlayerData::talentPoints");
 
 class TalentsManager : public platform::Behaviour {
   public:
-    static constexpr int TALENT_COUNT = 7;
-
     // Percent points per learned point, by talent.
     static constexpr double CRIT_CHANCE_PER_LEVEL = 0.5;
     static constexpr double CRIT_DAMAGE_PER_LEVEL = 2.5;
@@ -37,8 +38,8 @@ class TalentsManager : public platform::Behaviour {
     /// Fired after a point is learned or the talents are reset (the screen refreshes itself and its summary).
     static inline ChangeNotification OnTalentsChanged;
 
-    std::array<double, TALENT_COUNT> statPercentagesPerlevel{};  // filled by Awake
-    int32_t activeTalentIndex = -1;                              // the selected talent, -1 for none
+    std::array<double, PlayerData::TALENT_COUNT> statPercentagesPerlevel{};  // filled by Awake
+    int32_t activeTalentIndex = -1;  // the selected talent, -1 for none
     bool isReady = false;
 
     TalentsManager() = default;

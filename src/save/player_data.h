@@ -12,8 +12,10 @@
 
 class PlayerData {
   public:
+    /// The level cap: experience gained there is discarded.
     static constexpr int32_t MAX_LEVEL = 50;
     static constexpr double XP_PER_LEVEL = 12.0;
+    /// The number of talents (the values of Talents), each with its stored points.
     static constexpr int32_t TALENT_COUNT = 7;
     /// Highest chapter a stored record may hold: beyond it enemy health leaves double precision.
     static constexpr int32_t MAX_CHAPTER = 1000;

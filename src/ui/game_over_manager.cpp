@@ -22,8 +22,6 @@
 using namespace platform;
 
 namespace {
-constexpr int MAX_LEVEL = 50;
-
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -189,7 +187,7 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
         SoundManager::instance->PlayExperienceBarLoopEnd();
         SoundManager::instance->StopExperienceBarLoop();
     };
-    if (currentLevel >= MAX_LEVEL) {
+    if (currentLevel >= PlayerData::MAX_LEVEL) {
         fill(1);
         co_return;
     }
@@ -208,7 +206,7 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
             level += 1;
             if (SoundManager::instance) SoundManager::instance->PlayLevelUp();
             if (levelText) levelText->text = Localized("playerLevel", {std::to_string(level)});
-            if (level >= MAX_LEVEL) {
+            if (level >= PlayerData::MAX_LEVEL) {
                 fill(1);
                 endBarSound();
                 co_return;

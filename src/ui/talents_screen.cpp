@@ -12,7 +12,7 @@
 using namespace platform;
 
 namespace {
-constexpr const char* TALENT_NAMES[TalentsManager::TALENT_COUNT] = {
+constexpr const char* TALENT_NAMES[PlayerData::TALENT_COUNT] = {
     "CritChance", "CritDamage", "HeadshotDamage", "FlatHp", "Dodge", "StaminaRegen", "GoldFind"};
 
 PlayerData* Record() {
@@ -47,7 +47,7 @@ void TalentsScreen::OnDestroy() {
 
 void TalentsScreen::OnTalentPressed(int index) {
     TalentsManager* m = TalentsManager::instance;
-    if (!m || index < 0 || index >= TalentsManager::TALENT_COUNT) return;
+    if (!m || index < 0 || index >= PlayerData::TALENT_COUNT) return;
     arrow->SetActive(true);
     if (m->activeTalentIndex < 0) buttonHighlighter->gameObject->SetActive(true);
     m->OnTalentPressed(index);
@@ -134,7 +134,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     static constexpr Color TALENT_COLORS[] = {
         Color::Hex(0xE0614A), Color::Hex(0xD8443A), Color::Hex(0xF2A93B), Color::Hex(0x7BD66B),
         Color::Hex(0x5FD3F3), Color::Hex(0x4FB7D8), Color::Hex(0xF2C14E)};
-    for (int i = 0; i < TalentsManager::TALENT_COUNT; ++i) {
+    for (int i = 0; i < PlayerData::TALENT_COUNT; ++i) {
         const Vector2 pos{30 + i * 180.0f, -180};
         Button* b = ui::CreateButton(
             w, std::string("Talent") + TALENT_NAMES[i], "", {{0, 1}, pos, {160, 160}}, TALENT_COLORS[i],

@@ -14,10 +14,10 @@ class TalentsScreen : public platform::Behaviour {
   public:
     static inline TalentsScreen* instance = nullptr;
 
-    std::array<platform::Button*, TalentsManager::TALENT_COUNT> buttons{};
+    std::array<platform::Button*, PlayerData::TALENT_COUNT> buttons{};
     platform::RectTransform* buttonHighlighter = nullptr;
     platform::GameObject* arrow = nullptr;
-    std::array<platform::Text*, TalentsManager::TALENT_COUNT> talentLevelTexts{};
+    std::array<platform::Text*, PlayerData::TALENT_COUNT> talentLevelTexts{};
     platform::Text* talentBeforeInfoText = nullptr;
     platform::Text* talentAfterInfoText = nullptr;
     platform::Text* talentNameText = nullptr;

@@ -110,7 +110,7 @@ TEST(MetaPolicy, GreedySpendsAndWearsTheBestAndNoneChangesNothing) {
             continue;
         }
         EXPECT_EQ(after.learned, 14 - after.unspent);
-        for (int t = 0; t < TalentsManager::TALENT_COUNT; ++t)
+        for (int t = 0; t < PlayerData::TALENT_COUNT; ++t)
             EXPECT_GT(TalentsManager::GetCostOfTalent(t), after.unspent) << "no talent is left affordable";
         EXPECT_EQ(after.bowLevel, 12) << "the better bow is worn";
         EXPECT_TRUE(after.cloakWorn);
