@@ -27,8 +27,6 @@ using namespace platform;
 
 namespace {
 
-/// The launch speed of a full draw, in world units a second.
-constexpr float FULL_DRAW_SPEED = 16.0f;
 /// A drag a little past full power, so that a shaky hand still draws fully.
 constexpr float PULL_SCREEN_FRACTION = 0.105f;
 /// Frames the string is held before the aim is corrected from the nocked arrow, at full skill.
@@ -180,8 +178,8 @@ void AutoplayArcher::StepShot(Host& host) {
         case Phase::Pressed: {
             Vector2 from = player ? Vector2(player->bow->transform().position()) : Vector2{};
             float angle = target && !target->isDead
-                              ? AimAngle(from, HeadOf(target), target->velocity, FULL_DRAW_SPEED,
-                                         CustomPhysicsManager::Gravity())
+                              ? AimAngle(from, HeadOf(target), target->velocity,
+                                         PlayerManager::FULL_DRAW_SPEED, CustomPhysicsManager::Gravity())
                               : 10.0f;
             pull = PullFor(NoisyAngle(angle));
             host.Inject(InputEvent::Kind::Move, pull);
@@ -207,7 +205,7 @@ void AutoplayArcher::StepShot(Host& host) {
                     break;
                 }
             if (!nocked) return;
-            float angle = AimAngle(from, HeadOf(target), target->velocity, FULL_DRAW_SPEED,
+            float angle = AimAngle(from, HeadOf(target), target->velocity, PlayerManager::FULL_DRAW_SPEED,
                                    CustomPhysicsManager::Gravity());
             pull = PullFor(NoisyAngle(angle));
             host.Inject(InputEvent::Kind::Move, pull);

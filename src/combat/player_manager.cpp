@@ -193,8 +193,8 @@ void PlayerManager::Shoot() {
 }
 
 float PlayerManager::GetPower() const {
-    if (HasRelic(Relic::ANTIGRAVITY)) return 16;
-    return (InputManager::instance ? InputManager::instance->powerPercentage : 0) * 16;
+    if (HasRelic(Relic::ANTIGRAVITY)) return FULL_DRAW_SPEED;
+    return (InputManager::instance ? InputManager::instance->powerPercentage : 0) * FULL_DRAW_SPEED;
 }
 
 float PlayerManager::GetDegree() const {

@@ -21,6 +21,8 @@ class PlayerManager : public Character {
   public:
     enum class State { Idle = 0, Drawing = 1, Running = 2 };
     static constexpr int RELIC_COUNT = 29;
+    /// The launch speed of a full draw (and of every ANTIGRAVITY shot), in world units a second.
+    static constexpr float FULL_DRAW_SPEED = 16.0f;
 
     // Relic tuning.
     static constexpr float ENRAGE_HP_PERCENTAGE = 0.2f;
