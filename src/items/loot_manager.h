@@ -78,8 +78,8 @@ class LootManager : public platform::Behaviour {
     /// The rewarded advertisement's item: 1 in 5 rare, else epic, of a type drawn with equal chances.
     static ItemPtr GetBonusItemFromRewardedAd(int level);
 
-    /// Logs a named event without parameters; a failure of the analytics service is logged as
-    /// "tROAS Error : ..." and never reaches the caller.
+    /// Logs a named event without parameters through AnalyticsService::LogEventSafely; a failure of the
+    /// analytics service is logged as "tROAS Error : ..." and never reaches the caller.
     static void SendAnalyticsEvent(const std::string& name);
 
   private:

@@ -23,13 +23,14 @@ class AnalyticsService {
     static std::string FilePath();
 
     /// Appends an event without parameters. Returns false when it was dropped (logged as above); never throws
-    /// for a failure of the file system.
+    /// for a failure of the file system. The game logs through LogEventSafely; only tests read this answer.
     static bool LogEvent(const std::string& name);
     /// Appends an event with named string or number parameters, in the order given. A number that is not
     /// finite has no JSON form: it is written as 0.0 and logged as an error naming the parameter. Returns as
     /// above.
     static bool LogEvent(const std::string& name, const std::vector<Parameter>& parameters);
     /// LogEvent that never lets a failure out: anything thrown is logged as "tROAS Error : " and the
-    /// failure's text.
+    /// failure's text. The one path every event of the game takes: the rooms above the services reach it
+    /// through LootManager::SendAnalyticsEvent, the ad and rating managers call it directly.
     static void LogEventSafely(const std::string& name, const std::vector<Parameter>& parameters = {});
 };
