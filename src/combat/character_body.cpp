@@ -33,7 +33,7 @@ ParticleEffect* AddBlood(Transform* parent, const std::string& name, Color color
 }
 }  // namespace
 
-SkeletonAnimation* AddCharacterSkeleton(GameObject* obj, const CharacterBodySpec& setup) {
+SkeletonAnimation* AddCharacterSkeleton(GameObject* obj, const CharacterBodySetup& setup) {
     auto rig = SkeletonAnimation::LoadRig(setup.rig);
     if (!rig) {
         log::Error("Character '{}' has no rig at {}", obj->name, setup.rig);
@@ -44,7 +44,7 @@ SkeletonAnimation* AddCharacterSkeleton(GameObject* obj, const CharacterBodySpec
     return anim;
 }
 
-void BuildCharacterBody(Character& character, const CharacterBodySpec& setup) {
+void BuildCharacterBody(Character& character, const CharacterBodySetup& setup) {
     GameObject* obj = character.gameObject;
     SkeletonAnimation* anim = character.skeletonAnimation;
     const auto& layers = Engine::Current().physics->Layers();

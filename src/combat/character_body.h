@@ -6,7 +6,8 @@
 #include "combat/character.h"
 #include "platform/scene.h"
 
-struct CharacterBodySpec {
+/// What a character's body is built from: its rig, the layers of its parts and ragdoll, and its look.
+struct CharacterBodySetup {
     std::string rig;        // resource path, e.g. "Rigs/Archer"
     std::string partLayer;  // physics layer of the hit parts ("Player", "Enemy")
     std::string ragdollLayer = "Ragdoll";
@@ -17,15 +18,15 @@ struct CharacterBodySpec {
 };
 
 /// Adds a SkeletonAnimation for `setup.rig` to `obj`; null (and logged) when the rig cannot be loaded.
-platform::SkeletonAnimation* AddCharacterSkeleton(platform::GameObject* obj, const CharacterBodySpec& setup);
+platform::SkeletonAnimation* AddCharacterSkeleton(platform::GameObject* obj, const CharacterBodySetup& setup);
 
 /// Builds the parts, blood, shadow and ragdoll of `character`, whose skeleton is already set.
-void BuildCharacterBody(Character& character, const CharacterBodySpec& setup);
+void BuildCharacterBody(Character& character, const CharacterBodySetup& setup);
 
 /// The whole character: skeleton, then the character component T (with `configure` run on it before its
 /// Awake), then its body. Null when the rig is missing.
 template <typename T, typename F>
-T* CreateCharacter(platform::GameObject* obj, const CharacterBodySpec& setup, F&& configure) {
+T* CreateCharacter(platform::GameObject* obj, const CharacterBodySetup& setup, F&& configure) {
     platform::SkeletonAnimation* anim = AddCharacterSkeleton(obj, setup);
     if (!anim) return nullptr;
     T* character = obj->AddComponentWith<T>([&](T& c) {

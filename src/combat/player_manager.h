@@ -65,7 +65,9 @@ class PlayerManager : public Character {
     State currentState = State::Idle;
     float speed = 0;
     bool isReviving = false;
+    /// The revive's short invulnerability: set by Revive, cleared by FinishInvulnerable.
     bool isInvulnerable = false;
+    /// The INVUL_SHIELD relic's shield is up: set by ActivateInvulShield, cleared by DeactivateInvulShield.
     bool isInvul = false;
     platform::GameObject* invulEffect = nullptr;
     float invulShieldDelayBetweenProcs = 16, invulShieldDuration = 4;

@@ -12,14 +12,14 @@ using namespace platform;
 
 struct ArrowEffectsTest : PlayerFixture {
     std::vector<Enemy*> enemies;
-    void BootWithEnemies(std::initializer_list<std::pair<float, double>> specs) {
+    void BootWithEnemies(std::initializer_list<std::pair<float, double>> setups) {
         Boot();
         CustomPhysicsManager::instance->gravity = 0;
         auto* spawn = GameObject::Create("SpawnManager")->AddComponentWith<SpawnManager>([](SpawnManager& s) {
             s.spawnBlocked = true;
             s.skipWarmUp = true;
         });
-        for (auto [x, hp] : specs) {
+        for (auto [x, hp] : setups) {
             GameObject* obj = GameObject::Create("Foe");
             obj->transform.localPosition = {x, 0, 0};
             Enemy* w = CreateCharacter<Enemy>(obj, {"Rigs/Humanoid", "Enemy"}, [](Enemy& e) {
@@ -35,7 +35,7 @@ struct ArrowEffectsTest : PlayerFixture {
         spawn->CancelInvoke();  // its stage set-up would clear the field
         // Restarts on the way in scale health to the stage; the test sets its own.
         size_t i = 0;
-        for (auto setup : specs) {
+        for (auto setup : setups) {
             enemies[i]->velocity = {0, 0};
             enemies[i]->maxHp = enemies[i]->currentHp = setup.second;
             ++i;

@@ -37,7 +37,7 @@ struct PlayerFixture : ::testing::Test, FrameStepper {
     RunState run;
     PlayerManager* player = nullptr;
     platform::GameObject* ground = nullptr;
-    std::vector<std::pair<platform::Vector3, double>> targetSpecs;
+    std::vector<std::pair<platform::Vector3, double>> targetSetups;
     std::vector<Target*> targets;
     /// Runs in the stage builder just before the archer is built (equipment, records).
     std::function<void()> beforePlayer;
@@ -62,8 +62,8 @@ struct PlayerFixture : ::testing::Test, FrameStepper {
         PlayerStats::Reset();
     }
     /// Builds the stage with a target of `hp` at each position (feet on the ground).
-    void Boot(std::vector<std::pair<platform::Vector3, double>> specs = {}) {
-        targetSpecs = std::move(specs);
+    void Boot(std::vector<std::pair<platform::Vector3, double>> setups = {}) {
+        targetSetups = std::move(setups);
         platform::SceneManager::Register("PlayerStage", [this](platform::Scene& s) {
             s.CreateObject("CustomPhysicsManager")->AddComponent<CustomPhysicsManager>();
             s.CreateObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
@@ -81,7 +81,7 @@ struct PlayerFixture : ::testing::Test, FrameStepper {
             });
             if (beforePlayer) beforePlayer();
             player = BuildPlayer(s);
-            for (auto& [at, hp] : targetSpecs) {
+            for (auto& [at, hp] : targetSetups) {
                 platform::GameObject* obj = s.CreateObject("Target");
                 obj->transform.localPosition = at;
                 double h = hp;
