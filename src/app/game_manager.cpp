@@ -35,10 +35,6 @@ void GameManager::Awake() {
     run.onStageCleared.Subscribe([this] { OnStageCompleted(); });
     run.onChapterWon.Subscribe([this] { GameComplete(true); });
     run.onRelicSelectionCompleted.Subscribe([this] { OnRelicSelectionCompleted(); });
-    // A stage starts as in a fresh process: bodies number their draw order from the first one, and the
-    // view's corners are measured again for this stage's camera and screen.
-    Character::sortingCount = 0;
-    Enemy::isEdgePointsCalculated = false;
     for (auto* o : gObjectsToClose)
         if (o) o->SetActive(true);
 }

@@ -24,8 +24,8 @@ bool IsClearBlack(Color c) {
 }  // namespace
 
 void Character::Awake() {
-    sortingCount += 1;
-    sortingOrder = 10 * sortingCount;
+    RunState* run = RunState::Published();
+    sortingOrder = 10 * (run ? ++run->sortingCount : 1);
     int n = static_cast<int>(partRenderers.size());
     for (int i = 0; i < n; ++i)
         if (partRenderers[i]) partRenderers[i]->sortingOrder = sortingOrder - 2 * (n - 1 - i);

@@ -26,8 +26,7 @@ class Character : public platform::Behaviour {
     /// The body's renderer (found on the skeletal animation).
     platform::Renderer* meshRenderer = nullptr;
     std::vector<Part*> partList;
-    /// Characters made since the stage started (GameManager resets it); each draws at 10 × its number.
-    static inline int sortingCount = 0;
+    /// 10 × the character's number in the game scene (RunState::sortingCount); 10 outside one.
     int sortingOrder = 0;
     SFRagdoll* ragdoll = nullptr;
     std::vector<platform::Renderer*> heldObjects;

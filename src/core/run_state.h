@@ -40,6 +40,11 @@ struct RunState {
     std::span<Enemy* const> LivingEnemies() const {
         return enemies ? std::span<Enemy* const>(*enemies) : std::span<Enemy* const>();
     }
+    /// Characters made while this state lives (from the game scene's start), counted by Character as each
+    /// is made; each draws at 10 × its number, so a run draws and digests alike whatever ran before it.
+    int sortingCount = 0;
+    /// The view's corners have been measured with this run's camera (Enemy::CalculateEdgePoints).
+    bool isEdgePointsCalculated = false;
     /// An enemy has just died (its body already falling); the spawn director counts it.
     Notice<Enemy*> onEnemyDied;
     /// The spawn director cleared a stage below the last; the stage loop advances.

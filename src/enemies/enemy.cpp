@@ -65,7 +65,7 @@ int Enemy::ActionInt(int min, int maxExclusive) {
 
 float Enemy::TopOfView() {
     CalculateEdgePoints();
-    return isEdgePointsCalculated ? screenLeftTopPoint.y : 7.0f;
+    return RunState::Current().isEdgePointsCalculated ? screenLeftTopPoint.y : 7.0f;
 }
 
 void Enemy::ReplayEffect(GameObject* effect) {
@@ -305,13 +305,14 @@ void Enemy::DeactivateDeathEffect() {
 // ---- screen corners -------------------------------------------------------------------------------------
 
 void Enemy::CalculateEdgePoints() {
-    if (isEdgePointsCalculated) return;
-    Camera* cam = RunState::Current().camera;
+    RunState* run = RunState::Published();
+    if (!run || run->isEdgePointsCalculated) return;
+    Camera* cam = run->camera;
     if (!cam) return;  // no stage camera yet: try again at the next stage start
     float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
     screenLeftTopPoint = cam->ScreenToWorldPoint({0, h});
     screenRightTopPoint = cam->ScreenToWorldPoint({w, h});
     screenRightBottomPoint = cam->ScreenToWorldPoint({w, 0});
     screenLeftBottomPoint = cam->ScreenToWorldPoint({0, 0});
-    isEdgePointsCalculated = true;
+    run->isEdgePointsCalculated = true;
 }

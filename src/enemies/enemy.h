@@ -40,7 +40,6 @@ class Enemy : public Character {
 
     static inline platform::Vector3 screenLeftTopPoint{}, screenRightTopPoint{}, screenRightBottomPoint{},
         screenLeftBottomPoint{};
-    static inline bool isEdgePointsCalculated = false;
 
     void CalculateDamageAndHp();
     bool GotHit(double damage, platform::Vector3 bleedPos, float bleedRotation, DamageType damageType,
@@ -64,6 +63,8 @@ class Enemy : public Character {
     bool IsSlowed() const override { return isSlowed; }
     void Initialize(float /*difficultyLevel*/) {}
 
+    /// Measures the view's corners once per run (RunState::isEdgePointsCalculated) with the run's camera;
+    /// does nothing outside a run or before its camera exists.
     static void CalculateEdgePoints();
     static platform::Vector3 GetScreenLeftTopPoint() { return screenLeftTopPoint; }
     static platform::Vector3 GetScreenRightTopPoint() { return screenRightTopPoint; }

@@ -42,14 +42,12 @@ struct EnemyFixture : ::testing::Test, FrameStepper {
         PlayerStats::finalMinDamage = PlayerStats::finalMaxDamage = 10;
         PlayerStats::dodgeChance = 0;
         PlayerStats::healOnKill = 0;
-        Enemy::isEdgePointsCalculated = false;
     }
     void TearDown() override {
         enginePtr.reset();
         host.reset();
         platform::Input::Reset();
         PlayerStats::Reset();
-        Enemy::isEdgePointsCalculated = false;
     }
     platform::Engine& engine() { return *enginePtr; }
 

@@ -222,7 +222,7 @@ TEST(Determinism, ASecondBootAtAnotherSizeMeasuresItsOwnView) {
     auto top = [](int width, int height) {
         GameHarness g(width, height, SEED);
         EXPECT_TRUE(g.StartRun());
-        EXPECT_TRUE(Enemy::isEdgePointsCalculated);
+        EXPECT_TRUE(RunState::Current().isEdgePointsCalculated);
         return Enemy::GetScreenLeftTopPoint().y;
     };
     float wide = top(1280, 720);
