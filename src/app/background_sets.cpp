@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/palette.h"
 #include "platform/renderer.h"
 #include "platform/shapes.h"
 #include "platform/skeleton_animation.h"
@@ -25,8 +26,8 @@ struct SceneryLook {
 };
 
 const SceneryLook LOOKS[BACKGROUND_SET_COUNT] = {
-    {"Meadow", Color::Hex(0x3A6EA5), Color::Hex(0xF3C98B), Color::Hex(0xFFE3A3), false, Color::Hex(0x5C7F8F),
-     Color::Hex(0x7E9EAB), Color::Hex(0x4F7A45), Color::Hex(0x5B4632), Color::Hex(0x6F9B4E),
+    {"Meadow", palette::SKY_TOP, palette::SKY_BOTTOM, palette::WARM_LIGHT, false, palette::HILLS_FAR,
+     Color::Hex(0x7E9EAB), Color::Hex(0x4F7A45), palette::GROUND, Color::Hex(0x6F9B4E),
      Color::Hex(0xFFFFFF, 0.9f), Color::Hex(0xFFF6C8, 0.7f), "Rigs/Tree", Landmark::Windmill, 2.2f},
     {"Canyon", Color::Hex(0xC8643B), Color::Hex(0xF6D08A), Color::Hex(0xFFF0C0), false, Color::Hex(0xB0653F),
      Color::Hex(0xC98454), Color::Hex(0x9A5A35), Color::Hex(0x6E4028), Color::Hex(0xC48A4A),

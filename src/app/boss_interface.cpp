@@ -1,7 +1,7 @@
 #include "app/boss_interface.h"
 
 #include "app/game_manager.h"
-#include "presentation/palette.h"
+#include "core/palette.h"
 #include "presentation/ui_factory.h"
 #include "ui/dialog_manager.h"
 #include "ui/relative_text.h"
@@ -9,9 +9,6 @@
 using namespace platform;
 
 namespace {
-const Color BOSS_HEALTH = Color::Hex(0x8E3BD9);
-const Color BOSS_SHIELD = Color::Hex(0x8FE6FF);
-
 Image* Fill(Transform* parent, const char* name, Vector2 size, Color color) {
     Image* fill = ui::CreatePanel(parent, name, {{0.5f, 0.5f}, {}, size}, color, 10);
     fill->filled = true;
@@ -30,14 +27,15 @@ void BuildBossBars(Transform* hud, GameManager& game) {
     Image* frame = ui::CreatePanel(&obj->transform, "Frame", {{0.5f, 0.5f}, {}, {size.x + 24, size.y + 24}},
                                    palette::PANEL, 16);
     frame->outlineWidth = 3;
-    frame->outlineColor = BOSS_HEALTH;
+    frame->outlineColor = palette::BOSS_HEALTH;
     frame->raycastTarget = false;
     // The shield fill lies under the health fill and reaches further: the shield is the part of the
     // health between the two ends.
-    game.bossShieldFill = Fill(&obj->transform, "ShieldFill", size, BOSS_SHIELD);
-    game.bossHpFill = Fill(&obj->transform, "HealthFill", size, BOSS_HEALTH);
+    game.bossShieldFill = Fill(&obj->transform, "ShieldFill", size, palette::BOSS_SHIELD);
+    game.bossHpFill = Fill(&obj->transform, "HealthFill", size, palette::BOSS_HEALTH);
     // A horned mark at the bar's left end says whose bar it is.
-    Image* mark = ui::CreatePanel(&obj->transform, "Mark", {{0, 0.5f}, {-10, 0}, {76, 76}}, BOSS_HEALTH, 38);
+    Image* mark =
+        ui::CreatePanel(&obj->transform, "Mark", {{0, 0.5f}, {-10, 0}, {76, 76}}, palette::BOSS_HEALTH, 38);
     mark->outlineWidth = 4;
     mark->outlineColor = palette::PAPER;
     mark->raycastTarget = false;

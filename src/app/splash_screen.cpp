@@ -1,10 +1,10 @@
 #include "app/splash_screen.h"
 
+#include "core/palette.h"
 #include "flow/scene_names.h"
 #include "platform/engine.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 
 using namespace platform;

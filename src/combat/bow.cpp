@@ -7,6 +7,7 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/player_manager.h"
 #include "core/math_helper.h"
+#include "core/palette.h"
 #include "enemies/enemy.h"
 #include "items/item.h"
 #include "items/player_stats.h"
@@ -20,8 +21,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color ORANGE{1, 94.0f / 255.0f, 0, 1};
-constexpr Color YELLOW{1, 0.92f, 0.016f, 1};
 constexpr int STRING_DRAWING_ORDER = 33;
 
 float SpreadAt(const std::array<float, 6>& table, int i) {
@@ -271,10 +270,10 @@ void Bow::CalculateAccuracy(float value) {
 
 Color Bow::StaminaColor(double stamina, double cost) {
     double s = cost > 0 ? stamina / cost : 1e9;
-    if (s <= 1) return Color::Red();
-    if (s <= 2) return ORANGE;
-    if (s <= 3) return YELLOW;
-    return Color::White();
+    if (s <= 1) return palette::AIM_LAST_SHOT;
+    if (s <= 2) return palette::AIM_TWO_SHOTS_LEFT;
+    if (s <= 3) return palette::AIM_THREE_SHOTS_LEFT;
+    return palette::AIM_STEADY;
 }
 
 void Bow::UpdateAccuracyDots() {
@@ -378,7 +377,6 @@ Bow* CreateEnemyBow(Transform* parent, Character* shooter) {
 
 /// The strings of the player's bow (the picture ties them to its limb tips).
 std::array<LineRenderer*, 2> CreateBowStrings(Transform* bowObject) {
-    Color string = Color::Hex(0xD9CFB4);
-    return {AddString(bowObject, "UpperString", {}, string, "Player"),
-            AddString(bowObject, "LowerString", {}, string, "Player")};
+    return {AddString(bowObject, "UpperString", {}, palette::BOW_STRING, "Player"),
+            AddString(bowObject, "LowerString", {}, palette::BOW_STRING, "Player")};
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The equipped bow's picture with the two anchor points of the string ends.
+#include "core/palette.h"
 #include "platform/behaviour.h"
 #include "platform/renderer.h"
 
@@ -9,7 +10,7 @@ class BowVisual : public platform::Behaviour {
     platform::Transform* upperString = nullptr;
     platform::Transform* lowerString = nullptr;
     platform::ShapeRenderer* sr = nullptr;
-    platform::Color stringColor = platform::Color::Hex(0xD9CFB4);
+    platform::Color stringColor = palette::BOW_STRING;
 
     /// The picture at order 4 / 1000 in the drawing layer "Player".
     void SetSortingOrderToIdle();

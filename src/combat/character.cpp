@@ -61,7 +61,7 @@ void Character::Update() {
 
 bool Character::GotHit(double damage, Vector3 bleedPos, float bleedRotation, DamageType damageType, bool,
                        Color fadeColor) {
-    FadeColor(IsClearBlack(fadeColor) ? Color(1, 0, 0, 1) : fadeColor);
+    FadeColor(IsClearBlack(fadeColor) ? palette::HIT_FLASH : fadeColor);
     currentHp -= damage;
     QueueFloatingDamageText(damage, damageType, currentHp <= 0);
     if (currentHp <= 0) {
@@ -75,7 +75,7 @@ bool Character::GotHit(double damage, Vector3 bleedPos, float bleedRotation, Dam
 }
 
 void Character::GotHit(double damage, DamageType damageType, bool, Color fadeColor) {
-    FadeColor(IsClearBlack(fadeColor) ? Color(1, 0, 0, 1) : fadeColor);
+    FadeColor(IsClearBlack(fadeColor) ? palette::HIT_FLASH : fadeColor);
     currentHp -= damage;
     QueueFloatingDamageText(damage, damageType, currentHp <= 0);
     if (currentHp <= 0) {
@@ -188,7 +188,9 @@ void Character::UpdateShadow() {
     float y = transform().position().y;
     shadow->transform().SetPosition({left + half, 0, 0});
     shadow->transform().localScale = {half * std::max(0.0f, 1 - y), 0.2f, 1};
-    if (y > 0) shadow->color = Color(0, 0, 0, 0.4f * std::max(0.0f, (0.7f - y) / 0.7f));
+    if (y > 0)
+        shadow->color = palette::CHARACTER_SHADOW.WithAlpha(palette::CHARACTER_SHADOW.a *
+                                                            std::max(0.0f, (0.7f - y) / 0.7f));
 }
 
 void Character::SetBloodGradient(ParticleEffect* ps) {
@@ -198,7 +200,7 @@ void Character::SetBloodGradient(ParticleEffect* ps) {
                      : Gradient({{Color::Black(), 0}, {Color::Black(), 0.024f}, {Color::White(), 0.053f}},
                                 {{0.3137255f, 0.726f}, {0, 1}});
     ps->system.SetColorOverLifetime(g, true);
-    ps->system.SetStartColor(IsSlowed() ? Color(0, 1, 1, 1) : Color(1, 0, 0, 1));
+    ps->system.SetStartColor(IsSlowed() ? palette::FROST : Color::Red());
 }
 
 // ---- ragdolls -------------------------------------------------------------------------------------------
@@ -262,8 +264,8 @@ void Character::LagSpikeProccerRagdollDeath() {
 // ---- reuse ----------------------------------------------------------------------------------------------
 
 void Character::Restart() {
-    if (!isBoss) color = Color(0, 0, 0, 1);
-    if (shadow) shadow->color = Color(0, 0, 0, 0.4f);
+    if (!isBoss) color = palette::SILHOUETTE;
+    if (shadow) shadow->color = palette::CHARACTER_SHADOW;
     isDead = false;
     currentHp = maxHp;
     if (!heldObjectRealParents.empty() && heldObjectRealParents.size() == heldObjects.size()) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat/damage_type.h"
+#include "core/palette.h"
 #include "platform/behaviour.h"
 #include "platform/effects.h"
 #include "platform/renderer.h"
@@ -20,7 +21,7 @@ class Character : public platform::Behaviour {
     double maxHp = 0;
     bool isDead = false;
     /// Base tint; hit flashes return to it.
-    platform::Color color = platform::Color(0, 0, 0, 1);
+    platform::Color color = palette::SILHOUETTE;
     platform::SkeletonAnimation* skeletonAnimation = nullptr;
     platform::ParticleEffect* bloodParticle = nullptr;
     /// The body's renderer (found on the skeletal animation).

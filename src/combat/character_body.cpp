@@ -59,7 +59,7 @@ void BuildCharacterBody(Character& character, const CharacterBodySetup& setup) {
         auto* shadow = shadowObj->AddComponent<ShapeRenderer>();
         shapes::Ellipse(shadow->mesh, {}, 1.6f, 0.35f, 0, Color::White(),
                         24);  // a flat pool, sized by the feet
-        shadow->color = Color(0, 0, 0, 0.4f);
+        shadow->color = palette::CHARACTER_SHADOW;
         shadow->SetSortingLayer("Ground");
         shadow->sortingOrder = 5;
         character.shadow = shadow;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/character.h"
+#include "core/palette.h"
 #include "platform/scene.h"
 
 /// What a character's body is built from: its rig, the layers of its parts and ragdoll, and its look.
@@ -12,7 +13,7 @@ struct CharacterBodySetup {
     std::string partLayer;  // physics layer of the hit parts ("Player", "Enemy")
     std::string ragdollLayer = "Ragdoll";
     float breakPower = 1;  // how hard a killing arrow tears a limb off
-    platform::Color bloodColor = platform::Color::Hex(0xB0101A);
+    platform::Color bloodColor = palette::BLOOD;
     platform::Vector3 floatingTextOffset{0, 0.9f, 0};
     bool withShadow = true;
 };

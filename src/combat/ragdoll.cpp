@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/character.h"
+#include "core/palette.h"
 #include "platform/engine.h"
 #include "platform/host.h"
 
@@ -152,7 +153,7 @@ void SFRagdoll::Activate(int sortingOrder) {
 
     // Red flash settling into the owner's tint, a hold, then the fade and the return to the pool.
     colorTween.Kill();
-    Paint(Color(1, 0, 0, 1));
+    Paint(palette::HIT_FLASH);
     Color live = owner ? owner->color : Color::Black();
     Color target = owner && !owner->isPlayer ? DeadTint(live) : live;
     colorTween = TweenTo([this] { return working; }, [this](Color c) { Paint(c); }, target, FLASH_SECONDS)

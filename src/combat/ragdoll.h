@@ -5,6 +5,7 @@
 // with each limb where its body is.
 #include <vector>
 
+#include "core/palette.h"
 #include "platform/behaviour.h"
 #include "platform/physics.h"
 #include "platform/ragdoll_builder.h"
@@ -69,7 +70,7 @@ class SFRagdoll : public platform::Behaviour, public platform::MeshSource {
     std::vector<platform::Vector2> bodyStartPos;
     std::vector<float> bodyStartRot;
     platform::Vector2 origin;
-    platform::Color working = platform::Color(1, 0, 0, 1);
+    platform::Color working = palette::HIT_FLASH;
     platform::TweenHandle colorTween;
     platform::SourceRenderer* limbRenderer = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "combat/player_manager.h"
 #include "combat/ragdoll.h"
+#include "core/palette.h"
 #include "core/random_manager.h"
 #include "core/run_state.h"
 #include "enemies/phantom_blade_collider.h"
@@ -22,8 +23,6 @@
 using namespace platform;
 
 namespace {
-const Color BURN_ORANGE(1, 75.0f / 255.0f, 0, 1);
-const Color FROST_CYAN(0, 1, 1, 1);
 constexpr float SILENCE_SECONDS = 2;
 constexpr double VULNERABLE_BONUS_PER_STACK = 0.05;
 
@@ -232,28 +231,28 @@ void Enemy::Burn(double hitDamage) {
 
 void Enemy::StartDot() {
     if (!isBurning) return;
-    GotHit(dotDamage, DamageType::BURN, false, BURN_ORANGE);
+    GotHit(dotDamage, DamageType::BURN, false, palette::BURN);
     if (!isDead) {
         Invoke("StartDot", 1, [this] { StartDot(); });
         return;
     }
-    color = BURN_ORANGE;
+    color = palette::BURN;
     if (!isBoss) DefaultRagdollDeath();
     for (auto* r : coloredSprites)
-        if (r) r->color = BURN_ORANGE;
+        if (r) r->color = palette::BURN;
 }
 
 void Enemy::Slow() {
     if (isSlowed) return;
     if (SoundManager::instance) SoundManager::instance->PlayFrostArrowHit();
     isSlowed = true;
-    SetColor(FROST_CYAN);
+    SetColor(palette::FROST);
     // A flash already running (the frost arrow's own hit) would settle back into the old tint: let it
     // settle into the frost instead.
     if (colorTween.IsActive() && skeletonAnimation)
         FadeColor(skeletonAnimation->tint);
     else
-        ApplyTint(FROST_CYAN);
+        ApplyTint(palette::FROST);
     if (skeletonAnimation) skeletonAnimation->SetTimeScale(0.7f);
     velocity = velocity * 0.7f;
 }

@@ -2,6 +2,7 @@
 
 #include "combat/custom_physics_manager.h"
 #include "combat/player_manager.h"
+#include "core/palette.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
@@ -80,8 +81,8 @@ void Leaper::OnAnimationEvent(const EventKey& e) {
 void Leaper::Slow() {
     if (isSlowed) return;
     isSlowed = true;
-    SetColor(Color(0, 1, 1, 1));
-    ApplyTint(Color(0, 1, 1, 1));
+    SetColor(palette::FROST);
+    ApplyTint(palette::FROST);
     if (skeletonAnimation) skeletonAnimation->SetTimeScale(0.7f);
     if (currentState != State::Leaping) velocity = velocity * 0.7f;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "platform/random.h"
 #include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
@@ -99,11 +100,11 @@ FloatingDamageText* CreateFloatingDamageTextObject(Vector3 position, float rotat
     tr->SetSortingLayer("Overlay");
     tr->style.bold = true;
     tr->style.outline = true;
-    tr->style.outlineColor = Color(0.05f, 0.05f, 0.08f, 1);
+    tr->style.outlineColor = palette::DAMAGE_OUTLINE;
     tr->keepInView = true;  // the stamina warning over the archer at the screen's left edge
     return obj->AddComponentWith<FloatingDamageText>([&](FloatingDamageText& f) {
         f.text = tr;
-        f.colors = {Color::Hex(0xFFFFFF), Color::Hex(0xFFB347), Color::Hex(0xFFE14D),
-                    Color::Hex(0xFF6A3D), Color::Hex(0xC77DFF), Color::Hex(0x7FD4FF)};
+        f.colors = {palette::DAMAGE_NORMAL,        palette::DAMAGE_CRIT,         palette::DAMAGE_HEADSHOT,
+                    palette::DAMAGE_CRIT_HEADSHOT, palette::DAMAGE_INSTANT_KILL, palette::STAMINA_WARNING};
     });
 }

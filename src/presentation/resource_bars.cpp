@@ -4,9 +4,9 @@
 
 #include "combat/input_manager.h"
 #include "combat/player_manager.h"
+#include "core/palette.h"
 #include "core/run_state.h"
 #include "items/player_stats.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 
 using namespace platform;
@@ -54,7 +54,7 @@ RectTransform* AddFill(Transform* frame, const char* name, Color color) {
 
 Transform* AddFrame(Transform* canvas, const char* name, float y) {
     Image* frame = ui::CreatePanel(canvas, name, {{0, 1}, {40, y}, {ResourceBars::BAR_WIDTH + 16, 28}},
-                                   Color(0.08f, 0.09f, 0.12f, 0.75f), 8);
+                                   palette::BAR_FRAME, 8);
     frame->raycastTarget = false;
     return &frame->transform();
 }
@@ -65,7 +65,7 @@ ResourceBars* BuildResourceBars(Transform* canvas) {
     Transform* energyFrame = AddFrame(canvas, "StaminaBar", ResourceBars::TOP - 38);
     RectTransform* hp = AddFill(hpFrame, "HealthFill", palette::HEALTH);
     // The stamina fill is pale under the preview, so that what the drawn shot would spend shows pale.
-    RectTransform* energy = AddFill(energyFrame, "StaminaFill", Color::Hex(0xBFE9F5));
+    RectTransform* energy = AddFill(energyFrame, "StaminaFill", palette::STAMINA_PALE);
     RectTransform* preview = AddFill(energyFrame, "StaminaPreview", palette::STAMINA);
     for (RectTransform* r : {hp, preview, energy}) {
         r->pivot = {0, 0.5f};

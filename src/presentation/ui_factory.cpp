@@ -1,7 +1,7 @@
 #include "presentation/ui_factory.h"
 
+#include "core/palette.h"
 #include "core/text_language_setter.h"
-#include "presentation/palette.h"
 
 using namespace platform;
 

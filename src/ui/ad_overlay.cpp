@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "platform/engine.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 #include "services/ad_manager.h"
 

@@ -1,9 +1,9 @@
 // The results screen's layout: the outcome banner, level and experience bar, the loot row, the ways out,
 // and the equip popup. Canvas units of the 1080-high reference; the narrowest landscape screen (4:3) is
 // 1440 wide, so nothing here reaches further than 700 from the centre.
+#include "core/palette.h"
 #include "items/item_art.h"
 #include "platform/shapes.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 #include "ui/game_over_manager.h"
 
@@ -116,7 +116,7 @@ void BuildLootRow(GameOverManager* m, Transform* screen) {
 
 void BuildEquipPopup(GameOverManager* m, Transform* screen) {
     GameObject* popup = ui::CreateStretched(screen, "EquipPopup");
-    popup->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.7f);
+    popup->AddComponent<Image>()->color = palette::DIM.WithAlpha(0.7f);
     popup->AddComponent<Button>()->onClick = [m] { m->CloseEquipPopup(); };
     // The window's size follows its rows; the glow and the face stretch with it.
     GameObject* windowObj = ui::CreateRect(&popup->transform, "Window", {{0.5f, 0.5f}, {}, {1000, 700}});
@@ -128,7 +128,7 @@ void BuildEquipPopup(GameOverManager* m, Transform* screen) {
     glow->raycastTarget = false;
     m->equipPopupGlowImage = glow;
     Image* window = ui::CreateStretched(&windowObj->transform, "Face")->AddComponent<Image>();
-    window->color = Color::Hex(0x24324A);
+    window->color = palette::SOLID_PANEL;
     window->cornerRadius = 36;
     Transform* w = &windowObj->transform;
     // Title and column heads on top, one 80-unit row a stat, the difference line at the bottom; the
@@ -139,7 +139,7 @@ void BuildEquipPopup(GameOverManager* m, Transform* screen) {
     for (int side = 0; side < 2; ++side) {
         float x = side == 0 ? -240.0f : 240.0f;
         Text* head = ui::CreateLabel(w, side == 0 ? "EquippedHead" : "NewHead", "",
-                                     {{0.5f, 1}, {x, -110}, {440, 50}}, 30, Color::Hex(0xB9C2D3));
+                                     {{0.5f, 1}, {x, -110}, {440, 50}}, 30, palette::MUTED_TEXT);
         ui::SetKey(head, side == 0 ? "equipped" : "newItem", true);
         auto& texts = side == 0 ? m->equipPopupStatTextsBefore : m->equipPopupStatTextsAfter;
         for (int r = 0; r < 4; ++r)
@@ -153,7 +153,7 @@ void BuildEquipPopup(GameOverManager* m, Transform* screen) {
     auto diffLine = [&](const char* name, const char* key, float x) {
         Text* label =
             ui::CreateLabel(w, std::string(name) + "Label", "", {{0.5f, 0}, {x - 80, 45}, {280, 60}}, 34,
-                            Color::Hex(0xB9C2D3), TextAlign::Right);
+                            palette::MUTED_TEXT, TextAlign::Right);
         ui::SetKey(label, key);
         Text* value = ui::CreateLabel(w, name, "", {{0.5f, 0}, {x + 175, 45}, {200, 60}}, 38, palette::PAPER,
                                       TextAlign::Left);
@@ -188,7 +188,7 @@ GameOverManager* BuildGameOverPanel(Transform* canvas) {
         m->rarityTextColors[static_cast<size_t>(r)] =
             Color::Lerp(ItemArt::RarityColor(r), palette::PAPER, 0.45f);
     }
-    m->statDiffColors = {palette::PAPER, Color::Hex(0x7BD36A), palette::DANGER};
+    m->statDiffColors = {palette::PAPER, palette::RESULTS_BETTER, palette::DANGER};
 
     GameObject* screenObj = ui::CreateStretched(canvas, "GameOverPanel");
     screenObj->AddComponent<Image>()->color = Color(0, 0, 0, 0.6f);  // dims the stage and swallows taps
@@ -207,13 +207,13 @@ GameOverManager* BuildGameOverPanel(Transform* canvas) {
     }
     m->wonObject = m->wonText->gameObject;
     m->lostObject = m->lostText->gameObject;
-    m->stageText = ui::CreateLabel(screen, "StageText", "", {{0.5f, 1}, {0, -225}, {1000, 60}}, 44,
-                                   Color::Hex(0xB9C2D3));
+    m->stageText =
+        ui::CreateLabel(screen, "StageText", "", {{0.5f, 1}, {0, -225}, {1000, 60}}, 44, palette::MUTED_TEXT);
     m->levelText =
         ui::CreateLabel(screen, "LevelText", "", {{0.5f, 1}, {0, -300}, {1000, 60}}, 46, palette::PAPER);
     m->levelText->bold = true;
-    ui::CreatePanel(screen, "XpBack", {{0.5f, 1}, {0, -370}, {820, 40}}, Color::Hex(0x10131B), 20)
-        ->raycastTarget = false;
+    ui::CreatePanel(screen, "XpBack", {{0.5f, 1}, {0, -370}, {820, 40}}, palette::DIM, 20)->raycastTarget =
+        false;
     m->xpFill = ui::CreatePanel(screen, "XpFill", {{0.5f, 1}, {0, -370}, {808, 28}}, palette::STAMINA, 14);
     m->xpFill->filled = true;
     m->xpFill->raycastTarget = false;

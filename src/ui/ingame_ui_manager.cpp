@@ -5,13 +5,13 @@
 
 #include "combat/player_manager.h"
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/loot_manager.h"
 #include "platform/input.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/palette.h"
 #include "presentation/resource_bars.h"
 #include "presentation/sound_manager.h"
 #include "presentation/ui_factory.h"
@@ -206,7 +206,7 @@ void IngameUIManager::AddRelicToGrid(Relic relic) {
     count->fontSize = 34;
     count->bold = true;
     count->outline = true;
-    count->color = Color::Hex(0xF2A93B);
+    count->color = palette::ACCENT;
     label->SetActive(false);
     auto* entry = obj->AddComponentWith<InGameUIRelicData>([&](InGameUIRelicData& e) {
         e.relicData = &data;
@@ -423,8 +423,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     m->gridColumns = 12;
 
     // The description of a tapped grid entry; tapping the panel closes it.
-    Image* glow =
-        ui::CreatePanel(root, "RelicSelectionGlow", {{0, 0}, {}, {104, 104}}, Color::Hex(0xFFE3A3, 0.8f), 18);
+    Image* glow = ui::CreatePanel(root, "RelicSelectionGlow", {{0, 0}, {}, {104, 104}},
+                                  palette::WARM_LIGHT.WithAlpha(0.8f), 18);
     glow->raycastTarget = false;
     glow->gameObject->SetActive(false);
     m->relicSelectionGlow = glow;
@@ -443,7 +443,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     // The relic choice: a dimmed screen with three cards and the redraw button.
     GameObject* sel = ui::CreateStretched(root, "RelicSelection");
     auto* cg = sel->AddComponent<CanvasGroup>();
-    ui::CreateStretched(&sel->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.72f);
+    ui::CreateStretched(&sel->transform, "Dim")->AddComponent<Image>()->color = palette::DIM.WithAlpha(0.72f);
     Text* heading =
         ui::CreateLabel(&sel->transform, "Title", "", {{0.5f, 1}, {0, -50}, {1600, 120}}, 80, palette::PAPER);
     heading->bold = true;
@@ -483,7 +483,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     // The revive offer: a countdown over the frozen stage, revive by advert or give up.
     GameObject* revive = ui::CreateStretched(root, "ResurrectionPanel");
     m->resurrectionCanvasGroup = revive->AddComponent<CanvasGroup>();
-    ui::CreateStretched(&revive->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.7f);
+    ui::CreateStretched(&revive->transform, "Dim")->AddComponent<Image>()->color =
+        palette::DIM.WithAlpha(0.7f);
     Image* reviveBox =
         ui::CreatePanel(&revive->transform, "Box", {{0.5f, 0.5f}, {}, {900, 820}}, palette::PANEL, 32);
     Transform* rb = &reviveBox->transform();
@@ -492,7 +493,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     reviveTitle->bold = true;
     ui::SetKey(reviveTitle, "reviveTitle", true);
     Text* reviveInfo =
-        ui::CreateLabel(rb, "Info", "", {{0.5f, 1}, {0, -175}, {780, 120}}, 38, Color::Hex(0xB9C2D3));
+        ui::CreateLabel(rb, "Info", "", {{0.5f, 1}, {0, -175}, {780, 120}}, 38, palette::MUTED_TEXT);
     ui::SetKey(reviveInfo, "reviveInfo");
     Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, palette::ACCENT);
     ring->shape = ImageShape::Ellipse;
@@ -512,7 +513,8 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
 
     // The pause popup: the stage is frozen behind it.
     GameObject* popup = ui::CreateStretched(root, "PausePopup");
-    ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color = Color::Hex(0x10131B, 0.6f);
+    ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color =
+        palette::DIM.WithAlpha(0.6f);
     Image* box =
         ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 700}}, palette::PANEL, 32);
     Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -40}, {700, 110}}, 72,
@@ -522,7 +524,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     // A switch: a track with its knob at the right (on) or the left (off).
     auto drawSwitch = [](Mesh& mesh, bool on) {
         shapes::RoundedRect(mesh, {0.02f, 0.22f}, {0.98f, 0.78f}, 0.28f,
-                            on ? palette::ACCENT : Color::Hex(0x5A6172));
+                            on ? palette::ACCENT : palette::PAUSE_SWITCH_OFF);
         shapes::Circle(mesh, {on ? 0.72f : 0.28f, 0.5f}, 0.22f, palette::PAPER, 32);
     };
     drawSwitch(m->switchOnSprite, true);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "items/player_stats.h"
-#include "presentation/palette.h"
 #include "save/save_load_manager.h"
 #include "ui/menu_popup.h"
 #include "ui/menu_style.h"
@@ -41,7 +41,7 @@ void ItemSlot::UpdateVisual(const ItemPtr& newItem) {
     itemImage->gameObject->SetActive(has);
     button->interactable = has;
     if (!has) {
-        panelImage->color = menu_style::EMPTY_SLOT;
+        panelImage->color = palette::EMPTY_SLOT;
         upgradeMaxText->SetActive(false);
         return;
     }
@@ -286,12 +286,12 @@ void InventoryScreen::ShowComparison(const ItemPtr& item, Text* dpsText, Text* t
         const double diff = now - present;
         if (diff == 0 || present == 0) {
             t->text = "-";
-            t->color = menu_style::STAT_SAME;
+            t->color = palette::PAPER;
             return;
         }
         t->text =
             (diff > 0 ? "+%" : "-%") + LanguageManager::NumberToString(std::abs(diff) * 100 / present, 1);
-        t->color = diff > 0 ? menu_style::STAT_BETTER : menu_style::STAT_WORSE;
+        t->color = diff > 0 ? palette::BETTER : palette::WORSE;
     };
     show(dpsText, s.dps, PlayerStats::estimatedDps);
     show(toughnessText, s.toughness, PlayerStats::estimatedToughness);
@@ -319,7 +319,7 @@ void InventoryScreen::UpdateItemPopup() {
         const int index = first + row - 1;
         reroll->gameObject->SetActive(index < static_cast<int>(item.stats.size()));
         reroll->interactable = InventoryManager::CanRerollStat(item, index);
-        menu_style::SetButtonFace(reroll, reroll->interactable ? palette::SECONDARY : menu_style::DISABLED);
+        menu_style::SetButtonFace(reroll, reroll->interactable ? palette::SECONDARY : palette::DISABLED);
     }
     if (!item.IsEquipped()) ShowComparison(itemPopupItem, itemPopupDpsText, itemPopupToughnessText);
 }

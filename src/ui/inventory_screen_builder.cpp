@@ -1,7 +1,7 @@
 // Lays out the items screen and its popups on the 1920 × 1080 canvas; the narrowest screen (4:3) leaves
 // 1440 units of width, so everything sits in a centred 1300-unit column.
 #include "core/language_manager.h"
-#include "presentation/palette.h"
+#include "core/palette.h"
 #include "presentation/ui_factory.h"
 #include "ui/inventory_screen.h"
 #include "ui/menu_popup.h"
@@ -22,7 +22,7 @@ ItemSlot* CreateSlot(Transform* parent, const std::string& name, const ui::Layou
     slot->isEquipped = equipped;
     const Vector2 size = layout.size;
     slot->panelImage =
-        ui::CreatePanel(&obj->transform, "Panel", {{0.5f, 0.5f}, {}, size}, menu_style::EMPTY_SLOT, 18);
+        ui::CreatePanel(&obj->transform, "Panel", {{0.5f, 0.5f}, {}, size}, palette::EMPTY_SLOT, 18);
     slot->rarityGlowImage =
         ui::CreatePanel(&obj->transform, "Glow", {{0.5f, 0.5f}, {}, size * 0.86f}, Color::White());
     slot->rarityGlowImage->shape = ImageShape::Ellipse;
@@ -36,7 +36,7 @@ ItemSlot* CreateSlot(Transform* parent, const std::string& name, const ui::Layou
     slot->levelText->outline = true;
     slot->levelText->bold = true;
     Text* max = ui::CreateLabel(&obj->transform, "Maxed", "MAX", {{0.5f, 0}, {0, 20}, {size.x, 36}}, 26,
-                                menu_style::GOLD);
+                                palette::GOLD);
     max->outline = true;
     max->bold = true;
     slot->upgradeMaxText = max->gameObject;
@@ -104,7 +104,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
 
     // Statistics panel, under the window so that it slides out from behind it.
     Image* stats =
-        ui::CreatePanel(area, "StatsPanel", {{0, 0}, {244, 0}, {514, WINDOW_H}}, menu_style::SOLID_PANEL, 30);
+        ui::CreatePanel(area, "StatsPanel", {{0, 0}, {244, 0}, {514, WINDOW_H}}, palette::SOLID_PANEL, 30);
     s->statsPanelTransform = stats->GetComponent<RectTransform>();
     s->statsPanelTransform->pivot = {0, 0};
     static const char* STAT_KEYS[] = {"statsDamage",         "statsCritChance",   "statsCritDamage",
@@ -127,7 +127,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
 
     // The window: grid view, its frame, the filters, craft and the statistics toggle.
     Image* window = ui::CreatePanel(area, "InventoryWindow", {{0, 0}, {0, 0}, {WINDOW_W, WINDOW_H}},
-                                    menu_style::SOLID_PANEL, 30);
+                                    palette::SOLID_PANEL, 30);
     s->inventoryWindowTransformRect = window->GetComponent<RectTransform>();
     s->inventoryWindowTransformRect->pivot = {0, 0};
     GameObject* viewport = ui::CreateStretched(&window->transform(), "Viewport");
@@ -146,7 +146,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     for (auto [name, anchor, height] :
          {std::tuple{"TopFrame", 1.0f, 110.0f}, std::tuple{"BottomFrame", 0.0f, 80.0f}}) {
         Image* frame = ui::CreatePanel(&window->transform(), name, {{0.5f, anchor}, {}, {10, height}},
-                                       menu_style::SOLID_PANEL);
+                                       palette::SOLID_PANEL);
         auto* rt = frame->GetComponent<RectTransform>();
         rt->anchorMin = {0, anchor};
         rt->anchorMax = {1, anchor};
@@ -167,7 +167,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->sortingButtons[static_cast<size_t>(i)] = b;
     }
     Button* craft = ui::CreateButton(
-        &window->transform(), "CraftButton", "", {{0, 0}, {150, 6}, {220, 68}}, menu_style::CRAFT_BUTTON,
+        &window->transform(), "CraftButton", "", {{0, 0}, {150, 6}, {220, 68}}, palette::SECONDARY,
         [s] { s->OnCraftPressed(); }, 32);
     ui::ButtonLabel(craft)->bestFit = true;
     ui::SetKey(ui::ButtonLabel(craft), "craft", true);
@@ -225,7 +225,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->anchoredPosition.y = 18;
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->sizeDelta = {300, 60};
     s->itemPopupUpgradeText = ui::CreateLabel(&s->upgradeButton->transform(), "Cost", "",
-                                              {{0.5f, 0.5f}, {0, -28}, {300, 44}}, 32, menu_style::SHARD);
+                                              {{0.5f, 0.5f}, {0, -28}, {300, 44}}, 32, palette::SHARD);
     s->dismantleButton = ui::CreateButton(
         w, "DismantleButton", "", {{0.5f, 0}, {390, 120}, {330, 120}}, palette::DANGER,
         [s] { s->OnDismantlePressed(); }, 40);
@@ -255,7 +255,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         s->upgradePopupStatTextsAfter[row] =
             StatRow(&up->window->transform(), "After" + std::to_string(row), y, 520);
         s->upgradePopupStatTextsAfter[row]->GetComponent<RectTransform>()->anchoredPosition.x = 320;
-        s->upgradePopupStatTextsAfter[row]->color = menu_style::STAT_BETTER;
+        s->upgradePopupStatTextsAfter[row]->color = palette::BETTER;
     }
     CostButton(&up->window->transform(), "ShardButton", {{0.5f, 0}, {-220, 110}, {380, 120}},
                palette::SECONDARY, menu_style::Currency::Shards, &s->upgradePopupUpgradeCostText,

@@ -1,7 +1,7 @@
 // The workshop popups of the items screen: upgrade, reroll, dismantle, bulk dismantle, craft and the
 // shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
 #include "core/language_manager.h"
-#include "presentation/palette.h"
+#include "core/palette.h"
 #include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "ui/inventory_screen.h"
@@ -239,7 +239,7 @@ void InventoryScreen::BlinkCraftButtonStart() {
     Image* face = craftButton;
     isCraftButtonBlinking = true;
     blinkCraftButton = TweenTo([face] { return face->color; }, [face](Color c) { face->color = c; },
-                               menu_style::BUTTON_BLINK, 0.6f)
+                               palette::BUTTON_BLINK, 0.6f)
                            .SetLoops(-1, LoopType::Yoyo)
                            .SetUpdate(true);
 }
@@ -247,7 +247,7 @@ void InventoryScreen::BlinkCraftButtonStart() {
 void InventoryScreen::BlinkCraftButtonStop() {
     blinkCraftButton.Kill();
     isCraftButtonBlinking = false;
-    if (craftButton) craftButton->color = menu_style::CRAFT_BUTTON;
+    if (craftButton) craftButton->color = palette::SECONDARY;
 }
 
 // ---- shortages ------------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "ui/leaderboard_overlay.h"
 
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "platform/time.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 
 using namespace platform;

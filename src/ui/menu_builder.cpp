@@ -3,9 +3,9 @@
 // centred 1300-unit column and only the top bar reaches for the corners.
 #include <cmath>
 
+#include "core/palette.h"
 #include "items/inventory_manager.h"
 #include "platform/shapes.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 #include "progression/talents_manager.h"
 #include "save/save_load_manager.h"
@@ -71,7 +71,7 @@ Text* CurrencyPill(Transform* parent, const std::string& name, float x, menu_sty
 // An entry button with a count badge at its corner; returns the badge's text.
 Button* EntryButton(Transform* parent, const std::string& name, const std::string& key, Vector2 pos,
                     Color rest, std::function<void()> onClick, GameObject** badge, Text** badgeText) {
-    Button* b = ui::CreateButton(parent, name, "", {{0.5f, 0.5f}, pos, {300, 130}}, Color::Hex(0x1B1F2A),
+    Button* b = ui::CreateButton(parent, name, "", {{0.5f, 0.5f}, pos, {300, 130}}, palette::INK,
                                  std::move(onClick), 48);
     Text* label = ui::ButtonLabel(b);
     label->color = rest;
@@ -178,10 +178,10 @@ void BuildUIScene(Scene& scene) {
     // Entries on the left.
     Transform* mt = &main->transform;
     m->itemButton = EntryButton(
-        mt, "ItemsButton", "items", {-540, 120}, Color::Hex(0x7EC50C), [m] { m->OnItemsButtonPressed(); },
+        mt, "ItemsButton", "items", {-540, 120}, palette::ITEMS_ENTRY, [m] { m->OnItemsButtonPressed(); },
         &m->itemNotification, &m->itemNotificationText);
     m->talentButton = EntryButton(
-        mt, "TalentsButton", "talents", {-540, -50}, Color::Hex(0x00B8E0),
+        mt, "TalentsButton", "talents", {-540, -50}, palette::TALENTS_ENTRY,
         [m] { m->OnTalentsButtonPressed(); }, &m->talentNotification, &m->talentNotificationText);
 
     Button* board = ui::CreateButton(
@@ -257,7 +257,7 @@ void BuildUIScene(Scene& scene) {
     GameObject* window = ui::CreateRect(c, "CharacterWindow", {{0.5f, 0.5f}, {540, 20}, {340, 620}});
     m->characterWindow = window;
     Image* glow = ui::CreatePanel(&window->transform, "Glow", {{0.5f, 0.5f}, {0, 0}, {360, 360}},
-                                  Color::Hex(0xFFE3A3, 0.35f));
+                                  palette::WARM_LIGHT.WithAlpha(0.35f));
     glow->shape = ImageShape::Ellipse;
     glow->raycastTarget = false;
     Transform* wt = &window->transform;

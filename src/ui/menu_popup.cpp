@@ -1,6 +1,6 @@
 #include "ui/menu_popup.h"
 
-#include "presentation/palette.h"
+#include "core/palette.h"
 #include "presentation/ui_factory.h"
 #include "ui/menu_style.h"
 
@@ -29,7 +29,7 @@ MenuPopup* CreateMenuPopup(Transform* parent, const std::string& name, Vector2 s
     dim->color = Color(0, 0, 0, 0.55f);
     auto* popup = root->AddComponent<MenuPopup>();
     Image* frame =
-        ui::CreatePanel(&root->transform, "Window", {{0.5f, 0.5f}, {}, size}, menu_style::SOLID_PANEL, 36);
+        ui::CreatePanel(&root->transform, "Window", {{0.5f, 0.5f}, {}, size}, palette::SOLID_PANEL, 36);
     frame->outlineWidth = 4;
     frame->outlineColor = palette::ACCENT_DARK;
     popup->window = frame->GetComponent<RectTransform>();

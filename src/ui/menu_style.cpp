@@ -3,34 +3,29 @@
 #include <array>
 #include <cmath>
 
+#include "core/palette.h"
 #include "platform/shapes.h"
-#include "presentation/palette.h"
 
 using namespace platform;
 
 namespace menu_style {
 namespace {
-constexpr std::array<Color, 5> PANEL{Color::Hex(0x55606E), Color::Hex(0x1F5C99), Color::Hex(0x6A2C8E),
-                                     Color::Hex(0xA0521C), Color::Hex(0xB08A1E)};
-constexpr std::array<Color, 5> GLOW{Color::Hex(0xB8C0CC, 0.5f), Color::Hex(0x3EA0FF, 0.6f),
-                                    Color::Hex(0xC35CFF, 0.6f), Color::Hex(0xFF8A3D, 0.65f),
-                                    Color::Hex(0xFFD84A, 0.7f)};
-constexpr std::array<Color, 5> TEXT{Color::Hex(0xD8DCE2), Color::Hex(0x4FA8FF), Color::Hex(0xCB6CFF),
-                                    Color::Hex(0xFF9A4D), Color::Hex(0xFFD84A)};
+static_assert(palette::RARITY_PANEL.size() == static_cast<size_t>(ItemRarity::RANDOM),
+              "every rarity has its colours");
 size_t Index(ItemRarity r) {
     const int i = static_cast<int>(r);
-    return static_cast<size_t>(i >= 0 && i < 5 ? i : 0);
+    return static_cast<size_t>(i >= 0 && i < static_cast<int>(palette::RARITY_PANEL.size()) ? i : 0);
 }
 }  // namespace
 
 Color RarityPanelColor(ItemRarity rarity) {
-    return PANEL[Index(rarity)];
+    return palette::RARITY_PANEL[Index(rarity)];
 }
 Color RarityGlowColor(ItemRarity rarity) {
-    return GLOW[Index(rarity)];
+    return palette::RARITY_GLOW[Index(rarity)];
 }
 Color RarityTextColor(ItemRarity rarity) {
-    return TEXT[Index(rarity)];
+    return palette::RARITY_TEXT[Index(rarity)];
 }
 
 void CurrencyIcon(Currency currency, Mesh& out) {
@@ -38,20 +33,20 @@ void CurrencyIcon(Currency currency, Mesh& out) {
     switch (currency) {
         case Currency::Gold:
             shapes::Circle(out, {0.5f, 0.5f}, 0.46f, Color::Hex(0xB8861E));
-            shapes::Circle(out, {0.5f, 0.5f}, 0.38f, GOLD);
+            shapes::Circle(out, {0.5f, 0.5f}, 0.38f, palette::GOLD);
             shapes::RoundedRect(out, {0.44f, 0.28f}, {0.56f, 0.72f}, 0.04f, Color::Hex(0xFFE9A8));
             break;
         case Currency::Gems: {
             const Vector2 gem[] = {{0.5f, 0.04f}, {0.96f, 0.6f}, {0.76f, 0.9f}, {0.24f, 0.9f}, {0.04f, 0.6f}};
             shapes::Polygon(out, gem, Color::Hex(0x2A8FB8));
             const Vector2 face[] = {{0.5f, 0.16f}, {0.8f, 0.6f}, {0.5f, 0.82f}, {0.2f, 0.6f}};
-            shapes::Polygon(out, face, GEM);
+            shapes::Polygon(out, face, palette::GEM);
             break;
         }
         case Currency::Shards: {
             const Vector2 a[] = {{0.2f, 0.1f}, {0.45f, 0.95f}, {0.55f, 0.35f}};
             const Vector2 b[] = {{0.5f, 0.1f}, {0.85f, 0.75f}, {0.7f, 0.15f}};
-            shapes::Polygon(out, a, SHARD);
+            shapes::Polygon(out, a, palette::SHARD);
             shapes::Polygon(out, b, Color::Hex(0x8A62D0));
             break;
         }
@@ -64,8 +59,8 @@ void DismantleAllIcon(Mesh& out) {
     shapes::RoundedRect(out, {0.5f, 0.62f}, {0.9f, 0.82f}, 0.04f, Color::Hex(0xC9CED6));
     const Vector2 s1[] = {{0.1f, 0.1f}, {0.24f, 0.4f}, {0.3f, 0.12f}};
     const Vector2 s2[] = {{0.6f, 0.08f}, {0.82f, 0.3f}, {0.86f, 0.1f}};
-    shapes::Polygon(out, s1, SHARD);
-    shapes::Polygon(out, s2, SHARD);
+    shapes::Polygon(out, s1, palette::SHARD);
+    shapes::Polygon(out, s2, palette::SHARD);
 }
 
 void ChapterPicture(int n, Mesh& out) {
@@ -74,8 +69,8 @@ void ChapterPicture(int n, Mesh& out) {
         Color skyTop, skyBottom, far, near, sun;
     };
     static constexpr std::array<Scene, CHAPTER_PICTURE_COUNT> SCENES{{
-        {Color::Hex(0x3A6EA5), Color::Hex(0xF3C98B), Color::Hex(0x5C7F8F), Color::Hex(0x3E5C4A),
-         Color::Hex(0xFFE3A3)},  // the green border
+        {palette::SKY_TOP, palette::SKY_BOTTOM, palette::HILLS_FAR, palette::HILLS_NEAR,
+         palette::WARM_LIGHT},  // the green border
         {Color::Hex(0x5A3A3A), Color::Hex(0xE08A5A), Color::Hex(0x6E4A44), Color::Hex(0x3A2A2A),
          Color::Hex(0xFFB070)},  // the ashen valley
         {Color::Hex(0x2E4A78), Color::Hex(0xBFD8F0), Color::Hex(0x8FA8C8), Color::Hex(0xE8F0F8),

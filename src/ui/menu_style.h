@@ -1,6 +1,7 @@
 #pragma once
-// The menu screens' shared look: rarity colours, comparison colours, blink colours, the small pictures the
-// menus draw (currency icons, the dismantle-all mark, chapter scenes) and button face helpers.
+// The menu screens' shared look: the rarity colours by rarity, the small pictures the menus draw (currency
+// icons, the dismantle-all mark, chapter scenes) and button face and label helpers. Colours come from the
+// palette (core/palette.h).
 #include <string>
 
 #include "items/item_enums.h"
@@ -11,18 +12,7 @@
 
 namespace menu_style {
 using platform::Color;
-inline constexpr Color SOLID_PANEL = Color::Hex(0x24324A);
-inline constexpr Color EMPTY_SLOT = Color::Hex(0x1A2436, 0.9f);
-inline constexpr Color STAT_SAME = Color::Hex(0xF4EBD9);
-inline constexpr Color STAT_BETTER = Color::Hex(0x7BD66B);
-inline constexpr Color STAT_WORSE = Color::Hex(0xE0614A);
-inline constexpr Color DISABLED = Color::Hex(0x5A6270);
-inline constexpr Color BUTTON_BLINK = Color::Hex(0xFFE08A);
-inline constexpr Color CRAFT_BUTTON = Color::Hex(0x4F8A8B);
-inline constexpr Color GOLD = Color::Hex(0xF2C14E);
-inline constexpr Color GEM = Color::Hex(0x5FD3F3);
-inline constexpr Color SHARD = Color::Hex(0xB58CF2);
-
+/// The palette's colours of `rarity` (common's for a value out of range).
 Color RarityPanelColor(ItemRarity rarity);
 Color RarityGlowColor(ItemRarity rarity);
 Color RarityTextColor(ItemRarity rarity);

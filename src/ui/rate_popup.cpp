@@ -1,7 +1,7 @@
 #include "ui/rate_popup.h"
 
+#include "core/palette.h"
 #include "platform/shapes.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 
 using namespace platform;

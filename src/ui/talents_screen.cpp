@@ -1,7 +1,7 @@
 #include "ui/talents_screen.h"
 
 #include "core/language_manager.h"
-#include "presentation/palette.h"
+#include "core/palette.h"
 #include "presentation/ui_factory.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
@@ -65,9 +65,9 @@ void TalentsScreen::OnResetPressed() {
     PlayerData* record = Record();
     talentResetGemCostText->text = std::to_string(TalentsManager::GetTalentResetGemCost());
     gemButton->interactable = record && record->CheckGems(TalentsManager::GetTalentResetGemCost());
-    menu_style::SetButtonFace(gemButton, gemButton->interactable ? palette::ACCENT : menu_style::DISABLED);
+    menu_style::SetButtonFace(gemButton, gemButton->interactable ? palette::ACCENT : palette::DISABLED);
     adButton->interactable = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
-    menu_style::SetButtonFace(adButton, adButton->interactable ? palette::SECONDARY : menu_style::DISABLED);
+    menu_style::SetButtonFace(adButton, adButton->interactable ? palette::SECONDARY : palette::DISABLED);
     buyWithGemOrAdPopup->Show();
 }
 
@@ -93,8 +93,7 @@ void TalentsScreen::UpdateUI() {
     if (!record || !m) return;
     const int selected = m->activeTalentIndex;
     learnButton->interactable = m->IsLearnEnabled();
-    menu_style::SetButtonFace(learnButton,
-                              learnButton->interactable ? palette::ACCENT : menu_style::DISABLED);
+    menu_style::SetButtonFace(learnButton, learnButton->interactable ? palette::ACCENT : palette::DISABLED);
     for (size_t i = 0; i < talentLevelTexts.size(); ++i)
         talentLevelTexts[i]->text = std::to_string(record->talentPoints[i]);
     if (selected < 0) {
@@ -120,7 +119,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     root->SetActive(false);
     auto* s = root->AddComponent<TalentsScreen>();
     Image* window = ui::CreatePanel(&root->transform, "TalentsWindow", {{0.5f, 0.5f}, {0, -55}, {1300, 900}},
-                                    menu_style::SOLID_PANEL, 30);
+                                    palette::SOLID_PANEL, 30);
     Transform* w = &window->transform();
     s->talentTitleText =
         ui::CreateLabel(w, "Title", "", {{0.5f, 1}, {0, -60}, {1000, 80}}, 54, palette::ACCENT);
@@ -131,14 +130,15 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     s->buttonHighlighter = highlight->GetComponent<RectTransform>();
     highlight->gameObject->SetActive(false);
     highlight->raycastTarget = false;
-    static constexpr Color TALENT_COLORS[] = {
-        Color::Hex(0xE0614A), Color::Hex(0xD8443A), Color::Hex(0xF2A93B), Color::Hex(0x7BD66B),
-        Color::Hex(0x5FD3F3), Color::Hex(0x4FB7D8), Color::Hex(0xF2C14E)};
+    // Each talent's face is one of the palette's colours, indexed by Talents.
+    static constexpr std::array<Color, PlayerData::TALENT_COUNT> TALENT_COLORS{
+        palette::WORSE, palette::HEALTH,  palette::ACCENT, palette::BETTER,
+        palette::GEM,   palette::STAMINA, palette::GOLD};
     for (int i = 0; i < PlayerData::TALENT_COUNT; ++i) {
         const Vector2 pos{30 + i * 180.0f, -180};
         Button* b = ui::CreateButton(
-            w, std::string("Talent") + TALENT_NAMES[i], "", {{0, 1}, pos, {160, 160}}, TALENT_COLORS[i],
-            [s, i] { s->OnTalentPressed(i); }, 30);
+            w, std::string("Talent") + TALENT_NAMES[i], "", {{0, 1}, pos, {160, 160}},
+            TALENT_COLORS[static_cast<size_t>(i)], [s, i] { s->OnTalentPressed(i); }, 30);
         Text* label = ui::ButtonLabel(b);
         label->GetComponent<RectTransform>()->sizeDelta = {150, 100};
         label->fontSize = 28;
@@ -159,7 +159,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     s->talentBeforeInfoText =
         ui::CreateLabel(w, "Before", "", {{0.5f, 0.5f}, {-330, -110}, {520, 70}}, 40, palette::PAPER);
     s->talentAfterInfoText =
-        ui::CreateLabel(w, "After", "", {{0.5f, 0.5f}, {330, -110}, {520, 70}}, 40, menu_style::STAT_BETTER);
+        ui::CreateLabel(w, "After", "", {{0.5f, 0.5f}, {330, -110}, {520, 70}}, 40, palette::BETTER);
     for (Text* t : {s->talentBeforeInfoText, s->talentAfterInfoText}) {
         t->bestFit = true;
         t->wrap = false;

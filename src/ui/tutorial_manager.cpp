@@ -1,11 +1,11 @@
 #include "ui/tutorial_manager.h"
 
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "core/run_state.h"
 #include "platform/input.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/palette.h"
 #include "presentation/ui_factory.h"
 #include "services/remote_config_manager.h"
 
@@ -190,7 +190,7 @@ TutorialManager* BuildTutorial(Scene& scene) {
     // The overlay only dims; touches pass through to the bow, which phase 0 teaches.
     GameObject* overlay = ui::CreateStretched(root, "TutorialOverlay");
     auto* dim = overlay->AddComponent<Image>();
-    dim->color = Color::Hex(0x10131B, 0.45f);
+    dim->color = palette::DIM.WithAlpha(0.45f);
     dim->raycastTarget = false;
     overlay->SetActive(false);
     m->tutorialCanvas = overlay;

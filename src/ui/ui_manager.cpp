@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/language_manager.h"
+#include "core/palette.h"
 #include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/item_art.h"
 #include "platform/shapes.h"
-#include "presentation/palette.h"
 #include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
@@ -23,14 +23,6 @@
 using namespace platform;
 
 namespace {
-constexpr Color ITEM_REST = Color::Hex(0x7EC50C);    // the items entry's icon and label at rest
-constexpr Color TALENT_REST = Color::Hex(0x00B8E0);  // the talents entry's
-constexpr Color ENTRY_FACE = Color::Hex(0x1B1F2A);   // both entries' faces at rest
-constexpr Color ITEM_BLINK = Color::Hex(0x2E5A00);   // the label while the face is lit
-constexpr Color TALENT_BLINK = Color::Hex(0x004A66);
-constexpr Color SWITCH_ON = Color::Hex(0x7BD66B);
-constexpr Color SWITCH_OFF = Color::Hex(0x5A6270);
-
 PlayerData* Record() {
     return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
 }
@@ -106,9 +98,10 @@ void UIManager::Start() {
         const SettingsData& settings = SaveLoadManager::instance->settingsData;
         if (!settings.isItemButtonPressed &&
             !SaveLoadManager::instance->playerItemData.inventoryItems.empty())
-            StartBlink(itemButton, blinkItemButton, blinkItemText, ITEM_BLINK, isItemButtonBlinking);
+            StartBlink(itemButton, blinkItemButton, blinkItemText, palette::ITEMS_ENTRY_LIT,
+                       isItemButtonBlinking);
         if (!settings.isTalentButtonPressed && record->unSpentTalentPoints != 0)
-            StartBlink(talentButton, blinkTalentButton, blinkTalentText, TALENT_BLINK,
+            StartBlink(talentButton, blinkTalentButton, blinkTalentText, palette::TALENTS_ENTRY_LIT,
                        isTalentButtonBlinking);
     }
     ShowBadges();
@@ -241,7 +234,7 @@ void UIManager::OnItemsButtonPressed() {
         SaveLoadManager::instance->SavePlayerData();
     }
     if (isItemButtonBlinking && SaveLoadManager::instance) {
-        StopBlink(itemButton, blinkItemButton, blinkItemText, isItemButtonBlinking, ITEM_REST);
+        StopBlink(itemButton, blinkItemButton, blinkItemText, isItemButtonBlinking, palette::ITEMS_ENTRY);
         SaveLoadManager::instance->settingsData.isItemButtonPressed = true;
         SaveLoadManager::instance->SaveSettingsData();
     }
@@ -256,7 +249,8 @@ void UIManager::OnTalentsButtonPressed() {
     currentScreen = Screen::Talents;
     talentNotification->SetActive(false);
     if (isTalentButtonBlinking && SaveLoadManager::instance) {
-        StopBlink(talentButton, blinkTalentButton, blinkTalentText, isTalentButtonBlinking, TALENT_REST);
+        StopBlink(talentButton, blinkTalentButton, blinkTalentText, isTalentButtonBlinking,
+                  palette::TALENTS_ENTRY);
         SaveLoadManager::instance->settingsData.isTalentButtonPressed = true;
         SaveLoadManager::instance->SaveSettingsData();
     }
@@ -281,10 +275,10 @@ void UIManager::StartBlink(Button* button, TweenHandle& handle, TweenHandle& tex
     if (!face) return;
     Image* img = face->gameObject()->GetComponent<Image>();
     flag = true;
-    handle = TweenTo([img] { return img->color; }, [img](Color c) { img->color = c; },
-                     menu_style::BUTTON_BLINK, 0.6f)
-                 .SetLoops(-1, LoopType::Yoyo)
-                 .SetUpdate(true);
+    handle =
+        TweenTo([img] { return img->color; }, [img](Color c) { img->color = c; }, palette::BUTTON_BLINK, 0.6f)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetUpdate(true);
     if (Text* label = ui::ButtonLabel(button))
         textHandle =
             TweenTo([label] { return label->color; }, [label](Color c) { label->color = c; }, textBlink, 0.6f)
@@ -297,7 +291,7 @@ void UIManager::StopBlink(Button* button, TweenHandle& handle, TweenHandle& text
     handle.Kill();
     textHandle.Kill();
     flag = false;
-    menu_style::SetButtonFace(button, ENTRY_FACE);
+    menu_style::SetButtonFace(button, palette::INK);
     if (Text* label = ui::ButtonLabel(button)) label->color = rest;
 }
 
@@ -327,7 +321,7 @@ void UIManager::UpdateSwitches() {
     const bool on[] = {s.isSoundOn, s.isMusicOn, ComfortSettings::screenShake, ComfortSettings::hitFlash};
     for (size_t i = 0; i < switches.size(); ++i) {
         if (!switches[i]) continue;
-        menu_style::SetButtonFace(switches[i], on[i] ? SWITCH_ON : SWITCH_OFF);
+        menu_style::SetButtonFace(switches[i], on[i] ? palette::BETTER : palette::DISABLED);
         menu_style::SetButtonText(switches[i], on[i] ? "ON" : "OFF");
     }
     const std::string& current = s.languageString.value_or("english");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/game_manager.h"
+#include "core/palette.h"
 #include "flow/master_manager.h"
 #include "flow/scene_names.h"
 #include "harness.h"
@@ -12,7 +13,6 @@
 #include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
-#include "presentation/palette.h"
 #include "presentation/pool_manager.h"
 #include "ui/ui_manager.h"
 
