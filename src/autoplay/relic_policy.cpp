@@ -13,54 +13,8 @@ int Rank(const std::vector<Relic>& list, Relic relic) {
 }  // namespace
 
 int RelicPolicy::Value(Relic relic) {
-    switch (relic) {
-        case Relic::SHIELD_BREAKER:
-            return 10;
-        case Relic::MULTI_ARROW:
-            return 9;
-        case Relic::PIERCE:
-            return 8;
-        case Relic::EXPLOSION:
-            return 8;
-        case Relic::DAMAGE_BOOST:
-            return 7;
-        case Relic::CHAIN_LIGHTNING:
-            return 7;
-        case Relic::GIANT:
-            return 6;
-        case Relic::CRITICAL_DAMAGE_BOOST:
-            return 6;
-        case Relic::HEADSHOT_DAMAGE_BOOST:
-            return 6;
-        case Relic::FIRE_ARROW:
-            return 5;
-        case Relic::REDUCE_DAMAGE_TAKEN:
-            return 5;
-        case Relic::INVUL_SHIELD:
-            return 5;
-        case Relic::FROST_ARROW:
-            return 4;
-        case Relic::WEAKEN:
-            return 4;
-        case Relic::BOUNCE:
-            return 4;
-        case Relic::INSTANT_KILL:
-            return 4;
-        case Relic::SEE_RED:
-            return 3;
-        case Relic::STEADY_AIM:
-            return 3;
-        case Relic::SHARP_EYE:
-            return 3;
-        case Relic::COMBO_DAMAGE:
-            return 3;
-        case Relic::POWER_SHOT:
-            return 3;
-        case Relic::ARTHURS_CROWN:
-            return 3;
-        default:
-            return 1;
-    }
+    const RelicDefinition* row = FindRelicDefinition(relic);
+    return row ? row->autoplayValue : 1;
 }
 
 std::optional<RelicPolicy> RelicPolicy::Parse(std::string_view text, std::string& error) {

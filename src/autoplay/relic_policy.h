@@ -1,6 +1,7 @@
 #pragma once
-// How the autoplay player picks one relic of an offer of three: at random, greedily by a small table of
-// values, or by a fixed list of preferences (earlier is better; unlisted relics come last, left first).
+// How the autoplay player picks one relic of an offer of three: at random, greedily by the relics' values
+// in the catalogue, or by a fixed list of preferences (earlier is better; unlisted relics come last, left
+// first).
 #include <optional>
 #include <random>
 #include <span>
@@ -25,6 +26,6 @@ struct RelicPolicy {
     /// The slot (0 .. offer.size() - 1) to take; 0 for an empty offer. Only the random policy draws from
     /// `rng`.
     int Choose(std::span<const Relic> offer, std::mt19937_64& rng) const;
-    /// The greedy table's value of a relic: what it adds against crowds, shields and strong single foes.
+    /// The greedy policy's value of a relic, as its catalogue row gives it (1 for values out of range).
     static int Value(Relic relic);
 };

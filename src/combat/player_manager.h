@@ -20,7 +20,7 @@ class ResourceBars;
 class PlayerManager : public Character {
   public:
     enum class State { Idle = 0, Drawing = 1, Running = 2 };
-    static constexpr int RELIC_COUNT = 29;
+    static constexpr int RELIC_COUNT = static_cast<int>(Relic::count);
     /// The launch speed of a full draw (and of every ANTIGRAVITY shot), in world units a second.
     static constexpr float FULL_DRAW_SPEED = 16.0f;
 

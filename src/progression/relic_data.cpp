@@ -6,7 +6,6 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "progression/relic_catalogue.h"
-#include "progression/relic_icons.h"
 
 namespace {
 std::array<std::unique_ptr<RelicData>, static_cast<size_t>(Relic::count) + 1> cache;
@@ -35,8 +34,8 @@ RelicData RelicData::FromJson(Relic relic, const nlohmann::json* json, const std
         platform::log::Error("Relic data \"{}\" is missing or unreadable", path);
     }
     // A broken asset still shows something readable: the catalogue's own keys and a plain badge.
-    if (data.titleKey.empty()) data.titleKey = "relicName_" + name;
-    if (data.descriptionKey.empty()) data.descriptionKey = "relicDesc_" + name;
+    if (data.titleKey.empty()) data.titleKey = RelicTitleKey(data.relic);
+    if (data.descriptionKey.empty()) data.descriptionKey = RelicDescriptionKey(data.relic);
     if (data.relicSprite.vertices.empty()) DrawRelicIcon(data.relicSprite, data.relic);
     return data;
 }

@@ -18,34 +18,20 @@ constexpr Color DARK = Color::Hex(0x1B1F2A);
 constexpr Color FIRE = Color::Hex(0xF27A2E);
 constexpr Color ICE = Color::Hex(0x9ED8F2);
 
-Color BadgeColor(Relic r) {
-    switch (r) {
-        case Relic::ADRENALINE_RUSH:
-        case Relic::HEIGHTENED_SENSES:
-        case Relic::GIANT:
-        case Relic::MARATHONER:
-        case Relic::ACROBAT:
-        case Relic::REDUCE_DAMAGE_TAKEN:
-        case Relic::INVUL_SHIELD:
+constexpr Vector2 CENTRE{0.5f, 0.5f};
+
+Color BadgeFace(RelicBadge badge) {
+    switch (badge) {
+        case RelicBadge::Defence:
             return DEFENCE;
-        case Relic::WEAKEN:
-        case Relic::FIRE_ARROW:
-        case Relic::FROST_ARROW:
-        case Relic::SILENCER:
-        case Relic::CHAIN_LIGHTNING:
-        case Relic::ARTHURS_CROWN:
-        case Relic::INSTANT_KILL:
-            return MAGIC;
-        case Relic::MULTI_ARROW:
-        case Relic::PIERCE:
-        case Relic::BOUNCE:
-        case Relic::ACCURACY:
-        case Relic::ANTIGRAVITY:
-        case Relic::STEADY_AIM:
+        case RelicBadge::Utility:
             return UTILITY;
-        default:
-            return OFFENCE;
+        case RelicBadge::Magic:
+            return MAGIC;
+        case RelicBadge::Offence:
+            break;
     }
+    return OFFENCE;
 }
 
 // An arrow from a to b: shaft, head and fletching.
@@ -102,168 +88,188 @@ void Crosshair(Mesh& m, Vector2 c, float s, Color col) {
     shapes::Line(m, c + Vector2{0, -s}, c + Vector2{0, -s * 0.35f}, s * 0.14f, col);
     shapes::Line(m, c + Vector2{0, s * 0.35f}, c + Vector2{0, s}, s * 0.14f, col);
 }
-
-void Glyph(Mesh& m, Relic r) {
-    const Vector2 c{0.5f, 0.5f};
-    switch (r) {
-        case Relic::EXPLOSION:
-            shapes::Star(m, c, 0.34f, 0.17f, 9, FIRE);
-            shapes::Star(m, c, 0.2f, 0.1f, 7, GOLD);
-            break;
-        case Relic::MULTI_ARROW:
-            Arrow(m, {0.18f, 0.3f}, {0.82f, 0.7f}, 0.045f, LIGHT);
-            Arrow(m, {0.18f, 0.5f}, {0.85f, 0.5f}, 0.045f, LIGHT);
-            Arrow(m, {0.18f, 0.7f}, {0.82f, 0.3f}, 0.045f, LIGHT);
-            break;
-        case Relic::PIERCE:
-            shapes::RoundedRect(m, {0.44f, 0.22f}, {0.56f, 0.78f}, 0.03f, DARK);
-            Arrow(m, {0.15f, 0.5f}, {0.86f, 0.5f}, 0.05f, LIGHT);
-            break;
-        case Relic::ADRENALINE_RUSH:
-            Heart(m, {0.42f, 0.52f}, 0.2f, Color::Hex(0xD8443A));
-            Bolt(m, {0.68f, 0.48f}, 0.22f, GOLD);
-            break;
-        case Relic::HEIGHTENED_SENSES:
-            shapes::Ellipse(m, c, 0.34f, 0.2f, 0, LIGHT, 32);
-            shapes::Circle(m, c, 0.13f, DEFENCE);
-            shapes::Circle(m, c, 0.06f, DARK);
-            break;
-        case Relic::SEE_RED:
-            shapes::Ellipse(m, c, 0.34f, 0.2f, 0, LIGHT, 32);
-            shapes::Circle(m, c, 0.14f, Color::Hex(0xD8443A));
-            shapes::Circle(m, c, 0.06f, DARK);
-            break;
-        case Relic::STEADY_AIM:
-            Crosshair(m, c, 0.32f, LIGHT);
-            shapes::Circle(m, c, 0.07f, GOLD);
-            break;
-        case Relic::SHARP_EYE:
-            Crosshair(m, c, 0.32f, LIGHT);
-            shapes::Star(m, c, 0.14f, 0.06f, 4, GOLD);
-            break;
-        case Relic::GIANT:
-            Heart(m, {0.5f, 0.5f}, 0.26f, Color::Hex(0xD8443A));
-            shapes::Line(m, {0.5f, 0.4f}, {0.5f, 0.66f}, 0.06f, LIGHT);
-            shapes::Line(m, {0.37f, 0.53f}, {0.63f, 0.53f}, 0.06f, LIGHT);
-            break;
-        case Relic::MARATHONER: {
-            std::vector<Vector2> boot{{0.3f, 0.78f},  {0.5f, 0.78f}, {0.52f, 0.4f},
-                                      {0.78f, 0.32f}, {0.78f, 0.2f}, {0.28f, 0.2f}};
-            shapes::Polygon(m, boot, LIGHT);
-            shapes::Line(m, {0.14f, 0.55f}, {0.26f, 0.55f}, 0.04f, ICE);
-            shapes::Line(m, {0.1f, 0.42f}, {0.24f, 0.42f}, 0.04f, ICE);
-            break;
-        }
-        case Relic::ACROBAT:
-            shapes::Ring(m, c, 0.2f, 0.27f, LIGHT, 30, 330);
-            shapes::Circle(m, {0.5f, 0.5f}, 0.08f, GOLD);
-            break;
-        case Relic::CRITICAL_DAMAGE_BOOST:
-            shapes::Star(m, c, 0.34f, 0.12f, 4, GOLD, 45);
-            shapes::Star(m, c, 0.22f, 0.08f, 4, LIGHT);
-            break;
-        case Relic::HEADSHOT_DAMAGE_BOOST:
-            shapes::Circle(m, {0.5f, 0.52f}, 0.22f, LIGHT);
-            shapes::Circle(m, {0.42f, 0.55f}, 0.05f, DARK);
-            shapes::Circle(m, {0.58f, 0.55f}, 0.05f, DARK);
-            Arrow(m, {0.12f, 0.86f}, {0.44f, 0.6f}, 0.035f, GOLD);
-            break;
-        case Relic::DAMAGE_BOOST: {
-            std::vector<Vector2> up{{0.5f, 0.85f}, {0.78f, 0.52f}, {0.6f, 0.52f}, {0.6f, 0.18f},
-                                    {0.4f, 0.18f}, {0.4f, 0.52f},  {0.22f, 0.52f}};
-            shapes::Polygon(m, up, GOLD);
-            break;
-        }
-        case Relic::WEAKEN: {
-            std::vector<Vector2> down{{0.5f, 0.15f}, {0.78f, 0.48f}, {0.6f, 0.48f}, {0.6f, 0.82f},
-                                      {0.4f, 0.82f}, {0.4f, 0.48f},  {0.22f, 0.48f}};
-            shapes::Polygon(m, down, Color::Hex(0xA8E06A));
-            break;
-        }
-        case Relic::BOUNCE: {
-            std::vector<Vector2> path{{0.12f, 0.8f}, {0.45f, 0.22f}, {0.86f, 0.72f}};
-            shapes::Polyline(m, path, 0.045f, LIGHT);
-            shapes::Line(m, {0.12f, 0.16f}, {0.88f, 0.16f}, 0.06f, DARK);
-            Arrow(m, {0.62f, 0.42f}, {0.86f, 0.72f}, 0.045f, LIGHT);
-            break;
-        }
-        case Relic::FIRE_ARROW:
-            Flame(m, {0.38f, 0.5f}, 0.24f, FIRE, GOLD);
-            Arrow(m, {0.2f, 0.2f}, {0.84f, 0.8f}, 0.045f, LIGHT);
-            break;
-        case Relic::FROST_ARROW:
-            for (int k = 0; k < 3; ++k) {
-                float a = static_cast<float>(k) * 3.14159265f / 3.0f;
-                Vector2 d{std::cos(a) * 0.3f, std::sin(a) * 0.3f};
-                shapes::Line(m, c - d, c + d, 0.05f, ICE);
-            }
-            shapes::Circle(m, c, 0.07f, LIGHT);
-            break;
-        case Relic::REDUCE_DAMAGE_TAKEN:
-            Shield(m, {0.5f, 0.52f}, 0.28f, LIGHT);
-            Shield(m, {0.5f, 0.52f}, 0.18f, DEFENCE);
-            break;
-        case Relic::INSTANT_KILL: {
-            shapes::Circle(m, {0.5f, 0.56f}, 0.24f, LIGHT);
-            shapes::RoundedRect(m, {0.38f, 0.2f}, {0.62f, 0.4f}, 0.04f, LIGHT);
-            shapes::Circle(m, {0.41f, 0.56f}, 0.07f, DARK);
-            shapes::Circle(m, {0.59f, 0.56f}, 0.07f, DARK);
-            break;
-        }
-        case Relic::COMBO_DAMAGE:
-            shapes::Star(m, {0.36f, 0.36f}, 0.18f, 0.07f, 5, GOLD);
-            shapes::Star(m, {0.5f, 0.55f}, 0.18f, 0.07f, 5, FIRE);
-            shapes::Star(m, {0.66f, 0.72f}, 0.14f, 0.055f, 5, LIGHT);
-            break;
-        case Relic::ACCURACY:
-            Crosshair(m, c, 0.32f, LIGHT);
-            Arrow(m, {0.12f, 0.5f}, {0.5f, 0.5f}, 0.04f, GOLD);
-            break;
-        case Relic::ANTIGRAVITY:
-            shapes::Circle(m, c, 0.16f, ICE);
-            shapes::Ring(m, c, 0.22f, 0.27f, LIGHT, 200, 520);
-            Arrow(m, {0.5f, 0.1f}, {0.5f, 0.36f}, 0.04f, LIGHT);
-            break;
-        case Relic::SHIELD_BREAKER:
-            Shield(m, {0.5f, 0.52f}, 0.26f, LIGHT);
-            shapes::Line(m, {0.42f, 0.8f}, {0.55f, 0.5f}, 0.05f, DARK);
-            shapes::Line(m, {0.55f, 0.5f}, {0.46f, 0.24f}, 0.05f, DARK);
-            break;
-        case Relic::SILENCER:
-            shapes::Ellipse(m, {0.5f, 0.5f}, 0.26f, 0.12f, 0, LIGHT, 24);
-            shapes::Line(m, {0.22f, 0.22f}, {0.78f, 0.78f}, 0.07f, Color::Hex(0xD8443A));
-            break;
-        case Relic::CHAIN_LIGHTNING:
-            Bolt(m, {0.38f, 0.55f}, 0.26f, GOLD);
-            Bolt(m, {0.66f, 0.45f}, 0.2f, ICE);
-            break;
-        case Relic::ARTHURS_CROWN: {
-            std::vector<Vector2> crown{{0.2f, 0.3f},  {0.8f, 0.3f},  {0.84f, 0.72f}, {0.66f, 0.5f},
-                                       {0.5f, 0.78f}, {0.34f, 0.5f}, {0.16f, 0.72f}};
-            shapes::Polygon(m, crown, GOLD);
-            shapes::Circle(m, {0.5f, 0.4f}, 0.05f, Color::Hex(0xD8443A));
-            break;
-        }
-        case Relic::INVUL_SHIELD:
-            shapes::Circle(m, c, 0.32f, Color(0.62f, 0.85f, 0.95f, 0.45f), 40);
-            Shield(m, {0.5f, 0.52f}, 0.2f, LIGHT);
-            break;
-        case Relic::POWER_SHOT:
-            Arrow(m, {0.14f, 0.5f}, {0.88f, 0.5f}, 0.06f, LIGHT);
-            shapes::Line(m, {0.12f, 0.66f}, {0.4f, 0.66f}, 0.035f, GOLD);
-            shapes::Line(m, {0.12f, 0.34f}, {0.4f, 0.34f}, 0.035f, GOLD);
-            break;
-        default:
-            shapes::Circle(m, c, 0.2f, LIGHT);
-            break;
-    }
-}
 }  // namespace
 
-void DrawRelicIcon(Mesh& mesh, Relic relic) {
-    Color badge = BadgeColor(relic);
+void DrawRelicBadge(Mesh& mesh, RelicBadge badge) {
     shapes::RoundedRect(mesh, {0.02f, 0.02f}, {0.98f, 0.98f}, 0.18f, DARK);
-    shapes::RoundedRect(mesh, {0.06f, 0.06f}, {0.94f, 0.94f}, 0.15f, badge);
+    shapes::RoundedRect(mesh, {0.06f, 0.06f}, {0.94f, 0.94f}, 0.15f, BadgeFace(badge));
     shapes::RoundedRect(mesh, {0.06f, 0.5f}, {0.94f, 0.94f}, 0.15f, Color(1, 1, 1, 0.08f));
-    Glyph(mesh, relic);
 }
+
+namespace relic_glyphs {
+
+void Explosion(Mesh& m) {
+    shapes::Star(m, CENTRE, 0.34f, 0.17f, 9, FIRE);
+    shapes::Star(m, CENTRE, 0.2f, 0.1f, 7, GOLD);
+}
+
+void MultiArrow(Mesh& m) {
+    Arrow(m, {0.18f, 0.3f}, {0.82f, 0.7f}, 0.045f, LIGHT);
+    Arrow(m, {0.18f, 0.5f}, {0.85f, 0.5f}, 0.045f, LIGHT);
+    Arrow(m, {0.18f, 0.7f}, {0.82f, 0.3f}, 0.045f, LIGHT);
+}
+
+void Pierce(Mesh& m) {
+    shapes::RoundedRect(m, {0.44f, 0.22f}, {0.56f, 0.78f}, 0.03f, DARK);
+    Arrow(m, {0.15f, 0.5f}, {0.86f, 0.5f}, 0.05f, LIGHT);
+}
+
+void AdrenalineRush(Mesh& m) {
+    Heart(m, {0.42f, 0.52f}, 0.2f, Color::Hex(0xD8443A));
+    Bolt(m, {0.68f, 0.48f}, 0.22f, GOLD);
+}
+
+void HeightenedSenses(Mesh& m) {
+    shapes::Ellipse(m, CENTRE, 0.34f, 0.2f, 0, LIGHT, 32);
+    shapes::Circle(m, CENTRE, 0.13f, DEFENCE);
+    shapes::Circle(m, CENTRE, 0.06f, DARK);
+}
+
+void SeeRed(Mesh& m) {
+    shapes::Ellipse(m, CENTRE, 0.34f, 0.2f, 0, LIGHT, 32);
+    shapes::Circle(m, CENTRE, 0.14f, Color::Hex(0xD8443A));
+    shapes::Circle(m, CENTRE, 0.06f, DARK);
+}
+
+void SteadyAim(Mesh& m) {
+    Crosshair(m, CENTRE, 0.32f, LIGHT);
+    shapes::Circle(m, CENTRE, 0.07f, GOLD);
+}
+
+void SharpEye(Mesh& m) {
+    Crosshair(m, CENTRE, 0.32f, LIGHT);
+    shapes::Star(m, CENTRE, 0.14f, 0.06f, 4, GOLD);
+}
+
+void Giant(Mesh& m) {
+    Heart(m, {0.5f, 0.5f}, 0.26f, Color::Hex(0xD8443A));
+    shapes::Line(m, {0.5f, 0.4f}, {0.5f, 0.66f}, 0.06f, LIGHT);
+    shapes::Line(m, {0.37f, 0.53f}, {0.63f, 0.53f}, 0.06f, LIGHT);
+}
+
+void Marathoner(Mesh& m) {
+    std::vector<Vector2> boot{{0.3f, 0.78f},  {0.5f, 0.78f}, {0.52f, 0.4f},
+                              {0.78f, 0.32f}, {0.78f, 0.2f}, {0.28f, 0.2f}};
+    shapes::Polygon(m, boot, LIGHT);
+    shapes::Line(m, {0.14f, 0.55f}, {0.26f, 0.55f}, 0.04f, ICE);
+    shapes::Line(m, {0.1f, 0.42f}, {0.24f, 0.42f}, 0.04f, ICE);
+}
+
+void Acrobat(Mesh& m) {
+    shapes::Ring(m, CENTRE, 0.2f, 0.27f, LIGHT, 30, 330);
+    shapes::Circle(m, {0.5f, 0.5f}, 0.08f, GOLD);
+}
+
+void CriticalDamageBoost(Mesh& m) {
+    shapes::Star(m, CENTRE, 0.34f, 0.12f, 4, GOLD, 45);
+    shapes::Star(m, CENTRE, 0.22f, 0.08f, 4, LIGHT);
+}
+
+void HeadshotDamageBoost(Mesh& m) {
+    shapes::Circle(m, {0.5f, 0.52f}, 0.22f, LIGHT);
+    shapes::Circle(m, {0.42f, 0.55f}, 0.05f, DARK);
+    shapes::Circle(m, {0.58f, 0.55f}, 0.05f, DARK);
+    Arrow(m, {0.12f, 0.86f}, {0.44f, 0.6f}, 0.035f, GOLD);
+}
+
+void DamageBoost(Mesh& m) {
+    std::vector<Vector2> up{{0.5f, 0.85f}, {0.78f, 0.52f}, {0.6f, 0.52f}, {0.6f, 0.18f},
+                            {0.4f, 0.18f}, {0.4f, 0.52f},  {0.22f, 0.52f}};
+    shapes::Polygon(m, up, GOLD);
+}
+
+void Weaken(Mesh& m) {
+    std::vector<Vector2> down{{0.5f, 0.15f}, {0.78f, 0.48f}, {0.6f, 0.48f}, {0.6f, 0.82f},
+                              {0.4f, 0.82f}, {0.4f, 0.48f},  {0.22f, 0.48f}};
+    shapes::Polygon(m, down, Color::Hex(0xA8E06A));
+}
+
+void Bounce(Mesh& m) {
+    std::vector<Vector2> path{{0.12f, 0.8f}, {0.45f, 0.22f}, {0.86f, 0.72f}};
+    shapes::Polyline(m, path, 0.045f, LIGHT);
+    shapes::Line(m, {0.12f, 0.16f}, {0.88f, 0.16f}, 0.06f, DARK);
+    Arrow(m, {0.62f, 0.42f}, {0.86f, 0.72f}, 0.045f, LIGHT);
+}
+
+void FireArrow(Mesh& m) {
+    Flame(m, {0.38f, 0.5f}, 0.24f, FIRE, GOLD);
+    Arrow(m, {0.2f, 0.2f}, {0.84f, 0.8f}, 0.045f, LIGHT);
+}
+
+void FrostArrow(Mesh& m) {
+    for (int k = 0; k < 3; ++k) {
+        float a = static_cast<float>(k) * 3.14159265f / 3.0f;
+        Vector2 d{std::cos(a) * 0.3f, std::sin(a) * 0.3f};
+        shapes::Line(m, CENTRE - d, CENTRE + d, 0.05f, ICE);
+    }
+    shapes::Circle(m, CENTRE, 0.07f, LIGHT);
+}
+
+void ReduceDamageTaken(Mesh& m) {
+    Shield(m, {0.5f, 0.52f}, 0.28f, LIGHT);
+    Shield(m, {0.5f, 0.52f}, 0.18f, DEFENCE);
+}
+
+void InstantKill(Mesh& m) {
+    shapes::Circle(m, {0.5f, 0.56f}, 0.24f, LIGHT);
+    shapes::RoundedRect(m, {0.38f, 0.2f}, {0.62f, 0.4f}, 0.04f, LIGHT);
+    shapes::Circle(m, {0.41f, 0.56f}, 0.07f, DARK);
+    shapes::Circle(m, {0.59f, 0.56f}, 0.07f, DARK);
+}
+
+void ComboDamage(Mesh& m) {
+    shapes::Star(m, {0.36f, 0.36f}, 0.18f, 0.07f, 5, GOLD);
+    shapes::Star(m, {0.5f, 0.55f}, 0.18f, 0.07f, 5, FIRE);
+    shapes::Star(m, {0.66f, 0.72f}, 0.14f, 0.055f, 5, LIGHT);
+}
+
+void Accuracy(Mesh& m) {
+    Crosshair(m, CENTRE, 0.32f, LIGHT);
+    Arrow(m, {0.12f, 0.5f}, {0.5f, 0.5f}, 0.04f, GOLD);
+}
+
+void Antigravity(Mesh& m) {
+    shapes::Circle(m, CENTRE, 0.16f, ICE);
+    shapes::Ring(m, CENTRE, 0.22f, 0.27f, LIGHT, 200, 520);
+    Arrow(m, {0.5f, 0.1f}, {0.5f, 0.36f}, 0.04f, LIGHT);
+}
+
+void ShieldBreaker(Mesh& m) {
+    Shield(m, {0.5f, 0.52f}, 0.26f, LIGHT);
+    shapes::Line(m, {0.42f, 0.8f}, {0.55f, 0.5f}, 0.05f, DARK);
+    shapes::Line(m, {0.55f, 0.5f}, {0.46f, 0.24f}, 0.05f, DARK);
+}
+
+void Silencer(Mesh& m) {
+    shapes::Ellipse(m, {0.5f, 0.5f}, 0.26f, 0.12f, 0, LIGHT, 24);
+    shapes::Line(m, {0.22f, 0.22f}, {0.78f, 0.78f}, 0.07f, Color::Hex(0xD8443A));
+}
+
+void ChainLightning(Mesh& m) {
+    Bolt(m, {0.38f, 0.55f}, 0.26f, GOLD);
+    Bolt(m, {0.66f, 0.45f}, 0.2f, ICE);
+}
+
+void ArthursCrown(Mesh& m) {
+    std::vector<Vector2> crown{{0.2f, 0.3f},  {0.8f, 0.3f},  {0.84f, 0.72f}, {0.66f, 0.5f},
+                               {0.5f, 0.78f}, {0.34f, 0.5f}, {0.16f, 0.72f}};
+    shapes::Polygon(m, crown, GOLD);
+    shapes::Circle(m, {0.5f, 0.4f}, 0.05f, Color::Hex(0xD8443A));
+}
+
+void InvulShield(Mesh& m) {
+    shapes::Circle(m, CENTRE, 0.32f, Color(0.62f, 0.85f, 0.95f, 0.45f), 40);
+    Shield(m, {0.5f, 0.52f}, 0.2f, LIGHT);
+}
+
+void PowerShot(Mesh& m) {
+    Arrow(m, {0.14f, 0.5f}, {0.88f, 0.5f}, 0.06f, LIGHT);
+    shapes::Line(m, {0.12f, 0.66f}, {0.4f, 0.66f}, 0.035f, GOLD);
+    shapes::Line(m, {0.12f, 0.34f}, {0.4f, 0.34f}, 0.035f, GOLD);
+}
+
+void Plain(Mesh& m) {
+    shapes::Circle(m, CENTRE, 0.2f, LIGHT);
+}
+
+}  // namespace relic_glyphs
