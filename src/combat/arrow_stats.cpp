@@ -1,5 +1,7 @@
 #include "combat/arrow_stats.h"
 
+#include "combat/player_manager.h"
+
 ArrowStats::ArrowStats(double damage, double critChance, double critDamageMultiplier,
                        double headShotDamageMultiplier, int32_t explosionLevel, int32_t multiArrowLevel,
                        int32_t pierceLevel, int32_t bounceCount)
@@ -37,7 +39,7 @@ ArrowHit ArrowStats::CalculateBodyHit(bool playerArrow, bool isHead, bool canIns
     if (explosionLevel >= 1) explosionDamage = hit.damage * 0.5;
     hit.statusDamage = hit.damage;
     // The instant-kill chance is single precision, as tuned.
-    if (canInstantKill && killRoll < 0.05f) {
+    if (canInstantKill && killRoll < PlayerManager::INSTANT_KILL_PERCENTAGE) {
         hit.isInstantKill = true;
         hit.type = DamageType::INSTAKILL;
         hit.damage = INSTANT_KILL_DAMAGE;

@@ -24,14 +24,15 @@ class PlayerManager : public Character {
     /// The launch speed of a full draw (and of every ANTIGRAVITY shot), in world units a second.
     static constexpr float FULL_DRAW_SPEED = 16.0f;
 
-    // Relic tuning.
+    // Relic tuning, read where each effect acts. Fractions are single precision except the two that are
+    // multiplied as written: widened, 0.2f would grow 100 health to 120.0000003.
     static constexpr float ENRAGE_HP_PERCENTAGE = 0.2f;
     static constexpr float ADRENALINE_RUSH_BONUS = 0.3f;
     static constexpr float HEIGHTENED_SENSES_BONUS = 0.1f;
     static constexpr float SEE_RED_BONUS = 0.25f;
     static constexpr float STEADY_AIM_BONUS = 0.15f;
     static constexpr float SHARP_EYE_BONUS = 0.075f;
-    static constexpr float GIANT_BONUS = 0.2f;
+    static constexpr double GIANT_BONUS = 0.2;
     static constexpr float MARATHON_BONUS = 0.1f;
     static constexpr float ACROBAT_BONUS = 0.1f;
     static constexpr float CRITICAL_DAMAGE_BOOST_BONUS = 0.3f;
@@ -42,7 +43,7 @@ class PlayerManager : public Character {
     static constexpr float FROST_ARROW_SLOW_PERCENTAGE = 0.7f;
     static constexpr float REDUCE_DAMAGE_TAKEN_PERCENTAGE = 0.9f;
     static constexpr float INSTANT_KILL_PERCENTAGE = 0.05f;
-    static constexpr float COMBO_DAMAGE_STACK_PERCENTAGE = 0.05f;
+    static constexpr double COMBO_DAMAGE_STACK_PERCENTAGE = 0.05;
     static constexpr float powerShotMaxDrawTime = 1.0f;
     static constexpr float powerShotMaxBonusDamage = 0.5f;
 

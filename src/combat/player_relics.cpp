@@ -46,8 +46,7 @@ void PlayerManager::ActivateRelic(Relic relic) {
             if (bow) bow->CalculateAccuracy(2);
             break;
         case Relic::GIANT: {
-            // A fifth exactly: the float constant widened would leave 120.0000003 of 100 + 20.
-            double a = 0.2 * maxHp;
+            double a = GIANT_BONUS * maxHp;
             maxHp += a;
             currentHp = std::min(currentHp + a, maxHp);
             if (resourceBar) resourceBar->maxHp = maxHp;

@@ -24,7 +24,6 @@ using namespace platform;
 
 namespace {
 constexpr float SILENCE_SECONDS = 2;
-constexpr double VULNERABLE_BONUS_PER_STACK = 0.05;
 
 // Fractional tuning constants are single-precision values; widening them keeps results identical to the
 // authored balance tables.
@@ -137,7 +136,7 @@ bool Enemy::IsBeyondHitRange() const {
 
 double Enemy::WithVulnerableBonus(double amount) const {
     if (vulnerableStackCount < 1) return amount;
-    return amount + vulnerableStackCount * amount * VULNERABLE_BONUS_PER_STACK;
+    return amount + vulnerableStackCount * amount * PlayerManager::COMBO_DAMAGE_STACK_PERCENTAGE;
 }
 
 bool Enemy::GotHit(double amount, Vector3 bleedPos, float bleedRotation, DamageType damageType, bool, Color) {
@@ -214,19 +213,19 @@ void Enemy::Update() {
 void Enemy::Weaken() {
     if (isWeakened) return;
     isWeakened = true;
-    finalDamage *= F(0.7f);
+    finalDamage *= F(PlayerManager::WEAKEN_PERCENTAGE);
 }
 
 void Enemy::Burn(double hitDamage) {
     if (!isBurning) {
         if (burnEffect) burnEffect->SetActive(true);
         isBurning = true;
-        dotDamage = F(0.15f) * hitDamage;
+        dotDamage = F(PlayerManager::FIRE_ARROW_DOT_MULTIPLIER) * hitDamage;
         Invoke("StartDot", 1, [this] { StartDot(); });
         return;
     }
     double cap = DOT_MAX_DAMAGE_MULTIPLIER * (PlayerStats::finalMinDamage + PlayerStats::finalMaxDamage) / 2;
-    dotDamage = std::min(cap, dotDamage + F(0.15f) * hitDamage);
+    dotDamage = std::min(cap, dotDamage + F(PlayerManager::FIRE_ARROW_DOT_MULTIPLIER) * hitDamage);
 }
 
 void Enemy::StartDot() {
@@ -253,8 +252,8 @@ void Enemy::Slow() {
         FadeColor(skeletonAnimation->tint);
     else
         ApplyTint(palette::FROST);
-    if (skeletonAnimation) skeletonAnimation->SetTimeScale(0.7f);
-    velocity = velocity * 0.7f;
+    if (skeletonAnimation) skeletonAnimation->SetTimeScale(PlayerManager::FROST_ARROW_SLOW_PERCENTAGE);
+    velocity = velocity * PlayerManager::FROST_ARROW_SLOW_PERCENTAGE;
 }
 
 void Enemy::GetVulnerable(int stack) {

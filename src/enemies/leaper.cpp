@@ -83,8 +83,8 @@ void Leaper::Slow() {
     isSlowed = true;
     SetColor(palette::FROST);
     ApplyTint(palette::FROST);
-    if (skeletonAnimation) skeletonAnimation->SetTimeScale(0.7f);
-    if (currentState != State::Leaping) velocity = velocity * 0.7f;
+    if (skeletonAnimation) skeletonAnimation->SetTimeScale(PlayerManager::FROST_ARROW_SLOW_PERCENTAGE);
+    if (currentState != State::Leaping) velocity = velocity * PlayerManager::FROST_ARROW_SLOW_PERCENTAGE;
 }
 
 void Leaper::SendToPool() {
