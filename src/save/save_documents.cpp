@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "items/loot_manager.h"
 #include "progression/talents_manager.h"
@@ -12,58 +14,17 @@ using nlohmann::json;
 
 namespace {
 
-// ---- writing ----
-
-void WriteItem(const Item& item, JsonWriter& w) {
-    w.BeginObject();
-    w.Key("stats");
-    w.BeginArray();
-    for (const ItemStat& stat : item.stats) {
-        w.BeginObject();
-        w.Key("statType");
-        w.Int(static_cast<int32_t>(stat.statType));
-        w.Key("value");
-        w.Double(stat.value);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("level");
-    w.Int(item.level);
-    w.Key("itemSpriteName");
-    w.String(item.itemSpriteName);
-    w.Key("itemType");
-    w.Int(static_cast<int32_t>(item.itemType));
-    w.Key("itemRarity");
-    w.Int(static_cast<int32_t>(item.itemRarity));
-    w.Key("rerolledStatIndex");
-    w.Int(item.rerolledStatIndex);
-    w.Key("currentUpgradeCount");
-    w.Int(item.currentUpgradeCount);
-    w.Key("isRerolled");
-    w.Bool(item.isRerolled);
-    w.Key("rerollStatIndex");
-    w.Int(item.rerollStatIndex);
-    w.Key("currentRerollCount");
-    w.Int(item.currentRerollCount);
-    w.EndObject();
-}
-
-void WriteOptionalString(const std::optional<std::string>& value, JsonWriter& w) {
-    if (value) {
-        w.String(*value);
-    } else {
-        w.Null();
-    }
-}
-
-// ---- reading ----
+// ---- reading values ----
 
 // Collects every fault and repair. A member that cannot be read, or is out of its range, keeps the value of a
 // newly constructed record (or a repaired one) and is named in a repair line; the other members are kept.
+// Each reader takes the member's value and its path, the name that repair lines give it.
 class Reader {
   public:
     std::vector<std::string> repairs;
     int faults = 0;  // members that could not be read at all
+    /// Items read from the slot of another type, set aside until the inventory is read.
+    std::vector<ItemPtr> misplaced;
 
     void Fault(const std::string& path, const std::string& what) {
         ++faults;
@@ -72,18 +33,13 @@ class Reader {
     void Repair(const std::string& path, const std::string& what) { repairs.push_back(path + ": " + what); }
 
     // The member's value, or null when the object lacks it (the field then keeps its constructed value).
-    static const json* Member(const json& object, const char* key) {
+    static const json* Find(const json& object, const char* key) {
         auto it = object.find(key);
         return it == object.end() ? nullptr : &*it;
     }
 
-    void Int(const json& object, const char* key, int32_t& out, const std::string& path) {
-        const json* v = Member(object, key);
-        if (v != nullptr) IntValue(*v, out, path + key);
-    }
-
     // Leaves `out` untouched when the value is no 32-bit integer.
-    bool IntValue(const json& v, int32_t& out, const std::string& path) {
+    bool Int(const json& v, int32_t& out, const std::string& path) {
         int64_t n = 0;
         if (v.is_number_unsigned()) {
             const uint64_t u = v.get<uint64_t>();
@@ -114,62 +70,55 @@ class Reader {
         return true;
     }
 
-    bool Double(const json& object, const char* key, double& out, const std::string& path) {
-        const json* v = Member(object, key);
-        if (v == nullptr) return false;
-        if (!v->is_number()) {
-            Fault(path + key, "expected a number");
+    bool Double(const json& v, double& out, const std::string& path) {
+        if (!v.is_number()) {
+            Fault(path, "expected a number");
             return false;
         }
-        const double d = v->get<double>();
+        const double d = v.get<double>();
         if (!std::isfinite(d)) {
-            Fault(path + key, "not a finite number");
+            Fault(path, "not a finite number");
             return false;
         }
         out = d;
         return true;
     }
 
-    void Float(const json& object, const char* key, float& out, const std::string& path) {
+    void Float(const json& v, float& out, const std::string& path) {
         double d = out;
-        if (!Double(object, key, d, path)) return;
+        if (!Double(v, d, path)) return;
         if (std::fabs(d) > std::numeric_limits<float>::max()) {
-            Fault(path + key, "number out of single-precision range");
+            Fault(path, "number out of single-precision range");
             return;
         }
         out = static_cast<float>(d);
     }
 
-    void Bool(const json& object, const char* key, bool& out, const std::string& path) {
-        const json* v = Member(object, key);
-        if (v == nullptr) return;
-        if (!v->is_boolean()) {
-            Fault(path + key, "expected true or false");
+    void Bool(const json& v, bool& out, const std::string& path) {
+        if (!v.is_boolean()) {
+            Fault(path, "expected true or false");
             return;
         }
-        out = v->get<bool>();
+        out = v.get<bool>();
     }
 
-    bool OptionalString(const json& object, const char* key, std::optional<std::string>& out,
-                        const std::string& path) {
-        const json* v = Member(object, key);
-        if (v == nullptr) return false;
-        if (v->is_null()) {
+    bool OptionalString(const json& v, std::optional<std::string>& out, const std::string& path) {
+        if (v.is_null()) {
             out.reset();
-        } else if (v->is_string()) {
-            out = v->get<std::string>();
+        } else if (v.is_string()) {
+            out = v.get<std::string>();
         } else {
-            Fault(path + key, "expected a string or null");
+            Fault(path, "expected a string or null");
             return false;
         }
         return true;
     }
 
-    void String(const json& object, const char* key, std::string& out, const std::string& path) {
+    void String(const json& v, std::string& out, const std::string& path) {
         std::optional<std::string> value = out;
-        if (!OptionalString(object, key, value, path)) return;
+        if (!OptionalString(v, value, path)) return;
         if (!value) {
-            Repair(path + key, "null read as an empty string");
+            Repair(path, "null read as an empty string");
             out.clear();
             return;
         }
@@ -192,19 +141,17 @@ class Reader {
         return true;
     }
 
-    // An array member: nullptr when absent, null (read as empty) or not an array (a fault).
-    const json* Array(const json& object, const char* key, const std::string& path) {
-        const json* v = Member(object, key);
-        if (v == nullptr) return nullptr;
-        if (v->is_null()) {
-            Repair(path + key, "null list read as empty");
+    // A list: null when it is null (read as empty) or not an array (a fault).
+    const json* Array(const json& v, const std::string& path) {
+        if (v.is_null()) {
+            Repair(path, "null list read as empty");
             return nullptr;
         }
-        if (!v->is_array()) {
-            Fault(path + key, "expected an array");
+        if (!v.is_array()) {
+            Fault(path, "expected an array");
             return nullptr;
         }
-        return v;
+        return &v;
     }
 
     // Clamps `field` into [minimum, maximum] with a repair line when it was outside.
@@ -220,23 +167,187 @@ class Reader {
     }
 };
 
-// Only text that is no JSON object at all is unreadable; everything inside it is salvaged member by member.
-bool ParseObject(std::string_view text, json& out, DocumentReadResult& result) {
-    out = json::parse(text.begin(), text.end(), nullptr, false);
-    if (out.is_discarded()) {
-        result.readable = false;
-        result.error = "document: not valid JSON";
-    } else if (!out.is_object()) {
-        result.readable = false;
-        result.error = "document: not a JSON object";
+// ---- member tables ----
+
+// One member of a stored document: its key, how the record's field is written and read, and the repair that
+// sets a value the game cannot work with to the nearest safe one. Members are written in table order, read
+// by key (an absent one keeps its constructed value) and, once all are read, repaired in table order.
+template <typename Record>
+struct Member {
+    const char* key;
+    std::function<void(const Record&, JsonWriter&)> write;
+    std::function<void(const json& value, Record&, Reader&, const std::string& path)> read;
+    std::function<void(Record&, Reader&, const std::string& path)> repair;
+};
+
+template <typename Record>
+using Members = std::vector<Member<Record>>;
+
+template <typename Record>
+void WriteMembers(const Record& record, const Members<Record>& members, JsonWriter& w) {
+    w.BeginObject();
+    for (const Member<Record>& member : members) {
+        w.Key(member.key);
+        member.write(record, w);
     }
-    return result.readable;
+    w.EndObject();
 }
 
-DocumentReadResult Finish(Reader& reader) {
-    DocumentReadResult result;
-    result.repairs = std::move(reader.repairs);
-    return result;
+// `prefix` is the object's own path ("inventoryItems[2]."), "" for a document.
+template <typename Record>
+void ReadMembers(const json& object, Record& record, const Members<Record>& members, Reader& r,
+                 const std::string& prefix) {
+    for (const Member<Record>& member : members)
+        if (const json* value = Reader::Find(object, member.key))
+            member.read(*value, record, r, prefix + member.key);
+}
+
+template <typename Record>
+void RepairMembers(Record& record, const Members<Record>& members, Reader& r, const std::string& prefix) {
+    for (const Member<Record>& member : members)
+        if (member.repair) member.repair(record, r, prefix + member.key);
+}
+
+// The repair of one field. It may read the rest of the record, repaired up to its own member, and a bound
+// between two members may set the earlier one. A rule written as a lambda takes its types from the field.
+template <typename Record, typename T>
+using Rule =
+    std::type_identity_t<std::function<void(T& value, Record& record, Reader& r, const std::string& path)>>;
+
+// A row's repair: `rule` applied to the row's field.
+template <typename Record, typename T>
+std::function<void(Record&, Reader&, const std::string&)> OnField(T Record::*field, Rule<Record, T> rule) {
+    if (!rule) return nullptr;
+    return [field, rule](Record& d, Reader& r, const std::string& path) { rule(d.*field, d, r, path); };
+}
+
+// The rule of a value that must lie in [minimum, maximum].
+template <typename T>
+auto Within(T minimum, T maximum) {
+    return [minimum, maximum](T& value, auto& /*record*/, Reader& r, const std::string& path) {
+        r.Within(value, minimum, maximum, path);
+    };
+}
+
+template <typename Record>
+Member<Record> Int(const char* key, int32_t Record::*field, Rule<Record, int32_t> rule = nullptr) {
+    return {
+        key, [field](const Record& d, JsonWriter& w) { w.Int(d.*field); },
+        [field](const json& v, Record& d, Reader& r, const std::string& path) { r.Int(v, d.*field, path); },
+        OnField(field, std::move(rule))};
+}
+
+template <typename Record>
+Member<Record> Double(const char* key, double Record::*field, Rule<Record, double> rule = nullptr) {
+    return {key, [field](const Record& d, JsonWriter& w) { w.Double(d.*field); },
+            [field](const json& v, Record& d, Reader& r, const std::string& path) {
+                r.Double(v, d.*field, path);
+            },
+            OnField(field, std::move(rule))};
+}
+
+template <typename Record>
+Member<Record> Float(const char* key, float Record::*field) {
+    return {
+        key, [field](const Record& d, JsonWriter& w) { w.Float(d.*field); },
+        [field](const json& v, Record& d, Reader& r, const std::string& path) { r.Float(v, d.*field, path); },
+        nullptr};
+}
+
+template <typename Record>
+Member<Record> Bool(const char* key, bool Record::*field) {
+    return {
+        key, [field](const Record& d, JsonWriter& w) { w.Bool(d.*field); },
+        [field](const json& v, Record& d, Reader& r, const std::string& path) { r.Bool(v, d.*field, path); },
+        nullptr};
+}
+
+// A string that may be null; null reads as an empty string, with a repair line.
+template <typename Record>
+Member<Record> String(const char* key, std::string Record::*field) {
+    return {key, [field](const Record& d, JsonWriter& w) { w.String(d.*field); },
+            [field](const json& v, Record& d, Reader& r, const std::string& path) {
+                r.String(v, d.*field, path);
+            },
+            nullptr};
+}
+
+// A string or null, both kept as they are.
+template <typename Record>
+Member<Record> OptionalString(const char* key, std::optional<std::string> Record::*field) {
+    return {key,
+            [field](const Record& d, JsonWriter& w) {
+                if (d.*field) {
+                    w.String(*(d.*field));
+                } else {
+                    w.Null();
+                }
+            },
+            [field](const json& v, Record& d, Reader& r, const std::string& path) {
+                r.OptionalString(v, d.*field, path);
+            },
+            nullptr};
+}
+
+// An enumeration stored as its integer, one of [0, count).
+template <typename Record, typename E>
+Member<Record> Enum(const char* key, E Record::*field, int32_t count, Rule<Record, E> rule = nullptr) {
+    return {key, [field](const Record& d, JsonWriter& w) { w.Int(static_cast<int32_t>(d.*field)); },
+            [field, count](const json& v, Record& d, Reader& r, const std::string& path) {
+                r.Enum(v, count, d.*field, path);
+            },
+            OnField(field, std::move(rule))};
+}
+
+// A list of integers of fixed length; each entry is repaired by `rule`, named "key[i]".
+template <typename Record, size_t N>
+Member<Record> IntArray(const char* key, std::array<int32_t, N> Record::*field, Rule<Record, int32_t> rule) {
+    return {key,
+            [field](const Record& d, JsonWriter& w) {
+                w.BeginArray();
+                for (int32_t value : d.*field) w.Int(value);
+                w.EndArray();
+            },
+            [field](const json& v, Record& d, Reader& r, const std::string& path) {
+                const json* list = r.Array(v, path);
+                if (list == nullptr) return;
+                if (list->size() != N) {
+                    r.Repair(path, "expected " + std::to_string(N) + " entries, found " +
+                                       std::to_string(list->size()) +
+                                       "; missing ones read as 0, extra ones dropped");
+                }
+                for (size_t i = 0; i < std::min(list->size(), N); ++i)
+                    r.Int((*list)[i], (d.*field)[i], path + "[" + std::to_string(i) + "]");
+            },
+            [field, rule](Record& d, Reader& r, const std::string& path) {
+                for (size_t i = 0; i < N; ++i)
+                    rule((d.*field)[i], d, r, path + "[" + std::to_string(i) + "]");
+            }};
+}
+
+// Relics in the order taken; an entry that names no relic is dropped.
+template <typename Record>
+Member<Record> RelicList(const char* key, std::vector<Relic> Record::*field) {
+    return {key,
+            [field](const Record& d, JsonWriter& w) {
+                w.BeginArray();
+                for (Relic relic : d.*field) w.Int(static_cast<int32_t>(relic));
+                w.EndArray();
+            },
+            [field](const json& v, Record& d, Reader& r, const std::string& path) {
+                const json* list = r.Array(v, path);
+                if (list == nullptr) return;
+                for (size_t i = 0; i < list->size(); ++i) {
+                    Relic relic{};
+                    const std::string entry = path + "[" + std::to_string(i) + "]";
+                    if (r.Enum((*list)[i], static_cast<int32_t>(Relic::count), relic, entry)) {
+                        (d.*field).push_back(relic);
+                    } else {
+                        r.Repair(entry, "relic dropped");
+                    }
+                }
+            },
+            nullptr};
 }
 
 // Limits far above anything the game's rules reach in a lifetime of play, low enough that no arithmetic on
@@ -245,13 +356,58 @@ constexpr int32_t MAX_ITEM_LEVEL = 1000;
 constexpr int32_t COUNTER_LIMIT = 1000000000;
 constexpr double CURRENCY_LIMIT = 1e30;  // sums of rewards stay finite
 
-// Every talent point a player at the level cap has earned.
-int32_t TalentPointLimit() {
-    int32_t total = 0;
-    for (int level = 2; level <= PlayerData::MAX_LEVEL; ++level)
-        total += TalentsManager::GetTalentPointsEarned(level);
-    return total;
+// ---- the item ----
+
+const Members<ItemStat> STAT = {
+    Enum("statType", &ItemStat::statType, STAT_TYPE_COUNT),
+    Double("value", &ItemStat::value),
+};
+
+// An item's stats; an entry that is no object is skipped, and a bad member keeps its constructed value.
+Member<Item> Stats(const char* key, std::vector<ItemStat> Item::*field) {
+    return {key,
+            [field](const Item& item, JsonWriter& w) {
+                w.BeginArray();
+                for (const ItemStat& stat : item.*field) WriteMembers(stat, STAT, w);
+                w.EndArray();
+            },
+            [field](const json& v, Item& item, Reader& r, const std::string& path) {
+                const json* list = r.Array(v, path);
+                if (list == nullptr) return;
+                for (size_t i = 0; i < list->size(); ++i) {
+                    const json& entry = (*list)[i];
+                    const std::string statPath = path + "[" + std::to_string(i) + "].";
+                    if (!entry.is_object()) {
+                        r.Fault(statPath, "expected a stat object");
+                        continue;
+                    }
+                    ItemStat stat;
+                    ReadMembers(entry, stat, STAT, r, statPath);
+                    (item.*field).push_back(stat);
+                }
+            },
+            nullptr};
 }
+
+void ARarityOfAnItem(ItemRarity& rarity, Item& /*item*/, Reader& r, const std::string& path) {
+    if (rarity == ItemRarity::RANDOM) {
+        r.Repair(path, "RANDOM is not a rarity of an item; read as COMMON");
+        rarity = ItemRarity::COMMON;
+    }
+}
+
+const Members<Item> ITEM = {
+    Stats("stats", &Item::stats),
+    Int("level", &Item::level, Within(1, MAX_ITEM_LEVEL)),
+    String("itemSpriteName", &Item::itemSpriteName),
+    Enum("itemType", &Item::itemType, ITEM_TYPE_COUNT),
+    Enum("itemRarity", &Item::itemRarity, ITEM_RARITY_COUNT, ARarityOfAnItem),
+    Int("rerolledStatIndex", &Item::rerolledStatIndex),
+    Int("currentUpgradeCount", &Item::currentUpgradeCount, Within(0, Item::MAX_UPGRADE)),
+    Bool("isRerolled", &Item::isRerolled),
+    Int("rerollStatIndex", &Item::rerollStatIndex),
+    Int("currentRerollCount", &Item::currentRerollCount, Within(0, COUNTER_LIMIT)),
+};
 
 // A bow's first two stats are its base damage pair; the derivation and the popups rely on that.
 void RepairBowBaseDamage(Item& item, const std::string& path, Reader& reader) {
@@ -278,37 +434,8 @@ void RepairBowBaseDamage(Item& item, const std::string& path, Reader& reader) {
     reader.Repair(path + "stats", "bow without its base damage pair; pair restored");
 }
 
-void ReadItemMembers(const json& j, const std::string& path, Item& item, Reader& r) {
-    if (const json* stats = r.Array(j, "stats", path)) {
-        for (size_t i = 0; i < stats->size(); ++i) {
-            const json& s = (*stats)[i];
-            const std::string statPath = path + "stats[" + std::to_string(i) + "].";
-            if (!s.is_object()) {
-                r.Fault(statPath, "expected a stat object");
-                continue;
-            }
-            ItemStat stat;
-            if (const json* type = Reader::Member(s, "statType"))
-                r.Enum(*type, STAT_TYPE_COUNT, stat.statType, statPath + "statType");
-            r.Double(s, "value", stat.value, statPath);
-            item.stats.push_back(stat);
-        }
-    }
-    r.Int(j, "level", item.level, path);
-    r.String(j, "itemSpriteName", item.itemSpriteName, path);
-    if (const json* type = Reader::Member(j, "itemType"))
-        r.Enum(*type, ITEM_TYPE_COUNT, item.itemType, path + "itemType");
-    if (const json* rarity = Reader::Member(j, "itemRarity"))
-        r.Enum(*rarity, ITEM_RARITY_COUNT, item.itemRarity, path + "itemRarity");
-    r.Int(j, "rerolledStatIndex", item.rerolledStatIndex, path);
-    r.Int(j, "currentUpgradeCount", item.currentUpgradeCount, path);
-    r.Bool(j, "isRerolled", item.isRerolled, path);
-    r.Int(j, "rerollStatIndex", item.rerollStatIndex, path);
-    r.Int(j, "currentRerollCount", item.currentRerollCount, path);
-}
-
 // One item; null (with a repair line naming it) when any of its members cannot be read, so that one bad
-// item costs only itself.
+// item costs only itself. The bounds between its members are kept once each member is in its range.
 ItemPtr ReadItem(const json& j, const std::string& path, Reader& r) {
     const std::string name = path.substr(0, path.size() - 1);  // without the trailing dot
     if (!j.is_object()) {
@@ -317,7 +444,7 @@ ItemPtr ReadItem(const json& j, const std::string& path, Reader& r) {
     }
     auto item = std::make_shared<Item>();
     Reader own;
-    ReadItemMembers(j, path, *item, own);
+    ReadMembers(j, *item, ITEM, own, path);
     if (own.faults > 0) {
         r.repairs.insert(r.repairs.end(), own.repairs.begin(), own.repairs.end());
         r.Repair(name, "item dropped");
@@ -325,13 +452,7 @@ ItemPtr ReadItem(const json& j, const std::string& path, Reader& r) {
     }
     r.repairs.insert(r.repairs.end(), own.repairs.begin(), own.repairs.end());
 
-    if (item->itemRarity == ItemRarity::RANDOM) {
-        r.Repair(path + "itemRarity", "RANDOM is not a rarity of an item; read as COMMON");
-        item->itemRarity = ItemRarity::COMMON;
-    }
-    r.Within(item->level, 1, MAX_ITEM_LEVEL, path + "level");
-    r.Within(item->currentUpgradeCount, 0, Item::MAX_UPGRADE, path + "currentUpgradeCount");
-    r.Within(item->currentRerollCount, 0, COUNTER_LIMIT, path + "currentRerollCount");
+    RepairMembers(*item, ITEM, r, path);
     RepairBowBaseDamage(*item, path, r);
     if (item->rerolledStatIndex < -1 || item->rerolledStatIndex >= static_cast<int32_t>(item->stats.size())) {
         r.Repair(path + "rerolledStatIndex", "no such stat; read as -1");
@@ -340,220 +461,172 @@ ItemPtr ReadItem(const json& j, const std::string& path, Reader& r) {
     return item;
 }
 
-}  // namespace
+// ---- the progress record ----
 
-// ---- PlayerData ----
-
-void SaveDocuments::WritePlayerData(const PlayerData& d, JsonWriter& w) {
-    w.Clear();
-    w.BeginObject();
-    w.Key("currentLevel");
-    w.Int(d.currentLevel);
-    w.Key("resetVersion");
-    WriteOptionalString(d.resetVersion, w);
-    w.Key("currentXp");
-    w.Double(d.currentXp);
-    w.Key("gems");
-    w.Int(d.gems);
-    w.Key("gold");
-    w.Double(d.gold);
-    w.Key("shards");
-    w.Double(d.shards);
-    w.Key("unSpentTalentPoints");
-    w.Int(d.unSpentTalentPoints);
-    w.Key("talentPoints");
-    w.BeginArray();
-    for (int32_t points : d.talentPoints) w.Int(points);
-    w.EndArray();
-    w.Key("currentStage");
-    w.Int(d.currentStage);
-    w.Key("currentChapter");
-    w.Int(d.currentChapter);
-    w.Key("maxChapter");
-    w.Int(d.maxChapter);
-    w.Key("lastChapterRepeatCount");
-    w.Int(d.lastChapterRepeatCount);
-    w.Key("relicList");
-    w.BeginArray();
-    for (Relic relic : d.relicList) w.Int(static_cast<int32_t>(relic));
-    w.EndArray();
-    w.Key("currentHp");
-    w.Double(d.currentHp);
-    w.Key("isRewardedResurrectionUsed");
-    w.Bool(d.isRewardedResurrectionUsed);
-    w.Key("time");
-    w.Float(d.time);
-    w.Key("isCraftItemButtonPressed");
-    w.Bool(d.isCraftItemButtonPressed);
-    w.Key("stageBeaten");
-    w.Int(d.stageBeaten);
-    w.Key("isRated");
-    w.Bool(d.isRated);
-    w.Key("isFirstOpen");
-    w.Bool(d.isFirstOpen);
-    w.Key("lastRatePopUpShowed");
-    w.Int(d.lastRatePopUpShowed);
-    w.Key("maxStageReached");
-    w.Int(d.maxStageReached);
-    w.Key("installVersion");
-    w.Float(d.installVersion);
-    w.Key("unseenItemCount");
-    w.Int(d.unseenItemCount);
-    w.EndObject();
+// Every talent point a player at the level cap has earned.
+int32_t TalentPointLimit() {
+    static const int32_t limit = [] {
+        int32_t total = 0;
+        for (int level = 2; level <= PlayerData::MAX_LEVEL; ++level)
+            total += TalentsManager::GetTalentPointsEarned(level);
+        return total;
+    }();
+    return limit;
 }
 
-DocumentReadResult SaveDocuments::ReadPlayerData(std::string_view text, PlayerData& d) {
-    DocumentReadResult parsed;
-    json j;
-    if (!ParseObject(text, j, parsed)) return parsed;
-    Reader r;
-    const std::string p;
-    r.Int(j, "currentLevel", d.currentLevel, p);
-    r.OptionalString(j, "resetVersion", d.resetVersion, p);
-    r.Double(j, "currentXp", d.currentXp, p);
-    r.Int(j, "gems", d.gems, p);
-    r.Double(j, "gold", d.gold, p);
-    r.Double(j, "shards", d.shards, p);
-    r.Int(j, "unSpentTalentPoints", d.unSpentTalentPoints, p);
-    if (const json* points = r.Array(j, "talentPoints", p)) {
-        if (points->size() != d.talentPoints.size()) {
-            r.Repair("talentPoints", "expected " + std::to_string(d.talentPoints.size()) +
-                                         " entries, found " + std::to_string(points->size()) +
-                                         "; missing ones read as 0, extra ones dropped");
-        }
-        for (size_t i = 0; i < std::min(points->size(), d.talentPoints.size()); ++i)
-            r.IntValue((*points)[i], d.talentPoints[i], "talentPoints[" + std::to_string(i) + "]");
-    }
-    r.Int(j, "currentStage", d.currentStage, p);
-    r.Int(j, "currentChapter", d.currentChapter, p);
-    r.Int(j, "maxChapter", d.maxChapter, p);
-    r.Int(j, "lastChapterRepeatCount", d.lastChapterRepeatCount, p);
-    if (const json* relics = r.Array(j, "relicList", p)) {
-        for (size_t i = 0; i < relics->size(); ++i) {
-            Relic relic{};
-            const std::string path = "relicList[" + std::to_string(i) + "]";
-            if (r.Enum((*relics)[i], static_cast<int32_t>(Relic::count), relic, path)) {
-                d.relicList.push_back(relic);
-            } else {
-                r.Repair(path, "relic dropped");
-            }
-        }
-    }
-    r.Double(j, "currentHp", d.currentHp, p);
-    r.Bool(j, "isRewardedResurrectionUsed", d.isRewardedResurrectionUsed, p);
-    r.Float(j, "time", d.time, p);
-    r.Bool(j, "isCraftItemButtonPressed", d.isCraftItemButtonPressed, p);
-    r.Int(j, "stageBeaten", d.stageBeaten, p);
-    r.Bool(j, "isRated", d.isRated, p);
-    r.Bool(j, "isFirstOpen", d.isFirstOpen, p);
-    r.Int(j, "lastRatePopUpShowed", d.lastRatePopUpShowed, p);
-    r.Int(j, "maxStageReached", d.maxStageReached, p);
-    r.Float(j, "installVersion", d.installVersion, p);
-    r.Int(j, "unseenItemCount", d.unseenItemCount, p);
+void WithinTalentPointLimit(int32_t& points, PlayerData& /*d*/, Reader& r, const std::string& path) {
+    r.Within(points, 0, TalentPointLimit(), path);
+}
 
-    // Values the rest of the game cannot work with are set to the nearest safe value.
-    r.Within(d.currentLevel, 1, PlayerData::MAX_LEVEL, "currentLevel");
-    if (d.currentXp < 0.0 || d.currentXp >= PlayerData::XP_PER_LEVEL) {
-        r.Repair("currentXp", "value " + std::to_string(d.currentXp) + " is no experience toward a level");
-        d.currentXp = 0.0;
+// Experience toward the next level, of which a player at the level cap has none.
+void ExperienceTowardALevel(double& xp, PlayerData& d, Reader& r, const std::string& path) {
+    if (xp < 0.0 || xp >= PlayerData::XP_PER_LEVEL) {
+        r.Repair(path, "value " + std::to_string(xp) + " is no experience toward a level");
+        xp = 0.0;
     }
-    if (d.currentLevel == PlayerData::MAX_LEVEL && d.currentXp != 0.0) {
-        r.Repair("currentXp", "experience at the level cap");
-        d.currentXp = 0.0;
+    if (d.currentLevel == PlayerData::MAX_LEVEL && xp != 0.0) {
+        r.Repair(path, "experience at the level cap");
+        xp = 0.0;
     }
-    r.Within(d.gems, 0, std::numeric_limits<int32_t>::max(), "gems");
-    r.Within(d.gold, 0.0, CURRENCY_LIMIT, "gold");
-    r.Within(d.shards, 0.0, CURRENCY_LIMIT, "shards");
-    const int32_t talentLimit = TalentPointLimit();
-    r.Within(d.unSpentTalentPoints, 0, talentLimit, "unSpentTalentPoints");
-    for (size_t i = 0; i < d.talentPoints.size(); ++i)
-        r.Within(d.talentPoints[i], 0, talentLimit, "talentPoints[" + std::to_string(i) + "]");
-    if (d.currentStage < 1 || d.currentStage > 20) {
-        r.Repair("currentStage", "value " + std::to_string(d.currentStage) + " is no stage; read as 1");
-        d.currentStage = 1;
+}
+
+void AStageOfAChapter(int32_t& stage, PlayerData& /*d*/, Reader& r, const std::string& path) {
+    if (stage < 1 || stage > 20) {
+        r.Repair(path, "value " + std::to_string(stage) + " is no stage; read as 1");
+        stage = 1;
     }
-    r.Within(d.maxChapter, 1, PlayerData::MAX_CHAPTER, "maxChapter");
+}
+
+// The highest chapter reached, then the current one, which it bounds.
+void ChaptersReached(int32_t& maxChapter, PlayerData& d, Reader& r, const std::string& path) {
+    r.Within(maxChapter, 1, PlayerData::MAX_CHAPTER, path);
     r.Within(d.currentChapter, 1, PlayerData::MAX_CHAPTER, "currentChapter");
-    if (d.currentChapter > d.maxChapter) {
+    if (d.currentChapter > maxChapter) {
         r.Repair("currentChapter", "above maxChapter");
-        d.currentChapter = d.maxChapter;
+        d.currentChapter = maxChapter;
     }
-    if (d.currentHp <= 0.0 && d.currentHp != -1.0) {
-        r.Repair("currentHp", "no health to start a stage with; read as full health");
-        d.currentHp = -1.0;
-    }
-    r.Within(d.lastChapterRepeatCount, 0, COUNTER_LIMIT, "lastChapterRepeatCount");
-    r.Within(d.stageBeaten, 0, COUNTER_LIMIT, "stageBeaten");
-    r.Within(d.lastRatePopUpShowed, 0, COUNTER_LIMIT, "lastRatePopUpShowed");
-    r.Within(d.maxStageReached, 0, 10 * (PlayerData::MAX_CHAPTER + 1) + 20, "maxStageReached");
-    r.Within(d.unseenItemCount, 0, COUNTER_LIMIT, "unseenItemCount");
-    return Finish(r);
 }
 
-// ---- PlayerItemData ----
-
-void SaveDocuments::WritePlayerItemData(const PlayerItemData& d, JsonWriter& w) {
-    w.Clear();
-    w.BeginObject();
-    w.Key("equippedItems");
-    w.BeginArray();
-    for (const ItemPtr& item : d.equippedItems) {
-        if (item) {
-            WriteItem(*item, w);
-        } else {
-            w.Null();
-        }
+// -1 is full health; any other health must be above 0.
+void HealthToStartAStageWith(double& hp, PlayerData& /*d*/, Reader& r, const std::string& path) {
+    if (hp <= 0.0 && hp != -1.0) {
+        r.Repair(path, "no health to start a stage with; read as full health");
+        hp = -1.0;
     }
-    w.EndArray();
-    w.Key("inventoryItems");
-    w.BeginArray();
-    for (const ItemPtr& item : d.inventoryItems) {
-        if (item) WriteItem(*item, w);
-    }
-    w.EndArray();
-    w.EndObject();
 }
 
-DocumentReadResult SaveDocuments::ReadPlayerItemData(std::string_view text, PlayerItemData& d) {
-    DocumentReadResult parsed;
-    json j;
-    if (!ParseObject(text, j, parsed)) return parsed;
-    Reader r;
+using P = PlayerData;
+const Members<PlayerData> PROGRESS = {
+    Int("currentLevel", &P::currentLevel, Within(1, P::MAX_LEVEL)),
+    OptionalString("resetVersion", &P::resetVersion),
+    Double("currentXp", &P::currentXp, ExperienceTowardALevel),
+    Int("gems", &P::gems, Within(0, std::numeric_limits<int32_t>::max())),
+    Double("gold", &P::gold, Within(0.0, CURRENCY_LIMIT)),
+    Double("shards", &P::shards, Within(0.0, CURRENCY_LIMIT)),
+    Int("unSpentTalentPoints", &P::unSpentTalentPoints, WithinTalentPointLimit),
+    IntArray("talentPoints", &P::talentPoints, WithinTalentPointLimit),
+    Int("currentStage", &P::currentStage, AStageOfAChapter),
+    Int("currentChapter", &P::currentChapter),  // repaired with maxChapter, its bound
+    Int("maxChapter", &P::maxChapter, ChaptersReached),
+    Int("lastChapterRepeatCount", &P::lastChapterRepeatCount, Within(0, COUNTER_LIMIT)),
+    RelicList("relicList", &P::relicList),
+    Double("currentHp", &P::currentHp, HealthToStartAStageWith),
+    Bool("isRewardedResurrectionUsed", &P::isRewardedResurrectionUsed),
+    Float("time", &P::time),
+    Bool("isCraftItemButtonPressed", &P::isCraftItemButtonPressed),
+    Int("stageBeaten", &P::stageBeaten, Within(0, COUNTER_LIMIT)),
+    Bool("isRated", &P::isRated),
+    Bool("isFirstOpen", &P::isFirstOpen),
+    Int("lastRatePopUpShowed", &P::lastRatePopUpShowed, Within(0, COUNTER_LIMIT)),
+    Int("maxStageReached", &P::maxStageReached, Within(0, 10 * (P::MAX_CHAPTER + 1) + 20)),
+    Float("installVersion", &P::installVersion),
+    Int("unseenItemCount", &P::unseenItemCount, Within(0, COUNTER_LIMIT)),
+};
+
+// ---- the item store ----
+
+// The equipment slots in type order, an empty one null. An item found in the slot of another type is set
+// aside for the inventory.
+Member<PlayerItemData> Slots(const char* key, EquipmentSet PlayerItemData::*field) {
+    return {key,
+            [field](const PlayerItemData& d, JsonWriter& w) {
+                w.BeginArray();
+                for (const ItemPtr& item : d.*field) {
+                    if (item) {
+                        WriteMembers(*item, ITEM, w);
+                    } else {
+                        w.Null();
+                    }
+                }
+                w.EndArray();
+            },
+            [field](const json& v, PlayerItemData& d, Reader& r, const std::string& path) {
+                const json* slots = r.Array(v, path);
+                if (slots == nullptr) return;
+                EquipmentSet& equipped = d.*field;
+                if (slots->size() != equipped.size()) {
+                    r.Repair(path, "expected " + std::to_string(equipped.size()) + " slots, found " +
+                                       std::to_string(slots->size()));
+                }
+                for (size_t i = 0; i < slots->size(); ++i) {
+                    const json& slot = (*slots)[i];
+                    if (slot.is_null()) continue;
+                    const std::string itemPath = path + "[" + std::to_string(i) + "].";
+                    ItemPtr item = ReadItem(slot, itemPath, r);
+                    if (!item) continue;
+                    if (static_cast<size_t>(item->itemType) != i) {
+                        r.Repair(itemPath + "itemType",
+                                 "item in the slot of another type; moved to the inventory");
+                        r.misplaced.push_back(item);
+                    } else {
+                        equipped[i] = item;
+                    }
+                }
+            },
+            nullptr};
+}
+
+// The inventory in stored order; null entries are dropped.
+Member<PlayerItemData> Inventory(const char* key, std::vector<ItemPtr> PlayerItemData::*field) {
+    return {key,
+            [field](const PlayerItemData& d, JsonWriter& w) {
+                w.BeginArray();
+                for (const ItemPtr& item : d.*field) {
+                    if (item) WriteMembers(*item, ITEM, w);
+                }
+                w.EndArray();
+            },
+            [field](const json& v, PlayerItemData& d, Reader& r, const std::string& path) {
+                const json* list = r.Array(v, path);
+                if (list == nullptr) return;
+                for (size_t i = 0; i < list->size(); ++i) {
+                    const json& entry = (*list)[i];
+                    const std::string entryPath = path + "[" + std::to_string(i) + "]";
+                    if (entry.is_null()) {
+                        r.Repair(entryPath, "null item dropped");
+                        continue;
+                    }
+                    ItemPtr item = ReadItem(entry, entryPath + ".", r);
+                    if (item) (d.*field).push_back(item);
+                }
+            },
+            nullptr};
+}
+
+const Members<PlayerItemData> ITEM_STORE = {
+    Slots("equippedItems", &PlayerItemData::equippedItems),
+    Inventory("inventoryItems", &PlayerItemData::inventoryItems),
+};
+
+// A store read from text holds only what the text holds.
+void StartItemStore(PlayerItemData& d, Reader& /*r*/) {
     d.equippedItems = {};
     d.inventoryItems.clear();
-    std::vector<ItemPtr> misplaced;
-    if (const json* slots = r.Array(j, "equippedItems", "")) {
-        if (slots->size() != d.equippedItems.size()) {
-            r.Repair("equippedItems", "expected " + std::to_string(d.equippedItems.size()) +
-                                          " slots, found " + std::to_string(slots->size()));
-        }
-        for (size_t i = 0; i < slots->size(); ++i) {
-            const json& slot = (*slots)[i];
-            if (slot.is_null()) continue;
-            const std::string path = "equippedItems[" + std::to_string(i) + "].";
-            ItemPtr item = ReadItem(slot, path, r);
-            if (!item) continue;
-            if (static_cast<size_t>(item->itemType) != i) {
-                r.Repair(path + "itemType", "item in the slot of another type; moved to the inventory");
-                misplaced.push_back(item);
-            } else {
-                d.equippedItems[i] = item;
-            }
-        }
-    }
-    if (const json* inventory = r.Array(j, "inventoryItems", "")) {
-        for (size_t i = 0; i < inventory->size(); ++i) {
-            const json& entry = (*inventory)[i];
-            if (entry.is_null()) {
-                r.Repair("inventoryItems[" + std::to_string(i) + "]", "null item dropped");
-                continue;
-            }
-            ItemPtr item = ReadItem(entry, "inventoryItems[" + std::to_string(i) + "].", r);
-            if (item) d.inventoryItems.push_back(item);
-        }
-    }
+}
 
-    for (const ItemPtr& item : misplaced) d.AddItemToInventory(item);
+// Misplaced items join the inventory, and the bow slot is never empty.
+void FinishItemStore(PlayerItemData& d, Reader& r) {
+    for (const ItemPtr& item : r.misplaced) d.AddItemToInventory(item);
     ItemPtr& bowSlot = d.equippedItems[static_cast<size_t>(ItemType::BOW)];
     if (!bowSlot) {
         auto bow = std::find_if(d.inventoryItems.begin(), d.inventoryItems.end(),
@@ -568,38 +641,78 @@ DocumentReadResult SaveDocuments::ReadPlayerItemData(std::string_view text, Play
             bowSlot = PlayerItemData::CreateStartingBow();
         }
     }
-    return Finish(r);
 }
 
-// ---- SettingsData ----
+// ---- the settings ----
 
-void SaveDocuments::WriteSettingsData(const SettingsData& d, JsonWriter& w) {
-    w.Clear();
-    w.BeginObject();
-    w.Key("isSoundOn");
-    w.Bool(d.isSoundOn);
-    w.Key("isMusicOn");
-    w.Bool(d.isMusicOn);
-    w.Key("isItemButtonPressed");
-    w.Bool(d.isItemButtonPressed);
-    w.Key("isTalentButtonPressed");
-    w.Bool(d.isTalentButtonPressed);
-    w.Key("languageString");
-    WriteOptionalString(d.languageString, w);
-    w.EndObject();
+using S = SettingsData;
+const Members<SettingsData> SETTINGS = {
+    Bool("isSoundOn", &S::isSoundOn),
+    Bool("isMusicOn", &S::isMusicOn),
+    Bool("isItemButtonPressed", &S::isItemButtonPressed),
+    Bool("isTalentButtonPressed", &S::isTalentButtonPressed),
+    OptionalString("languageString", &S::languageString),
+};
+
+// ---- reading a document ----
+
+// Only text that is no JSON object at all is unreadable; everything inside it is salvaged member by member.
+bool ParseObject(std::string_view text, json& out, DocumentReadResult& result) {
+    out = json::parse(text.begin(), text.end(), nullptr, false);
+    if (out.is_discarded()) {
+        result.readable = false;
+        result.error = "document: not valid JSON";
+    } else if (!out.is_object()) {
+        result.readable = false;
+        result.error = "document: not a JSON object";
+    }
+    return result.readable;
 }
 
-DocumentReadResult SaveDocuments::ReadSettingsData(std::string_view text, SettingsData& d) {
-    DocumentReadResult parsed;
+// `start` runs once the text is known to be an object, `finish` after the members' repairs.
+template <typename Record>
+DocumentReadResult ReadDocument(std::string_view text, Record& record, const Members<Record>& members,
+                                void (*start)(Record&, Reader&) = nullptr,
+                                void (*finish)(Record&, Reader&) = nullptr) {
+    DocumentReadResult result;
     json j;
-    if (!ParseObject(text, j, parsed)) return parsed;
+    if (!ParseObject(text, j, result)) return result;
     Reader r;
-    r.Bool(j, "isSoundOn", d.isSoundOn, "");
-    r.Bool(j, "isMusicOn", d.isMusicOn, "");
-    r.Bool(j, "isItemButtonPressed", d.isItemButtonPressed, "");
-    r.Bool(j, "isTalentButtonPressed", d.isTalentButtonPressed, "");
-    r.OptionalString(j, "languageString", d.languageString, "");
-    return Finish(r);
+    if (start) start(record, r);
+    ReadMembers(j, record, members, r, "");
+    RepairMembers(record, members, r, "");
+    if (finish) finish(record, r);
+    result.repairs = std::move(r.repairs);
+    return result;
+}
+
+}  // namespace
+
+void SaveDocuments::WritePlayerData(const PlayerData& record, JsonWriter& writer) {
+    writer.Clear();
+    WriteMembers(record, PROGRESS, writer);
+}
+
+void SaveDocuments::WritePlayerItemData(const PlayerItemData& record, JsonWriter& writer) {
+    writer.Clear();
+    WriteMembers(record, ITEM_STORE, writer);
+}
+
+void SaveDocuments::WriteSettingsData(const SettingsData& record, JsonWriter& writer) {
+    writer.Clear();
+    WriteMembers(record, SETTINGS, writer);
+}
+
+DocumentReadResult SaveDocuments::ReadPlayerData(std::string_view text, PlayerData& record) {
+    return ReadDocument(text, record, PROGRESS);
+}
+
+DocumentReadResult SaveDocuments::ReadPlayerItemData(std::string_view text, PlayerItemData& record) {
+    return ReadDocument(text, record, ITEM_STORE, StartItemStore, FinishItemStore);
+}
+
+DocumentReadResult SaveDocuments::ReadSettingsData(std::string_view text, SettingsData& record) {
+    return ReadDocument(text, record, SETTINGS);
 }
 
 std::string SaveDocuments::WritePlayerData(const PlayerData& record) {
