@@ -32,6 +32,7 @@ PlayerData& Progress() {
 void GameManager::Awake() {
     instance = this;
     run.Publish();
+    roster.Publish();
     run.onStageCleared.Subscribe([this] { OnStageCompleted(); });
     run.onChapterWon.Subscribe([this] { GameComplete(true); });
     run.onRelicSelectionCompleted.Subscribe([this] { OnRelicSelectionCompleted(); });
@@ -42,6 +43,7 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
     run.Withdraw();
+    roster.Withdraw();
 }
 
 void GameManager::Start() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "enemies/enemy_roster.h"
 #include "platform/behaviour.h"
 #include "platform/renderer.h"
 #include "platform/scene.h"
@@ -26,6 +27,8 @@ class GameManager : public platform::Behaviour {
 
     /// The run's shared state, published while this lives; the fields below are its members by name.
     RunState run;
+    /// The stage's living enemies, published alongside the run state.
+    EnemyRoster roster;
     int& stage = run.stage;
     bool& isFinished = run.isFinished;
     /// From a stage's completion until the next stage's title has gone.

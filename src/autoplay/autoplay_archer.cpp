@@ -10,6 +10,7 @@
 #include "combat/player_manager.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_roster.h"
 #include "flow/master_manager.h"
 #include "items/player_stats.h"
 #include "platform/collider.h"
@@ -41,7 +42,7 @@ bool Shown(const Component* c) {
 /// The nearest living enemy a player could hit from `playerX`.
 Enemy* NearestTarget(float playerX) {
     Enemy* best = nullptr;
-    for (Enemy* e : RunState::Current().LivingEnemies()) {
+    for (Enemy* e : EnemyRoster::Current().LivingEnemies()) {
         if (!e || e->isDead || !e->gameObject->activeInHierarchy()) continue;
         float x = e->transform().position().x;
         if (x > playerX + stage_rules::ARROW_HIT_MIN_DISTANCE - 0.3f) continue;

@@ -5,6 +5,7 @@
 #include "combat/player_manager.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_roster.h"
 #include "items/item.h"
 #include "items/item_enums.h"
 #include "platform/time.h"
@@ -25,7 +26,7 @@ double TotalXp(const PlayerData& d) {
 const Enemy* Culprit(float playerX) {
     const Enemy* best = nullptr;
     float bestDistance = 1e9f;
-    for (const Enemy* e : RunState::Current().LivingEnemies()) {
+    for (const Enemy* e : EnemyRoster::Current().LivingEnemies()) {
         if (!e || e->isDead || !e->gameObject->activeInHierarchy()) continue;
         float d = std::fabs(e->transform().position().x - playerX);
         if (d < bestDistance) {

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "enemies/enemy_type.h"
+#include "core/enemy_type.h"
 
 class Item;
 

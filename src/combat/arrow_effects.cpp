@@ -6,8 +6,8 @@
 #include "combat/arrow.h"
 #include "combat/part.h"
 #include "combat/player_manager.h"
-#include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_roster.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
@@ -37,7 +37,7 @@ void Arrow::RollExplosion() {
 std::vector<Enemy*> Arrow::GetEnemiesInRadius(double) const {
     std::vector<Enemy*> found;
     Vector2 here = Vector2(transform().position());
-    for (Enemy* e : RunState::Current().LivingEnemies())
+    for (Enemy* e : EnemyRoster::Current().LivingEnemies())
         if (e && Vector2::Distance(Vector2(e->transform().position()), here) <= arrowStats.explosionRadius)
             found.push_back(e);
     return found;
@@ -78,7 +78,7 @@ void Arrow::ProcChainLightning(Part* part, double damage) {
     chain.active = true;
     chain.damage = damage;
     chain.previous = part->owner;
-    for (Enemy* e : RunState::Current().LivingEnemies())
+    for (Enemy* e : EnemyRoster::Current().LivingEnemies())
         if (e && e != part->owner) chain.available.push_back(e);
     ChainJump();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "combat/character.h"
-#include "enemies/enemy_type.h"
+#include "core/enemy_type.h"
 #include "platform/bone_follower.h"
 #include "platform/physics.h"
 #include "progression/relic.h"

@@ -1,14 +1,15 @@
 #pragma once
 // What every room of a stage may read of the run it is part of: the stage number, the camera, whether the
-// stage is between stages or the run is over, the living enemies, and the run's notices. The stage loop
-// owns one and publishes it while it lives; outside a stage the quiet default answers (stage 1, no camera,
-// no enemies, nothing finished), so lower rooms need neither the stage loop nor invented fallbacks.
+// stage is between stages or the run is over, and the run's notices (the living enemies are the enemies
+// room's EnemyRoster). The stage loop owns one and publishes it while it lives; outside a stage the quiet
+// default answers (stage 1, no camera, nothing finished), so lower rooms need neither the stage loop nor
+// invented fallbacks.
 #include <cstdint>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "core/change_notification.h"
+#include "core/enemy_type.h"
+#include "core/relic_type.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -16,9 +17,6 @@ class Camera;
 class Image;
 class Transform;
 }  // namespace platform
-class Enemy;
-enum class Relic : int32_t;
-enum class EnemyType : int32_t;
 
 struct RunState {
     int stage = 1;
@@ -33,20 +31,11 @@ struct RunState {
     /// The boss bars of the stage screen (null until the stage builds them); the boss fills them.
     platform::Image* bossHpFill = nullptr;
     platform::Image* bossShieldFill = nullptr;
-    /// The spawn director's list of living enemies, in spawn order; it owns the list and wires it here.
-    /// Null when no spawn director runs.
-    std::vector<Enemy*>* enemies = nullptr;
-    /// The living enemies, empty when no spawn director runs.
-    std::span<Enemy* const> LivingEnemies() const {
-        return enemies ? std::span<Enemy* const>(*enemies) : std::span<Enemy* const>();
-    }
     /// Characters made while this state lives (from the game scene's start), counted by Character as each
     /// is made; each draws at 10 × its number, so a run draws and digests alike whatever ran before it.
     int sortingCount = 0;
     /// The view's corners have been measured with this run's camera (Enemy::CalculateEdgePoints).
     bool isEdgePointsCalculated = false;
-    /// An enemy has just died (its body already falling); the spawn director counts it.
-    Notice<Enemy*> onEnemyDied;
     /// The spawn director cleared a stage below the last; the stage loop advances.
     ChangeNotification onStageCleared;
     /// The spawn director cleared the last stage; the stage loop ends the run as won.

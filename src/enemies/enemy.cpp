@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/random_manager.h"
 #include "core/run_state.h"
+#include "enemies/enemy_roster.h"
 #include "enemies/phantom_blade_collider.h"
 #include "enemies/vulnerable_effect.h"
 #include "items/item.h"
@@ -158,9 +159,9 @@ void Enemy::Die() {
     gameObject->SetActive(false);
     isWeakened = false;
     isBurning = false;
-    RunState* run = RunState::Published();
-    if (!run || !run->enemies) return;
-    run->onEnemyDied.Notify(this);
+    EnemyRoster* roster = EnemyRoster::Published();
+    if (!roster || !roster->enemies) return;
+    roster->onEnemyDied.Notify(this);
     PlayerManager* player = PlayerManager::instance;
     if (player && !player->isDead && PlayerStats::healOnKill != 0 && type != EnemyType::ZOMBIE)
         player->Heal(PlayerStats::healOnKill);
@@ -199,8 +200,8 @@ void Enemy::Restart() {
 }
 
 void Enemy::SendToPool() {
-    RunState* run = RunState::Published();
-    if (run && run->enemies) std::erase(*run->enemies, this);
+    EnemyRoster* roster = EnemyRoster::Published();
+    if (roster && roster->enemies) std::erase(*roster->enemies, this);
 }
 
 void Enemy::Update() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "combat/character.h"
-#include "enemies/enemy_type.h"
+#include "core/enemy_type.h"
 
 class PhantomBladeCollider;
 

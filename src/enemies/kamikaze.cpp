@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "combat/player_manager.h"
-#include "core/run_state.h"
+#include "enemies/enemy_roster.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
@@ -71,7 +71,7 @@ std::vector<Character*> Kamikaze::GetCharactersInRadius(double radius) const {
         Vector3 p = c->transform().position();
         return Vector2::Distance({p.x, p.y}, {at.x, at.y}) <= radius;
     };
-    for (Enemy* e : RunState::Current().LivingEnemies())
+    for (Enemy* e : EnemyRoster::Current().LivingEnemies())
         if (e && near(e)) caught.push_back(e);
     if (PlayerManager* player = PlayerManager::instance; player && near(player)) caught.push_back(player);
     return caught;

@@ -1,6 +1,7 @@
 #include "enemies/necromancer.h"
 
 #include "core/run_state.h"
+#include "enemies/enemy_roster.h"
 #include "enemies/zombie.h"
 #include "platform/time.h"
 #include "presentation/pool_manager.h"
@@ -82,8 +83,8 @@ void Necromancer::SpawnZombie() {
     Zombie* zombie = pools->GetZombie({at.x + r - 0.5f, at.y - 5, at.z}, zombieRotation, false);
     if (!zombie) return;
     // Straight into the live list: no cap and no pacing for the raised.
-    RunState* run = RunState::Published();
-    if (run && run->enemies) run->enemies->push_back(zombie);
+    EnemyRoster* roster = EnemyRoster::Published();
+    if (roster && roster->enemies) roster->enemies->push_back(zombie);
 }
 
 void Necromancer::Silence() {

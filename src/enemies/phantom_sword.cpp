@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "combat/player_manager.h"
-#include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_roster.h"
 #include "enemies/phantom_blade_collider.h"
 #include "items/player_stats.h"
 #include "platform/random.h"
@@ -42,7 +42,7 @@ void PhantomSword::SenseEnemies() {
     Vector3 me = transform().position();
     Vector2 center{me.x + reachCenter.x, me.y + reachCenter.y};
     sensed.clear();
-    for (Enemy* e : RunState::Current().LivingEnemies()) {
+    for (Enemy* e : EnemyRoster::Current().LivingEnemies()) {
         PhantomBladeCollider* s = e ? e->pbc : nullptr;
         if (!s || !s->owner || !s->gameObject->activeInHierarchy()) continue;
         Vector3 p = s->transform().position();

@@ -6,6 +6,7 @@
 #include "core/language_manager.h"
 #include "core/run_state.h"
 #include "enemies/dark_orb.h"
+#include "enemies/enemy_roster.h"
 #include "enemies/magic_missile.h"
 #include "enemies/phantom_blade_collider.h"
 #include "platform/random.h"
@@ -428,7 +429,7 @@ Routine Warlock::DeathRoutine() {
         run->onDialogueOpen.Notify(LanguageManager::Localize("bossDialog2"), true, 3, 0.04f);
     co_await WaitForSeconds{3};
     PlayOnce("Escape");
-    if (RunState* run = RunState::Published()) run->onEnemyDied.Notify(this);
+    if (EnemyRoster* roster = EnemyRoster::Published()) roster->onEnemyDied.Notify(this);
     co_await WaitForSeconds{1.5f};
     gameObject->SetActive(false);
 }

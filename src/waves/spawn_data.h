@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/enemy_type.h"
+#include "core/enemy_type.h"
 
 /// What the spawner needs of a kind's template before taking one from its pool.
 struct EnemyTemplate {

@@ -62,11 +62,15 @@ void SpawnManager::Awake() {
     nextSpawnTime = Time::time + 2.0f;
     if (spawnData.enemySpawnData.empty()) spawnData = SpawnData::Load();
     enemyList.reserve(32);
-    // The run's other rooms see the live list and report deaths through the published run state.
+    // The run's other rooms see the live list and report deaths through the published roster, and call
+    // for spawns and the boss's clean sweep through the published run state.
+    if (EnemyRoster* roster = EnemyRoster::Published()) {
+        wiredRoster = roster;
+        roster->enemies = &enemyList;
+        deathSubscription = roster->onEnemyDied.Subscribe([this](Enemy* e) { OnEnemyDead(e); });
+    }
     if (RunState* run = RunState::Published()) {
         wiredRun = run;
-        run->enemies = &enemyList;
-        deathSubscription = run->onEnemyDied.Subscribe([this](Enemy* e) { OnEnemyDead(e); });
         summonSubscription = run->onSpawnRequested.Subscribe(
             [this](EnemyType type, bool isElite, bool ignoreBlock) { Spawn(type, isElite, ignoreBlock); });
         killAllSubscription = run->onKillAllRequested.Subscribe([this] { KillAll(); });
@@ -82,10 +86,13 @@ void SpawnManager::Start() {
 
 void SpawnManager::OnDestroy() {
     if (instance == this) instance = nullptr;
-    // The stage loop may have gone first, taking its run state with it.
+    // The stage loop may have gone first, taking its run state and roster with it.
+    if (wiredRoster && wiredRoster == EnemyRoster::Published()) {
+        if (wiredRoster->enemies == &enemyList) wiredRoster->enemies = nullptr;
+        wiredRoster->onEnemyDied.Unsubscribe(deathSubscription);
+    }
+    wiredRoster = nullptr;
     if (wiredRun && wiredRun == RunState::Published()) {
-        if (wiredRun->enemies == &enemyList) wiredRun->enemies = nullptr;
-        wiredRun->onEnemyDied.Unsubscribe(deathSubscription);
         wiredRun->onSpawnRequested.Unsubscribe(summonSubscription);
         wiredRun->onKillAllRequested.Unsubscribe(killAllSubscription);
     }

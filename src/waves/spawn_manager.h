@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "enemies/enemy_roster.h"
 #include "platform/behaviour.h"
 #include "waves/spawn_data.h"
 
@@ -74,8 +75,9 @@ class SpawnManager : public platform::Behaviour {
     void OnDestroy() override;
 
   private:
-    // The run state this director wired itself into, and its death subscription there.
+    // The run state and the roster this director wired itself into, and its subscriptions there.
     RunState* wiredRun = nullptr;
+    EnemyRoster* wiredRoster = nullptr;
     int deathSubscription = 0;
     int summonSubscription = 0;
     int killAllSubscription = 0;

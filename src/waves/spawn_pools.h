@@ -1,6 +1,6 @@
 #pragma once
 // Takes an enemy of any kind from its pool, so the spawn director can ask by kind.
-#include "enemies/enemy_type.h"
+#include "core/enemy_type.h"
 #include "platform/math.h"
 
 class Enemy;

@@ -16,6 +16,7 @@
 #include "combat/player_manager.h"
 #include "core/language_manager.h"
 #include "core/run_state.h"
+#include "enemies/enemy_roster.h"
 #include "items/player_stats.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -35,6 +36,8 @@ struct PlayerFixture : ::testing::Test, FrameStepper {
     platform::Engine engine;
     /// What the archer reads of the run; the tests set its flags and camera directly.
     RunState run;
+    /// The living enemies a test's spawn director wires in.
+    EnemyRoster roster;
     PlayerManager* player = nullptr;
     platform::GameObject* ground = nullptr;
     std::vector<std::pair<platform::Vector3, double>> targetSetups;
@@ -58,6 +61,7 @@ struct PlayerFixture : ::testing::Test, FrameStepper {
     }
     void TearDown() override {
         run.Withdraw();
+        roster.Withdraw();
         platform::Input::Reset();
         PlayerStats::Reset();
     }
@@ -70,6 +74,7 @@ struct PlayerFixture : ::testing::Test, FrameStepper {
             s.CreateObject("LanguageManager")->AddComponent<LanguageManager>()->Initialize("english");
             s.CreateObject("PoolManager")->AddComponent<PoolManager>();
             run.Publish();
+            roster.Publish();
             ground = s.CreateObject("Ground");
             ground->tag = "Obstacle";
             ground->layer = 3;

@@ -7,6 +7,7 @@
 #include "combat/player_manager.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_roster.h"
 #include "harness.h"
 #include "items/loot_manager.h"
 #include "save/save_load_manager.h"
@@ -60,7 +61,7 @@ inline AutoplayRun PlayOneRun(float skill, int gearLevel, int seed = 1, RunStart
             if (record) return true;
             if (const RunState* run = RunState::Published()) {
                 result.highestStage = std::max(result.highestStage, run->stage);
-                for (Enemy* e : run->LivingEnemies()) result.kindsSeen.insert(e->type);
+                for (Enemy* e : EnemyRoster::Current().LivingEnemies()) result.kindsSeen.insert(e->type);
                 if (start.untilStage > 0) {
                     if (run->stage >= start.untilStage) return true;
                     if (PlayerManager::instance)

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-/// The enemy kinds (one class each).
+/// The enemy kinds (one class each). Kept below the rooms that fight them, so that the run state can name a
+/// kind in its notices.
 enum class EnemyType : int32_t {
     WIZARD = 0,
     RANGER = 1,
