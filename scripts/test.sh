@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" != "--sanitize" ]; then
   bash scripts/build.sh
-  python3 tools/check_layers.py  # every include in src/ points down the README's layers
+  python3 tools/check_layers.py  # every include and forward declaration in src/ points down the layers
   cd build
   ctest --output-on-failure -j "$(nproc)"
   exit 0
