@@ -7,10 +7,10 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/ragdoll.h"
 #include "core/language_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
 
 using namespace platform;

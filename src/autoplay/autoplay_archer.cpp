@@ -11,6 +11,7 @@
 #include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_roster.h"
+#include "enemies/pool_manager.h"
 #include "flow/master_manager.h"
 #include "items/player_stats.h"
 #include "platform/collider.h"
@@ -21,7 +22,6 @@
 #include "platform/skeleton_data.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "presentation/pool_manager.h"
 #include "ui/ingame_ui_manager.h"
 
 using namespace platform;

@@ -10,13 +10,13 @@
 #include "core/math_helper.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/pool_manager.h"
 #include "enemies/warlock.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

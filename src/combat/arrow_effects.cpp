@@ -8,9 +8,9 @@
 #include "combat/player_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_roster.h"
+#include "enemies/pool_manager.h"
 #include "platform/random.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

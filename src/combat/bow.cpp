@@ -9,13 +9,13 @@
 #include "core/math_helper.h"
 #include "core/palette.h"
 #include "enemies/enemy.h"
+#include "enemies/pool_manager.h"
 #include "items/item.h"
 #include "items/player_stats.h"
 #include "platform/host.h"
 #include "platform/random.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -6,11 +6,11 @@
 #include "combat/ragdoll.h"
 #include "core/language_manager.h"
 #include "core/run_state.h"
+#include "enemies/pool_manager.h"
 #include "platform/host.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
-#include "presentation/pool_manager.h"
 #include "save/comfort_settings.h"
 
 using namespace platform;

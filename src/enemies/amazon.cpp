@@ -4,8 +4,8 @@
 
 #include "combat/arrow.h"
 #include "combat/custom_physics_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/engine.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

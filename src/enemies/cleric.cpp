@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "combat/player_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

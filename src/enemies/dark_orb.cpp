@@ -1,10 +1,10 @@
 #include "enemies/dark_orb.h"
 
 #include "combat/player_manager.h"
+#include "enemies/pool_manager.h"
 #include "enemies/warlock.h"
 #include "platform/random.h"
 #include "platform/renderer.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -19,6 +19,7 @@
 #include "enemies/necromancer.h"
 #include "enemies/ninja.h"
 #include "enemies/phantom_blade_collider.h"
+#include "enemies/pool_manager.h"
 #include "enemies/ranger.h"
 #include "enemies/shield.h"
 #include "enemies/spartan.h"
@@ -33,7 +34,6 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/shapes.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

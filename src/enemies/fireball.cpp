@@ -1,11 +1,11 @@
 #include "enemies/fireball.h"
 
 #include "combat/player_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include "enemies/giant.h"
 
 #include "core/run_state.h"
-#include "presentation/pool_manager.h"
+#include "enemies/pool_manager.h"
 #include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 

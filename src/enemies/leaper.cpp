@@ -3,9 +3,9 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/player_manager.h"
 #include "core/palette.h"
+#include "enemies/pool_manager.h"
 #include "platform/random.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -5,9 +5,9 @@
 #include "combat/player_manager.h"
 #include "core/math_helper.h"
 #include "enemies/enemy.h"
+#include "enemies/pool_manager.h"
 #include "enemies/warlock.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -2,9 +2,9 @@
 
 #include "core/run_state.h"
 #include "enemies/enemy_roster.h"
+#include "enemies/pool_manager.h"
 #include "enemies/zombie.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

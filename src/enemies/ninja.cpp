@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "combat/custom_physics_manager.h"
+#include "enemies/pool_manager.h"
 #include "enemies/shuriken.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

@@ -4,9 +4,9 @@
 
 #include "combat/bow.h"
 #include "combat/custom_physics_manager.h"
+#include "enemies/pool_manager.h"
 #include "items/item.h"
 #include "platform/engine.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include "combat/arrow.h"
 #include "combat/player_manager.h"
 #include "core/math_helper.h"
-#include "presentation/pool_manager.h"
+#include "enemies/pool_manager.h"
 
 using namespace platform;
 

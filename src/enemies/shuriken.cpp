@@ -2,12 +2,12 @@
 
 #include "combat/part.h"
 #include "combat/player_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 #include "enemies/spartan.h"
 
 #include "core/run_state.h"
+#include "enemies/pool_manager.h"
 #include "enemies/shield.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 void Spartan::SendToPool() {

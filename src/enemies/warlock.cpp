@@ -9,10 +9,10 @@
 #include "enemies/enemy_roster.h"
 #include "enemies/magic_missile.h"
 #include "enemies/phantom_blade_collider.h"
+#include "enemies/pool_manager.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 

@@ -1,6 +1,6 @@
 #include "enemies/warrior.h"
 
-#include "presentation/pool_manager.h"
+#include "enemies/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 void Warrior::SendToPool() {

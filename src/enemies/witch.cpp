@@ -2,8 +2,8 @@
 
 #include "combat/player_manager.h"
 #include "core/run_state.h"
+#include "enemies/pool_manager.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

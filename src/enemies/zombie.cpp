@@ -1,8 +1,8 @@
 #include "enemies/zombie.h"
 
 #include "combat/player_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/random.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -4,8 +4,8 @@
 
 #include "core/language_manager.h"
 #include "core/palette.h"
+#include "enemies/pool_manager.h"
 #include "platform/random.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -6,10 +6,10 @@
 #include "combat/part.h"
 #include "combat/ragdoll.h"
 #include "core/language_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
-#include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
 #include "support/frame_stepper.h"
 

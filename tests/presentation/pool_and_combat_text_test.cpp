@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/language_manager.h"
+#include "enemies/pool_manager.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
 #include "platform/renderer.h"
 #include "platform/time.h"
 #include "presentation/floating_damage_text.h"
-#include "presentation/pool_manager.h"
 #include "support/frame_stepper.h"
 
 using namespace platform;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "combat/player_manager.h"
+#include "enemies/pool_manager.h"
 #include "enemies/wizard.h"
 #include "harness.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "ui/game_over_manager.h"

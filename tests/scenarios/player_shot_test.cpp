@@ -11,10 +11,10 @@
 #include "combat/input_manager.h"
 #include "combat/player_manager.h"
 #include "enemies/enemy.h"
+#include "enemies/pool_manager.h"
 #include "harness.h"
 #include "items/player_stats.h"
 #include "platform/host.h"
-#include "presentation/pool_manager.h"
 #include "ui/ui_manager.h"
 #include "waves/spawn_manager.h"
 

@@ -5,6 +5,7 @@
 
 #include "app/game_manager.h"
 #include "core/palette.h"
+#include "enemies/pool_manager.h"
 #include "flow/master_manager.h"
 #include "flow/scene_names.h"
 #include "harness.h"
@@ -13,7 +14,6 @@
 #include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
-#include "presentation/pool_manager.h"
 #include "ui/ui_manager.h"
 
 using namespace platform;

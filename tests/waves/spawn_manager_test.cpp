@@ -11,12 +11,12 @@
 #include "core/language_manager.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_templates.h"
+#include "enemies/pool_manager.h"
 #include "items/player_stats.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/time.h"
-#include "presentation/pool_manager.h"
 #include "save/save_load_manager.h"
 #include "support/frame_stepper.h"
 

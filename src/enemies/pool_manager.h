@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "enemies/object_pool.h"
 #include "platform/behaviour.h"
-#include "presentation/object_pool.h"
 
 class Arrow;
 class Character;

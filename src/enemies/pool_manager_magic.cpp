@@ -1,8 +1,8 @@
 // The pools of the boss's missiles and of their bursts, both placed by position only.
 #include "enemies/magic_missile.h"
+#include "enemies/pool_manager.h"
 #include "platform/effects.h"
 #include "platform/log.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // The pools of the enemies' projectiles.
 #include "enemies/fireball.h"
+#include "enemies/pool_manager.h"
 #include "enemies/shuriken.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

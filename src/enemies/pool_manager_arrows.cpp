@@ -2,8 +2,8 @@
 #include "combat/arrow.h"
 #include "combat/character.h"
 #include "core/run_state.h"
+#include "enemies/pool_manager.h"
 #include "platform/particles.h"
-#include "presentation/pool_manager.h"
 #include "presentation/sound_manager.h"
 
 using namespace platform;

@@ -10,6 +10,7 @@
 #include "enemies/monk.h"
 #include "enemies/necromancer.h"
 #include "enemies/ninja.h"
+#include "enemies/pool_manager.h"
 #include "enemies/ranger.h"
 #include "enemies/spartan.h"
 #include "enemies/warlock.h"
@@ -18,7 +19,6 @@
 #include "enemies/wizard.h"
 #include "enemies/zombie.h"
 #include "platform/log.h"
-#include "presentation/pool_manager.h"
 
 using namespace platform;
 

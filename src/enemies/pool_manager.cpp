@@ -1,4 +1,4 @@
-#include "presentation/pool_manager.h"
+#include "enemies/pool_manager.h"
 
 #include "combat/arrow.h"
 #include "presentation/floating_damage_text.h"
