@@ -8,7 +8,7 @@
 #include "combat/ragdoll.h"
 #include "core/palette.h"
 #include "core/random_manager.h"
-#include "enemies/enemy_templates.h"
+#include "enemies/enemy_kinds.h"
 #include "enemies/phantom_sword.h"
 #include "enemies/pool_manager.h"
 #include "enemies/witch.h"

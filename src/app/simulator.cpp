@@ -20,6 +20,7 @@
 #include "app/study_report.h"
 #include "autoplay/autoplay_archer.h"
 #include "autoplay/run_observer.h"
+#include "enemies/enemy_kinds.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/time.h"

@@ -5,6 +5,7 @@
 #include "combat/player_manager.h"
 #include "core/run_state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_kinds.h"
 #include "enemies/enemy_roster.h"
 #include "items/item.h"
 #include "items/item_enums.h"
@@ -38,14 +39,6 @@ const Enemy* Culprit(float playerX) {
 }
 
 }  // namespace
-
-std::string_view EnemyTypeName(EnemyType type) {
-    static constexpr std::string_view NAMES[] = {
-        "WIZARD",   "RANGER",    "NINJA",  "NECROMANCER", "ZOMBIE", "SPARTAN", "LEAPER",   "WARRIOR", "GIANT",
-        "DEFENDER", "BERSERKER", "AMAZON", "MONK",        "WITCH",  "CLERIC",  "KAMIKAZE", "WARLOCK"};
-    auto i = static_cast<size_t>(type);
-    return i < std::size(NAMES) ? NAMES[i] : std::string_view();
-}
 
 void RunObserver::Begin() {
     inRun = true;

@@ -32,9 +32,6 @@ struct RunRecord {
     std::array<double, static_cast<size_t>(EnemyType::count)> damageTaken{};
 };
 
-/// The name of an enemy kind as the enumeration spells it ("WARRIOR"); "" out of range.
-std::string_view EnemyTypeName(EnemyType type);
-
 class RunObserver {
   public:
     /// Looks at the frame just run; call once after each frame.

@@ -1,6 +1,5 @@
-// The enemy templates: what a level designer would author per kind, built in code.
-#include "enemies/enemy_templates.h"
-
+// The enemy kinds' factories: what a level designer would author per kind, built in code from the kind's
+// row of the table (enemy_kinds.cpp).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "enemies/bomb.h"
 #include "enemies/cleric.h"
 #include "enemies/defender.h"
+#include "enemies/enemy_kinds.h"
 #include "enemies/giant.h"
 #include "enemies/kamikaze.h"
 #include "enemies/leaper.h"
@@ -19,7 +19,6 @@
 #include "enemies/necromancer.h"
 #include "enemies/ninja.h"
 #include "enemies/phantom_blade_collider.h"
-#include "enemies/pool_manager.h"
 #include "enemies/ranger.h"
 #include "enemies/shield.h"
 #include "enemies/spartan.h"
@@ -70,34 +69,20 @@ ParticleSettings Flames() {
     return s;
 }
 
-struct EnemyLooks {
-    const char* name;
-    const char* rig;
-    float height = 1.8f;  // top of the head above the feet, world units (effects sit there)
-};
-
-// What every kind is given alike: its strength, how it comes in and the animation it enters with.
-struct KindTuning {
-    EnemyType type;
-    float damage;
-    double maxHp;
-    float walkVelocity;  // x, units per second (negative: in from the right); 0 for those that fly, blink or
-                         // rise
-    const char* startingAnimation;
-};
-
-// The parts every kind shares: the body from its rig with its tuning (then `configure` for the rest),
-// the burn flames, the phantom-sword sensor and the vulnerable orbs. The object stays inactive until
-// its pool hands it out.
+// The parts every kind shares: the body from its row's rig with its row's tuning (then `configure` for
+// the rest), the burn flames, the phantom-sword sensor and the vulnerable orbs. The object stays inactive
+// until its pool hands it out.
 template <typename T, typename F>
-T* BuildEnemy(const EnemyLooks& looks, const KindTuning& tuning, Vector3 position, float rotation,
-              F&& configure) {
+T* BuildEnemy(EnemyType type, Vector3 position, float rotation, F&& configure) {
+    const EnemyKind& kind = EnemyKinds()[static_cast<size_t>(type)];
+    const EnemyLooks& looks = kind.looks;
+    const KindTuning& tuning = kind.tuning;
     GameObject* obj = GameObject::Create(looks.name);
     obj->SetActive(false);
     obj->transform.SetPosition(position);
     obj->transform.SetRotation(rotation);
     T* enemy = CreateCharacter<T>(obj, {looks.rig, "Enemy"}, [&](T& e) {
-        e.type = tuning.type;
+        e.type = type;
         e.damage = tuning.damage;
         e.maxHp = e.currentHp = tuning.maxHp;
         e.startingVelocity = {tuning.walkVelocity, 0};
@@ -195,33 +180,30 @@ void MeleeReach(MeleeEnemy& e, float minStop, float maxStop, float wait) {
 }  // namespace
 
 Warrior* BuildWarrior(Vector3 position, float rotation) {
-    return BuildEnemy<Warrior>({"Warrior", "Rigs/Warrior"}, {EnemyType::WARRIOR, 10, 30, -1.1f, "Walk"},
-                               position, rotation, [](Warrior& e) { MeleeReach(e, 1.2f, 1.8f, 2.0f); });
+    return BuildEnemy<Warrior>(EnemyType::WARRIOR, position, rotation,
+                               [](Warrior& e) { MeleeReach(e, 1.2f, 1.8f, 2.0f); });
 }
 
 Berserker* BuildBerserker(Vector3 position, float rotation) {
-    return BuildEnemy<Berserker>({"Berserker", "Rigs/Berserker"},
-                                 {EnemyType::BERSERKER, 7, 22, -1.9f, "BerserkerRun"}, position, rotation,
+    return BuildEnemy<Berserker>(EnemyType::BERSERKER, position, rotation,
                                  [](Berserker& e) { MeleeReach(e, 1.0f, 1.5f, 1.0f); });
 }
 
 Giant* BuildGiant(Vector3 position, float rotation) {
-    return BuildEnemy<Giant>({"Giant", "Rigs/GiantEnemy", 2.8f},
-                             {EnemyType::GIANT, 22, 110, -0.6f, "GiantWalk"}, position, rotation,
-                             [](Giant& e) {
-                                 MeleeReach(e, 1.8f, 2.3f, 3.0f);
-                                 e.isUnavoidable = true;
-                             });
+    return BuildEnemy<Giant>(EnemyType::GIANT, position, rotation, [](Giant& e) {
+        MeleeReach(e, 1.8f, 2.3f, 3.0f);
+        e.isUnavoidable = true;
+    });
 }
 
 Monk* BuildMonk(Vector3 position, float rotation) {
-    return BuildEnemy<Monk>({"Monk", "Rigs/Monk"}, {EnemyType::MONK, 4, 28, -1.3f, "Walk"}, position,
-                            rotation, [](Monk& e) { MeleeReach(e, 1.1f, 1.6f, 2.0f); });
+    return BuildEnemy<Monk>(EnemyType::MONK, position, rotation,
+                            [](Monk& e) { MeleeReach(e, 1.1f, 1.6f, 2.0f); });
 }
 
 Spartan* BuildSpartan(Vector3 position, float rotation) {
-    Spartan* s = BuildEnemy<Spartan>({"Spartan", "Rigs/Spartan"}, {EnemyType::SPARTAN, 12, 34, -1.0f, "Walk"},
-                                     position, rotation, [](Spartan& e) { MeleeReach(e, 1.3f, 1.9f, 2.0f); });
+    Spartan* s = BuildEnemy<Spartan>(EnemyType::SPARTAN, position, rotation,
+                                     [](Spartan& e) { MeleeReach(e, 1.3f, 1.9f, 2.0f); });
     if (!s) return nullptr;
     // The raised shield is the round one carried at the side, seen face on; its front edge is its left rim.
     s->shield = AddShield(*s, true, {-0.3f, 0.42f}, {-0.3f, -0.22f}, 0.2f);
@@ -239,9 +221,8 @@ Spartan* BuildSpartan(Vector3 position, float rotation) {
 }
 
 Defender* BuildDefender(Vector3 position, float rotation) {
-    Defender* d = BuildEnemy<Defender>({"Defender", "Rigs/DefenderEnemy", 1.95f},
-                                       {EnemyType::DEFENDER, 9, 40, -0.8f, "DefenderWalk"}, position,
-                                       rotation, [](Defender& e) { MeleeReach(e, 1.4f, 2.0f, 2.4f); });
+    Defender* d = BuildEnemy<Defender>(EnemyType::DEFENDER, position, rotation,
+                                       [](Defender& e) { MeleeReach(e, 1.4f, 2.0f, 2.4f); });
     if (!d) return nullptr;
     // The rig's tower shield: its front edge in the hand's frame (the rig is scaled by 1.08).
     d->shield =
@@ -250,25 +231,23 @@ Defender* BuildDefender(Vector3 position, float rotation) {
 }
 
 Zombie* BuildZombie(Vector3 position, float rotation) {
-    return BuildEnemy<Zombie>({"Zombie", "Rigs/Zombie"}, {EnemyType::ZOMBIE, 6, 16, 0, "ZombieRise"},
-                              position, rotation, [](Zombie& e) {
-                                  e.isZombie = true;
-                                  e.distanceBetweenPlayerToStop = 1.3f;
-                                  e.timeBetweenAttacks = 2.2f;
-                                  // The rise out of the ground plays whole.
-                                  e.staggerStartingAnimation = false;
-                              });
+    return BuildEnemy<Zombie>(EnemyType::ZOMBIE, position, rotation, [](Zombie& e) {
+        e.isZombie = true;
+        e.distanceBetweenPlayerToStop = 1.3f;
+        e.timeBetweenAttacks = 2.2f;
+        // The rise out of the ground plays whole.
+        e.staggerStartingAnimation = false;
+    });
 }
 
 Witch* BuildWitch(Vector3 position, float rotation) {
-    Witch* w = BuildEnemy<Witch>({"Witch", "Rigs/Witch"}, {EnemyType::WITCH, 8, 20, -1.2f, "WitchIdle"},
-                                 position, rotation, [](Witch& e) {
-                                     e.isFlying = true;
-                                     e.isUnavoidable = true;
-                                     e.minStopDistance = 5;
-                                     e.maxStopDistance = 8;
-                                     e.timeBetweenAttacks = 3.5f;
-                                 });
+    Witch* w = BuildEnemy<Witch>(EnemyType::WITCH, position, rotation, [](Witch& e) {
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        e.minStopDistance = 5;
+        e.maxStopDistance = 8;
+        e.timeBetweenAttacks = 3.5f;
+    });
     if (!w) return nullptr;
     GameObject* hand = FollowBone(*w, "CastingHand", "handF");
     w->handTransform = &hand->transform;
@@ -284,26 +263,23 @@ Witch* BuildWitch(Vector3 position, float rotation) {
 }
 
 Warlock* BuildWarlock(Vector3 position, float rotation) {
-    Warlock* w =
-        BuildEnemy<Warlock>({"Warlock", "Rigs/Warlock", 2.6f}, {EnemyType::WARLOCK, 12, 650, 0, "Spawn"},
-                            position, rotation, [](Warlock& e) {
-                                e.isFlying = true;
-                                e.isUnavoidable = true;
-                                // The entrance: it appears and then takes its place before the archer.
-                                e.staggerStartingAnimation = false;
-                            });
+    Warlock* w = BuildEnemy<Warlock>(EnemyType::WARLOCK, position, rotation, [](Warlock& e) {
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        // The entrance: it appears and then takes its place before the archer.
+        e.staggerStartingAnimation = false;
+    });
     if (w) DressWarlock(*w);
     return w;
 }
 
 Wizard* BuildWizard(Vector3 position, float rotation) {
-    Wizard* w = BuildEnemy<Wizard>({"Wizard", "Rigs/Wizard"}, {EnemyType::WIZARD, 9, 18, 0, "WizardIdle"},
-                                   position, rotation, [](Wizard& e) {
-                                       e.isFlying = true;
-                                       e.isUnavoidable = true;
-                                       e.fbSpeed = 5;
-                                       e.minimumTpDistance = 1.5f;
-                                   });
+    Wizard* w = BuildEnemy<Wizard>(EnemyType::WIZARD, position, rotation, [](Wizard& e) {
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        e.fbSpeed = 5;
+        e.minimumTpDistance = 1.5f;
+    });
     if (!w) return nullptr;
     GameObject* hand = FollowBone(*w, "FireballHand", "handF");
     w->fireballCreatePos = &hand->transform;
@@ -312,15 +288,13 @@ Wizard* BuildWizard(Vector3 position, float rotation) {
 }
 
 Ranger* BuildRanger(Vector3 position, float rotation) {
-    Ranger* r = BuildEnemy<Ranger>(
-        {"Ranger", "Rigs/Ranger"}, {EnemyType::RANGER, 9, 22, -1.0f, "Walk"}, position, rotation,
-        [](Ranger& e) {
-            e.isUnavoidable = true;  // shoots from afar: spaced out like the other far-reaching kinds
-            e.distanceBetweenPlayerToStop = 8;
-            e.randomInterval = 1;
-            e.minCd = 2.5f;
-            e.maxCd = 4;
-        });
+    Ranger* r = BuildEnemy<Ranger>(EnemyType::RANGER, position, rotation, [](Ranger& e) {
+        e.isUnavoidable = true;  // shoots from afar: spaced out like the other far-reaching kinds
+        e.distanceBetweenPlayerToStop = 8;
+        e.randomInterval = 1;
+        e.minCd = 2.5f;
+        e.maxCd = 4;
+    });
     if (!r) return nullptr;
     r->bowPivotBone = r->skeletonAnimation->skeleton.FindBone("upperArmB");
     GameObject* holder = FollowBone(*r, "BowHand", "handB", 0, true);
@@ -331,14 +305,13 @@ Ranger* BuildRanger(Vector3 position, float rotation) {
 }
 
 Amazon* BuildAmazon(Vector3 position, float rotation) {
-    Amazon* a = BuildEnemy<Amazon>({"Amazon", "Rigs/Amazon"}, {EnemyType::AMAZON, 11, 26, -1.1f, "Walk"},
-                                   position, rotation, [](Amazon& e) {
-                                       e.isUnavoidable = true;
-                                       e.distanceBetweenPlayerToStop = 7.5f;
-                                       e.randomInterval = 1;
-                                       e.minCd = 2.2f;
-                                       e.maxCd = 3.5f;
-                                   });
+    Amazon* a = BuildEnemy<Amazon>(EnemyType::AMAZON, position, rotation, [](Amazon& e) {
+        e.isUnavoidable = true;
+        e.distanceBetweenPlayerToStop = 7.5f;
+        e.randomInterval = 1;
+        e.minCd = 2.2f;
+        e.maxCd = 3.5f;
+    });
     if (!a) return nullptr;
     // The spear in hand, drawn like the one that flies: shaft along the hand, point ahead.
     GameObject* held = FollowBone(*a, "Spear", "handF", 90);
@@ -354,12 +327,11 @@ Amazon* BuildAmazon(Vector3 position, float rotation) {
 }
 
 Cleric* BuildCleric(Vector3 position, float rotation) {
-    Cleric* c = BuildEnemy<Cleric>({"Cleric", "Rigs/Cleric"}, {EnemyType::CLERIC, 10, 24, 0, "ClericIdle"},
-                                   position, rotation, [](Cleric& e) {
-                                       e.isFlying = true;
-                                       e.isUnavoidable = true;
-                                       e.attackCooldown = 4;
-                                   });
+    Cleric* c = BuildEnemy<Cleric>(EnemyType::CLERIC, position, rotation, [](Cleric& e) {
+        e.isFlying = true;
+        e.isUnavoidable = true;
+        e.attackCooldown = 4;
+    });
     if (!c) return nullptr;
     // A halo over the head while it lives.
     GameObject* halo = FollowBone(*c, "Halo", "head", 0, true);
@@ -373,13 +345,11 @@ Cleric* BuildCleric(Vector3 position, float rotation) {
 }
 
 Necromancer* BuildNecromancer(Vector3 position, float rotation) {
-    Necromancer* n = BuildEnemy<Necromancer>({"Necromancer", "Rigs/Necromancer"},
-                                             {EnemyType::NECROMANCER, 6, 26, -0.9f, "Walk"}, position,
-                                             rotation, [](Necromancer& e) {
-                                                 e.minStopDistance = 6;
-                                                 e.maxStopDistance = 8;
-                                                 e.timeBetweenSummon = 6;
-                                             });
+    Necromancer* n = BuildEnemy<Necromancer>(EnemyType::NECROMANCER, position, rotation, [](Necromancer& e) {
+        e.minStopDistance = 6;
+        e.maxStopDistance = 8;
+        e.timeBetweenSummon = 6;
+    });
     if (!n) return nullptr;
     GameObject* point = GameObject::Create("SummonPoint", &n->gameObject->transform);
     point->transform.localPosition = {-1.2f, 0, 0};
@@ -390,35 +360,31 @@ Necromancer* BuildNecromancer(Vector3 position, float rotation) {
 
 Ninja* BuildNinja(Vector3 position, float rotation) {
     // Hard to hit in the air, so its stars sting (4) rather than maim.
-    Ninja* n = BuildEnemy<Ninja>({"Ninja", "Rigs/Ninja", 1.7f}, {EnemyType::NINJA, 4, 18, -1.6f, "NinjaRun"},
-                                 position, rotation, [](Ninja& e) {
-                                     e.timeBetweenAttacks = 1.2f;
-                                     e.minJumpDistance = 1;
-                                     e.maxJumpDistance = 2.5f;
-                                     e.attackJumpSpeed =
-                                         8.91f;  // with the stage's gravity of -11: a 1.62 s flight
-                                     e.shurikenSpeed = 9;
-                                 });
+    Ninja* n = BuildEnemy<Ninja>(EnemyType::NINJA, position, rotation, [](Ninja& e) {
+        e.timeBetweenAttacks = 1.2f;
+        e.minJumpDistance = 1;
+        e.maxJumpDistance = 2.5f;
+        e.attackJumpSpeed = 8.91f;  // with the stage's gravity of -11: a 1.62 s flight
+        e.shurikenSpeed = 9;
+    });
     if (!n) return nullptr;
     n->firePos = &FollowBone(*n, "ThrowingHand", "handF")->transform;
     return n;
 }
 
 Leaper* BuildLeaper(Vector3 position, float rotation) {
-    return BuildEnemy<Leaper>({"Leaper", "Rigs/Leaper", 1.6f}, {EnemyType::LEAPER, 7, 20, -2.2f, "LeaperRun"},
-                              position, rotation, [](Leaper& e) { e.distanceBetweenPlayerToStop = 4.95f; });
+    return BuildEnemy<Leaper>(EnemyType::LEAPER, position, rotation,
+                              [](Leaper& e) { e.distanceBetweenPlayerToStop = 4.95f; });
 }
 
 Kamikaze* BuildKamikaze(Vector3 position, float rotation) {
-    Kamikaze* k = BuildEnemy<Kamikaze>({"Kamikaze", "Rigs/Kamikaze", 1.6f},
-                                       {EnemyType::KAMIKAZE, 14, 8, 0, "KamikazeDropIdle"}, position,
-                                       rotation, [](Kamikaze& e) {
-                                           e.isFlying = true;
-                                           e.minStopDistance = 0.8f;
-                                           e.maxStopDistance = 1.2f;
-                                           e.travelTime = 3.4f;
-                                           e.staggerStartingAnimation = false;
-                                       });
+    Kamikaze* k = BuildEnemy<Kamikaze>(EnemyType::KAMIKAZE, position, rotation, [](Kamikaze& e) {
+        e.isFlying = true;
+        e.minStopDistance = 0.8f;
+        e.maxStopDistance = 1.2f;
+        e.travelTime = 3.4f;
+        e.staggerStartingAnimation = false;
+    });
     if (!k) return nullptr;
     // The bomb it carries below in both hands: the first held object, struck by arrows as "Bomb".
     GameObject* bombObj = FollowBone(*k, "Bomb", "handF", 0, true);
@@ -438,26 +404,4 @@ Kamikaze* BuildKamikaze(Vector3 position, float rotation) {
     shapes::Circle(bomb->mesh, {0.13f, 0.18f}, 0.045f, Color::Hex(0xFFB347), 10);
     bombObj->AddComponentWith<Bomb>([&](Bomb& b) { b.owner = k; });
     return k;
-}
-
-void RegisterEnemyTemplates(PoolManager& pools) {
-    pools.hammerPool.make = &BuildWarrior;
-    pools.berserkerPool.make = &BuildBerserker;
-    pools.giantPool.make = &BuildGiant;
-    pools.monkPool.make = &BuildMonk;
-    pools.spartanPool.make = &BuildSpartan;
-    pools.defenderPool.make = &BuildDefender;
-    pools.zombiePool.make = &BuildZombie;
-    pools.witchPool.make = &BuildWitch;
-    pools.warlockPool.make = &BuildWarlock;
-    pools.magicMissilePool.make = &BuildMagicMissile;
-    pools.magicMissileExplosionPool.make = &BuildMagicMissileExplosion;
-    pools.wizardPool.make = &BuildWizard;
-    pools.rangerPool.make = &BuildRanger;
-    pools.amazonPool.make = &BuildAmazon;
-    pools.clericPool.make = &BuildCleric;
-    pools.necromancerPool.make = &BuildNecromancer;
-    pools.ninjaPool.make = &BuildNinja;
-    pools.leaperPool.make = &BuildLeaper;
-    pools.kamikazePool.make = &BuildKamikaze;
 }

@@ -2,9 +2,11 @@
 // Owns every pooled object of a stage: arrows, effects, damage texts and enemies. Users take one with the
 // kind's take operation and hand it back with its return operation; an empty pool makes a new instance
 // from the kind's template, so pools grow on demand and never shrink. Only arrows are made in advance.
+#include <array>
 #include <unordered_map>
 #include <vector>
 
+#include "core/enemy_type.h"
 #include "enemies/object_pool.h"
 #include "platform/behaviour.h"
 
@@ -52,27 +54,33 @@ class PoolManager : public platform::Behaviour {
     ObjectPool<platform::LightningEffect> lightningBoltPool;
     ObjectPool<platform::LightningEffect> chainLightningPool;
     ObjectPool<FloatingDamageText> floatingDamageTextPool;
-    ObjectPool<Warrior> hammerPool;
-    ObjectPool<Berserker> berserkerPool;
-    ObjectPool<Giant> giantPool;
-    ObjectPool<Monk> monkPool;
-    ObjectPool<Spartan> spartanPool;
-    ObjectPool<Defender> defenderPool;
-    ObjectPool<Zombie> zombiePool;
-    ObjectPool<Witch> witchPool;
-    ObjectPool<Warlock> warlockPool;
     ObjectPool<MagicMissile> magicMissilePool;
     ObjectPool<platform::ParticleEffect> magicMissileExplosionPool;
-    ObjectPool<Wizard> wizardPool;
     ObjectPool<Fireball> fbPool;
-    ObjectPool<Ranger> rangerPool;
-    ObjectPool<Amazon> amazonPool;
-    ObjectPool<Cleric> clericPool;
-    ObjectPool<Necromancer> necromancerPool;
-    ObjectPool<Ninja> ninjaPool;
-    ObjectPool<Leaper> leaperPool;
-    ObjectPool<Kamikaze> kamikazePool;
     ObjectPool<Shuriken> shurikenPool;
+
+    /// One pool per enemy kind, indexed by EnemyType; RegisterEnemyTemplates gives each its kind's factory.
+    std::array<ObjectPool<Enemy>, static_cast<size_t>(EnemyType::count)> enemyPools;
+    /// The pool of `type`, which must be a kind (not `count`).
+    ObjectPool<Enemy>& EnemyPool(EnemyType type) { return enemyPools[static_cast<size_t>(type)]; }
+    // The kinds' pools by name.
+    ObjectPool<Enemy>& hammerPool = EnemyPool(EnemyType::WARRIOR);  // holds the warriors
+    ObjectPool<Enemy>& berserkerPool = EnemyPool(EnemyType::BERSERKER);
+    ObjectPool<Enemy>& giantPool = EnemyPool(EnemyType::GIANT);
+    ObjectPool<Enemy>& monkPool = EnemyPool(EnemyType::MONK);
+    ObjectPool<Enemy>& spartanPool = EnemyPool(EnemyType::SPARTAN);
+    ObjectPool<Enemy>& defenderPool = EnemyPool(EnemyType::DEFENDER);
+    ObjectPool<Enemy>& zombiePool = EnemyPool(EnemyType::ZOMBIE);
+    ObjectPool<Enemy>& witchPool = EnemyPool(EnemyType::WITCH);
+    ObjectPool<Enemy>& warlockPool = EnemyPool(EnemyType::WARLOCK);
+    ObjectPool<Enemy>& wizardPool = EnemyPool(EnemyType::WIZARD);
+    ObjectPool<Enemy>& rangerPool = EnemyPool(EnemyType::RANGER);
+    ObjectPool<Enemy>& amazonPool = EnemyPool(EnemyType::AMAZON);
+    ObjectPool<Enemy>& clericPool = EnemyPool(EnemyType::CLERIC);
+    ObjectPool<Enemy>& necromancerPool = EnemyPool(EnemyType::NECROMANCER);
+    ObjectPool<Enemy>& ninjaPool = EnemyPool(EnemyType::NINJA);
+    ObjectPool<Enemy>& leaperPool = EnemyPool(EnemyType::LEAPER);
+    ObjectPool<Enemy>& kamikazePool = EnemyPool(EnemyType::KAMIKAZE);
 
     // Arrows and their effects.
     Arrow* GetArrow(Character* owner, platform::Vector3 position, float rotation,
@@ -96,7 +104,16 @@ class PoolManager : public platform::Behaviour {
     FloatingDamageText* CreateFloatingDamageText(platform::Vector3 position, float rotation);
     void DestroyFloatingDamageText(FloatingDamageText* text);
 
-    // Enemies: take with (position, rotation, isElite); the enemy's restart runs before it is activated.
+    // Enemies of any kind: take with (position, rotation, isElite); the enemy's restart runs before it is
+    // activated. Null, logged, for a value outside the kinds or a kind whose pool has no factory.
+    Enemy* TakeEnemy(EnemyType type, platform::Vector3 position, float rotation, bool isElite);
+    /// A new enemy of `type` from its factory, inactive and outside the pool.
+    Enemy* MakeEnemy(EnemyType type, platform::Vector3 position, float rotation);
+    /// Deactivates `enemy`, puts it under the pool's object and queues it last in the pool of `type`.
+    void ReturnEnemy(EnemyType type, Enemy* enemy);
+
+    // Each kind's own take, make and return: one-line calls into the above, defined beside the kinds'
+    // table (enemy_kinds.cpp), the one place that knows every kind's class.
     Warrior* GetWarrior(platform::Vector3 position, float rotation, bool isElite);
     Warrior* CreateHammer(platform::Vector3 position, float rotation);
     void DestroyHammer(Warrior* enemy);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "enemies/enemy_kinds.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "save/player_data.h"
@@ -13,18 +14,13 @@ bool ParseInt(std::string_view s, int& out) {
     return ec == std::errc{} && end == s.data() + s.size();
 }
 
-// Kinds by their enumeration names, so the table reads as words rather than numbers.
+// Kinds by their names in the kinds' table, so the table reads as words rather than numbers.
 std::optional<EnemyType> TypeFromJson(const nlohmann::json& j) {
-    static constexpr const char* NAMES[] = {
-        "WIZARD",   "RANGER",    "NINJA",  "NECROMANCER", "ZOMBIE", "SPARTAN", "LEAPER",   "WARRIOR", "GIANT",
-        "DEFENDER", "BERSERKER", "AMAZON", "MONK",        "WITCH",  "CLERIC",  "KAMIKAZE", "WARLOCK"};
     if (j.is_number_integer()) {
         int v = j.get<int>();
         if (v >= 0 && v < static_cast<int>(EnemyType::count)) return static_cast<EnemyType>(v);
     } else if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        for (int i = 0; i < static_cast<int>(EnemyType::count); ++i)
-            if (s == NAMES[i]) return static_cast<EnemyType>(i);
+        return EnemyTypeFromName(j.get<std::string>());
     }
     return std::nullopt;
 }

@@ -6,5 +6,5 @@
 class Enemy;
 
 /// An enemy of `type` from PoolManager at `position` (no rotation), restarted and active; null (logged)
-/// when there is no pool manager or no pool for the kind.
+/// when there is no pool manager or the kind's pool can make none.
 Enemy* TakeEnemyFromPool(EnemyType type, platform::Vector3 position, bool isElite);

@@ -14,7 +14,7 @@
 #include "core/language_manager.h"
 #include "core/random_manager.h"
 #include "enemies/enemy.h"
-#include "enemies/enemy_templates.h"
+#include "enemies/enemy_kinds.h"
 #include "enemies/pool_manager.h"
 #include "items/item.h"
 #include "items/player_stats.h"

@@ -10,7 +10,7 @@
 #include "combat/player_manager.h"
 #include "core/language_manager.h"
 #include "enemies/enemy.h"
-#include "enemies/enemy_templates.h"
+#include "enemies/enemy_kinds.h"
 #include "enemies/pool_manager.h"
 #include "items/player_stats.h"
 #include "platform/engine.h"
