@@ -61,5 +61,5 @@ void Amazon::OnAnimationEvent(const EventKey& e) {
 
 void Amazon::SendToPool() {
     Enemy::SendToPool();
-    if (PoolManager::instance) PoolManager::instance->DestroyAmazon(this);
+    if (PoolManager::instance) PoolManager::instance->DestroySpearman(this);
 }

@@ -74,8 +74,8 @@ class PoolManager : public platform::Behaviour {
     ObjectPool<Enemy>& witchPool = EnemyPool(EnemyType::WITCH);
     ObjectPool<Enemy>& warlockPool = EnemyPool(EnemyType::WARLOCK);
     ObjectPool<Enemy>& wizardPool = EnemyPool(EnemyType::WIZARD);
-    ObjectPool<Enemy>& rangerPool = EnemyPool(EnemyType::RANGER);
-    ObjectPool<Enemy>& amazonPool = EnemyPool(EnemyType::AMAZON);
+    ObjectPool<Enemy>& archerPool = EnemyPool(EnemyType::RANGER);  // holds the rangers
+    ObjectPool<Enemy>& spearPool = EnemyPool(EnemyType::AMAZON);   // holds the amazons
     ObjectPool<Enemy>& clericPool = EnemyPool(EnemyType::CLERIC);
     ObjectPool<Enemy>& necromancerPool = EnemyPool(EnemyType::NECROMANCER);
     ObjectPool<Enemy>& ninjaPool = EnemyPool(EnemyType::NINJA);
@@ -156,11 +156,11 @@ class PoolManager : public platform::Behaviour {
     Wizard* CreateWizard(platform::Vector3 position, float rotation);
     void DestroyWizard(Wizard* enemy);
     Ranger* GetRanger(platform::Vector3 position, float rotation, bool isElite);
-    Ranger* CreateRanger(platform::Vector3 position, float rotation);
-    void DestroyRanger(Ranger* enemy);
+    Ranger* CreateArcher(platform::Vector3 position, float rotation);
+    void DestroyArcher(Ranger* enemy);
     Amazon* GetAmazon(platform::Vector3 position, float rotation, bool isElite);
-    Amazon* CreateAmazon(platform::Vector3 position, float rotation);
-    void DestroyAmazon(Amazon* enemy);
+    Amazon* CreateSpear(platform::Vector3 position, float rotation);
+    void DestroySpearman(Amazon* enemy);
     Cleric* GetCleric(platform::Vector3 position, float rotation, bool isElite);
     Cleric* CreateCleric(platform::Vector3 position, float rotation);
     void DestroyCleric(Cleric* enemy);

@@ -87,5 +87,5 @@ void Ranger::Die() {
 
 void Ranger::SendToPool() {
     Enemy::SendToPool();
-    if (PoolManager::instance) PoolManager::instance->DestroyRanger(this);
+    if (PoolManager::instance) PoolManager::instance->DestroyArcher(this);
 }

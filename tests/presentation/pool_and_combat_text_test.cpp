@@ -120,6 +120,8 @@ TEST_F(PoolTest, AFadingNumberKeepsItsOwnColourRatherThanADarkRim) {
                 rim = std::min(rim, v.color.a);
         }
         EXPECT_FLOAT_EQ(face, alpha);
-        if (alpha < 1) EXPECT_LT(rim, face * 0.5f) << "alpha " << alpha;
+        if (alpha < 1) {
+            EXPECT_LT(rim, face * 0.5f) << "alpha " << alpha;
+        }
     }
 }

@@ -79,13 +79,17 @@ TEST(SaveCrash, AKillDuringSavesLosesNothingAcknowledged) {
         // A child killed before its first acknowledgement may not have made the database yet (a loaded
         // machine can take longer than the pause to start it).
         const std::string file = dir.path + "/prefs.sqlite";
-        if (acknowledged > 0 || std::filesystem::exists(file)) EXPECT_EQ(IntegrityCheck(file), "ok");
+        if (acknowledged > 0 || std::filesystem::exists(file)) {
+            EXPECT_EQ(IntegrityCheck(file), "ok");
+        }
         platform::PrefsStore store;
         ASSERT_TRUE(store.Open(dir.path));
         // Before the first acknowledgement the child may die inside its first start, with documents absent.
         const auto text = [&](const char* key) -> std::optional<std::string> {
             const auto stored = store.GetString(key);
-            if (acknowledged > 0) EXPECT_TRUE(stored) << key << " is missing";
+            if (acknowledged > 0) {
+                EXPECT_TRUE(stored) << key << " is missing";
+            }
             return stored;
         };
         SettingsData settings;

@@ -204,7 +204,9 @@ TEST_F(MenuScreens, FilteringScrollingAndTheStatisticsPanel) {
     EXPECT_EQ(s->sortingType, 2);
     EXPECT_FALSE(s->sortingButtons[3]->interactable);
     for (ItemSlot* slot : s->inventorySlots)
-        if (slot->item) EXPECT_EQ(slot->item->itemType, ItemType::HAT);
+        if (slot->item) {
+            EXPECT_EQ(slot->item->itemType, ItemType::HAT);
+        }
     Tap(s->sortingButtons[0]);
     EXPECT_EQ(s->sortingType, -1);
 
