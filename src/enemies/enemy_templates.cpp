@@ -6,6 +6,7 @@
 
 #include "combat/bow.h"
 #include "combat/character_body.h"
+#include "core/palette.h"
 #include "enemies/amazon.h"
 #include "enemies/berserker.h"
 #include "enemies/bomb.h"
@@ -63,7 +64,7 @@ ParticleSettings Flames() {
     s.sizeMin = 0.08f;
     s.sizeMax = 0.16f;
     s.sizeEnd = 0.2f;
-    s.startColor = Color(1, 75.0f / 255.0f, 0, 1);
+    s.startColor = palette::BURN;
     s.brightnessMin = 0.7f;
     s.shape = ParticleShape::Disc;
     return s;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/palette.h"
 #include "platform/shapes.h"
 
 using namespace platform;
@@ -12,9 +13,10 @@ constexpr Color OFFENCE = Color::Hex(0xB8452F);
 constexpr Color DEFENCE = Color::Hex(0x3F6E9E);
 constexpr Color UTILITY = Color::Hex(0x4E8A4B);
 constexpr Color MAGIC = Color::Hex(0x6E4A9E);
-constexpr Color LIGHT = Color::Hex(0xF4EBD9);
-constexpr Color GOLD = Color::Hex(0xF2C14E);
-constexpr Color DARK = Color::Hex(0x1B1F2A);
+// The glyphs share the interface's paper, gold and ink, and a heart is the health bar's red.
+constexpr Color LIGHT = palette::PAPER;
+constexpr Color GOLD = palette::GOLD;
+constexpr Color DARK = palette::INK;
 constexpr Color FIRE = Color::Hex(0xF27A2E);
 constexpr Color ICE = Color::Hex(0x9ED8F2);
 
@@ -115,7 +117,7 @@ void Pierce(Mesh& m) {
 }
 
 void AdrenalineRush(Mesh& m) {
-    Heart(m, {0.42f, 0.52f}, 0.2f, Color::Hex(0xD8443A));
+    Heart(m, {0.42f, 0.52f}, 0.2f, palette::HEALTH);
     Bolt(m, {0.68f, 0.48f}, 0.22f, GOLD);
 }
 
@@ -127,7 +129,7 @@ void HeightenedSenses(Mesh& m) {
 
 void SeeRed(Mesh& m) {
     shapes::Ellipse(m, CENTRE, 0.34f, 0.2f, 0, LIGHT, 32);
-    shapes::Circle(m, CENTRE, 0.14f, Color::Hex(0xD8443A));
+    shapes::Circle(m, CENTRE, 0.14f, palette::HEALTH);
     shapes::Circle(m, CENTRE, 0.06f, DARK);
 }
 
@@ -142,7 +144,7 @@ void SharpEye(Mesh& m) {
 }
 
 void Giant(Mesh& m) {
-    Heart(m, {0.5f, 0.5f}, 0.26f, Color::Hex(0xD8443A));
+    Heart(m, {0.5f, 0.5f}, 0.26f, palette::HEALTH);
     shapes::Line(m, {0.5f, 0.4f}, {0.5f, 0.66f}, 0.06f, LIGHT);
     shapes::Line(m, {0.37f, 0.53f}, {0.63f, 0.53f}, 0.06f, LIGHT);
 }
@@ -242,7 +244,7 @@ void ShieldBreaker(Mesh& m) {
 
 void Silencer(Mesh& m) {
     shapes::Ellipse(m, {0.5f, 0.5f}, 0.26f, 0.12f, 0, LIGHT, 24);
-    shapes::Line(m, {0.22f, 0.22f}, {0.78f, 0.78f}, 0.07f, Color::Hex(0xD8443A));
+    shapes::Line(m, {0.22f, 0.22f}, {0.78f, 0.78f}, 0.07f, palette::HEALTH);
 }
 
 void ChainLightning(Mesh& m) {
@@ -254,7 +256,7 @@ void ArthursCrown(Mesh& m) {
     std::vector<Vector2> crown{{0.2f, 0.3f},  {0.8f, 0.3f},  {0.84f, 0.72f}, {0.66f, 0.5f},
                                {0.5f, 0.78f}, {0.34f, 0.5f}, {0.16f, 0.72f}};
     shapes::Polygon(m, crown, GOLD);
-    shapes::Circle(m, {0.5f, 0.4f}, 0.05f, Color::Hex(0xD8443A));
+    shapes::Circle(m, {0.5f, 0.4f}, 0.05f, palette::HEALTH);
 }
 
 void InvulShield(Mesh& m) {
