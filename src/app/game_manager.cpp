@@ -138,6 +138,7 @@ Routine GameManager::StageTitle() {
     });
     co_await WaitForSeconds{0.5f};
     inStageTransition = false;
+    if (isFinished) co_return;  // the run ended meanwhile and has written its record
     if (auto* player = PlayerManager::instance) {
         player->ChangeState(PlayerManager::State::Idle);
         record.currentHp = player->currentHp;
@@ -252,6 +253,9 @@ void GameManager::GameComplete(bool isWon) {
     int playedStage = stage;
     int playedChapter = record.currentChapter;
     isFinished = true;
+    // The pause corner goes with the run: its menu path would write the finished run's stage back.
+    if (IngameUIManager* ui = IngameUIManager::instance; ui && ui->pauseButton)
+        ui->pauseButton->SetActive(false);
     double gold = CalculateGoldGain(isWon);
     double xp = CalculateXPGain(isWon);
     int notedStage = record.currentStage;

@@ -68,9 +68,14 @@ void BuildGroundCollider(Scene& scene) {
 void BuildGameScene(Scene& scene) {
     // Layers first: every collider below takes its layer from the physics manager's table.
     scene.CreateObject("CustomPhysicsManager")->AddComponent<CustomPhysicsManager>();
+    // Shakes move the holder about its rest; the camera's own place (the run to the right, the entrance
+    // height) stays on the camera.
+    GameObject* holder = scene.CreateObject("Camera Holder");
+    holder->transform.localPosition = camera_rig::HOLDER_REST;
     GameObject* camObj = scene.CreateObject("Main Camera");
+    camObj->transform.SetParent(&holder->transform);
     auto* cam = camObj->AddComponent<Camera>();
-    camObj->transform.localPosition = {0, 4, -10};
+    camObj->transform.SetPosition({0, camera_rig::ENTRANCE_HEIGHT, camera_rig::HOLDER_REST.z});
 
     GameObject* hud = ui::CreateCanvas(scene, "HUDCanvas", 10);
     StageTitle title = BuildStageTitle(&hud->transform);

@@ -219,12 +219,12 @@ void PlayerManager::AfterHit() {
     shakeTween.Kill();
     Camera* cam = RunState::Current().camera;
     if (!cam) return;
-    // The shake settles the view at its resting height; a camera without a holder keeps the x it has run to.
+    // The holder shakes about its fixed rest, never about wherever another shake (a giant's blow) has
+    // just thrown it; a camera without a holder keeps the x it has run to.
     Transform* holder = cam->transform().parent();
     Transform* t = holder ? holder : &cam->transform();
-    Vector3 rest{holder ? 0.0f : t->localPosition.x, 2, -10};
+    Vector3 rest = holder ? camera_rig::HOLDER_REST : Vector3{t->localPosition.x, 2, -10};
     t->localPosition = rest;
-    // About the resting place itself: another shake running now (a giant's blow) must not become the rest.
     shakeTween = TweenShake([rest] { return rest; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
                             Vector3{1, 1, 0} * ComfortSettings::ShakeStrength(0.15f), 10);
 }

@@ -154,8 +154,8 @@ void SFRagdoll::Activate(int sortingOrder) {
     // Red flash settling into the owner's tint, a hold, then the fade and the return to the pool.
     colorTween.Kill();
     Paint(palette::HIT_FLASH);
-    Color live = owner ? owner->color : Color::Black();
-    Color target = owner && !owner->isPlayer ? DeadTint(live) : live;
+    // The tint it had in life: black, or the frost or the burn it died in.
+    Color target = owner ? owner->color : Color::Black();
     colorTween = TweenTo([this] { return working; }, [this](Color c) { Paint(c); }, target, FLASH_SECONDS)
                      .OnComplete([this] {
                          colorTween = TweenTo([this] { return working.a; },
@@ -180,14 +180,6 @@ void SFRagdoll::Activate(int sortingOrder) {
                                               if (owner) owner->SendToPool();
                                           });
                      });
-}
-
-Color SFRagdoll::DeadTint(Color live) {
-    // Washed towards the ground's slate grey: a heap of the dead must not read as a standing enemy.
-    const Color slate(0.5f, 0.53f, 0.58f, live.a);
-    const float k = 0.6f;
-    return Color(live.r + (slate.r - live.r) * k, live.g + (slate.g - live.g) * k,
-                 live.b + (slate.b - live.b) * k, live.a);
 }
 
 void SFRagdoll::Restart() {

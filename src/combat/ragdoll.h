@@ -23,9 +23,6 @@ class SFRagdoll : public platform::Behaviour, public platform::MeshSource {
     static inline platform::Transform* holder = nullptr;
     static constexpr float FLASH_SECONDS = 0.75f, HOLD_SECONDS = 2.25f, FADE_SECONDS = 1.0f;
 
-    /// The tint an enemy's remains settle into after the red flash: its live tint washed out to grey.
-    static platform::Color DeadTint(platform::Color live);
-
     Character* owner = nullptr;
     platform::SkeletonAnimation* skeletonAnimation = nullptr;
     /// One animated bone per limb, parallel to `ragdollBones`.

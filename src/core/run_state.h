@@ -23,6 +23,8 @@ struct RunState {
     bool isFinished = false;
     /// From a stage's completion until the next stage's title has gone.
     bool inStageTransition = false;
+    /// The boss's death has been reported: what the field still has in flight is spent.
+    bool isBossDefeated = false;
     /// The pause popup is open.
     bool isGamePaused = false;
     /// A tutorial phase that explains the bars is on screen: touches start no draw.
@@ -73,6 +75,15 @@ struct RunState {
 };
 
 inline const RunState RunState::quiet{};
+
+/// The stage camera hangs from a holder that shakes about this fixed rest; the camera's own local position
+/// carries the run to the right and the entrance height, so a shake cut short never moves the view for good.
+namespace camera_rig {
+inline constexpr platform::Vector3 HOLDER_REST{0, 2, -10};
+/// The camera's height in play, and while the stage first comes in.
+inline constexpr float PLAY_HEIGHT = 2;
+inline constexpr float ENTRANCE_HEIGHT = 4;
+}  // namespace camera_rig
 
 /// The rules of a chapter's stages that fighting, loot and saves all read.
 namespace stage_rules {

@@ -21,13 +21,15 @@ void Cleric::SetPath() {
     Vector3 p = PlayerPosition();
     float top = TopOfView();
     leftBottomPoint = {p.x + 3, p.y + 1};
-    rightTopPoint = {p.x + 10, p.y + top - 1.65f};
-    float x = ActionRange(p.x + 3, p.x + 10);
+    // The far end of the area is the view's right edge: the body stays inside it.
+    rightTopPoint = {p.x + 10 - BODY_REACH_RIGHT, p.y + top - 1.65f};
+    float x = ActionRange(p.x + 3, rightTopPoint.x);
     pos = {x, top + 0.2f};
     transform().SetPosition({pos.x, pos.y, 0});
     float low = std::min(leftBottomPoint.y, rightTopPoint.y),
           high = std::max(leftBottomPoint.y, rightTopPoint.y);
-    targetPos = {x, ActionRange(low, high)};
+    // The band holds the cleric's middle; its rig stands on its feet.
+    targetPos = {x, ActionRange(low, high) - BodyHeight() * 0.5f};
 }
 
 void Cleric::Restart() {

@@ -1,6 +1,7 @@
 #include "enemies/dark_orb.h"
 
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "enemies/pool_manager.h"
 #include "enemies/warlock.h"
 #include "platform/random.h"
@@ -27,8 +28,8 @@ void DarkOrb::Attack(bool isArrowHit) {
 void DarkOrb::Hit() {
     if (SoundManager::instance) SoundManager::instance->PlayWitchLightning();
     PlayerManager* player = PlayerManager::instance;
-    if (!player) return;
-    player->BlameNextHit(EnemyType::WARLOCK);  // only the Warlock casts dark orbs
+    if (!player || RunState::Current().isBossDefeated) return;  // a strike already called, from a fallen boss
+    player->BlameNextHit(EnemyType::WARLOCK);                   // only the Warlock casts dark orbs
     player->GotHit(damage, DamageType::NORMAL, false, Color(0, 0, 0, 0));
     if (GameObject* impact = player->lightningImpactEffect) {
         impact->SetActive(false);

@@ -8,6 +8,7 @@
 #include "core/palette.h"
 #include "core/random_manager.h"
 #include "core/run_state.h"
+#include "enemies/enemy_kinds.h"
 #include "enemies/enemy_roster.h"
 #include "enemies/phantom_blade_collider.h"
 #include "enemies/pool_manager.h"
@@ -60,6 +61,11 @@ int Enemy::ActionInt(int min, int maxExclusive) {
     if (RandomManager::instance)
         return RandomManager::instance->Range(min, maxExclusive, RandomType::EnemyAction);
     return min;
+}
+
+float Enemy::BodyHeight() const {
+    const EnemyKind* kind = FindEnemyKind(type);
+    return kind ? kind->looks.height : EnemyLooks{}.height;
 }
 
 float Enemy::TopOfView() {
@@ -305,13 +311,21 @@ void Enemy::DeactivateDeathEffect() {
 
 void Enemy::CalculateEdgePoints() {
     RunState* run = RunState::Published();
-    if (!run || run->isEdgePointsCalculated) return;
+    if (!run) return;
+    // Measured again only when the screen's size (so the view's height) has changed since.
+    if (run->isEdgePointsCalculated && measuredWidth == Screen::width && measuredHeight == Screen::height)
+        return;
     Camera* cam = run->camera;
     if (!cam) return;  // no stage camera yet: try again at the next stage start
     float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
-    screenLeftTopPoint = cam->ScreenToWorldPoint({0, h});
-    screenRightTopPoint = cam->ScreenToWorldPoint({w, h});
-    screenRightBottomPoint = cam->ScreenToWorldPoint({w, 0});
-    screenLeftBottomPoint = cam->ScreenToWorldPoint({0, 0});
+    // As the view stands in play: the stage starts with the camera still at its entrance height, and a
+    // shake may be running.
+    const Vector3 lift{0, camera_rig::PLAY_HEIGHT - cam->transform().position().y, 0};
+    screenLeftTopPoint = cam->ScreenToWorldPoint({0, h}) + lift;
+    screenRightTopPoint = cam->ScreenToWorldPoint({w, h}) + lift;
+    screenRightBottomPoint = cam->ScreenToWorldPoint({w, 0}) + lift;
+    screenLeftBottomPoint = cam->ScreenToWorldPoint({0, 0}) + lift;
+    measuredWidth = Screen::width;
+    measuredHeight = Screen::height;
     run->isEdgePointsCalculated = true;
 }

@@ -38,6 +38,7 @@ class Enemy : public Character {
     PhantomBladeCollider* pbc = nullptr;
     platform::Transform* rootTransform = nullptr;
 
+    static inline int measuredWidth = 0, measuredHeight = 0;
     static inline platform::Vector3 screenLeftTopPoint{}, screenRightTopPoint{}, screenRightBottomPoint{},
         screenLeftBottomPoint{};
 
@@ -70,6 +71,12 @@ class Enemy : public Character {
     static platform::Vector3 GetScreenRightTopPoint() { return screenRightTopPoint; }
     static platform::Vector3 GetScreenLeftBottomPoint() { return screenLeftBottomPoint; }
     static platform::Vector3 GetScreenRightBottomPoint() { return screenRightBottomPoint; }
+    /// Top of the head above the feet (the origin of every rig), in world units: a flying kind is placed by
+    /// its middle, half of this above its feet.
+    float BodyHeight() const;
+    /// How far a caster's body reaches right of its origin, at most: the far end of a placing area that
+    /// ends at the view's right edge stops this much short of it.
+    static constexpr float BODY_REACH_RIGHT = 0.5f;
 
     /// A real draw in [min, max] from the enemy-decision stream (the global generator when there is none).
     static float ActionRange(float min, float max);

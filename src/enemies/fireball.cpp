@@ -1,6 +1,7 @@
 #include "enemies/fireball.h"
 
 #include "combat/player_manager.h"
+#include "core/run_state.h"
 #include "enemies/pool_manager.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -44,6 +45,11 @@ void Fireball::Restart() {
 }
 
 void Fireball::FixedUpdate() {
+    // The boss has fallen: a ball still in flight bursts harmlessly where it is.
+    if (RunState::Current().isBossDefeated) {
+        Explode(false);
+        return;
+    }
     previousFbPos = pos;
     pos += velocity * Time::FIXED_DELTA_TIME;
     transform().SetPosition({pos.x, pos.y, 0});

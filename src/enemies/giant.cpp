@@ -20,7 +20,8 @@ Transform* ShakenTransform() {
 // a shake would settle there and leave the archer shoved aside for the rest of the stage.
 TweenHandle ShakeCamera(Behaviour& owner, Transform* t, float strength) {
     strength = ComfortSettings::ShakeStrength(strength);
-    Vector3 rest{t->parent() ? 0.0f : t->localPosition.x, 2, -10};
+    const bool isHolder = !t->gameObject()->GetComponent<Camera>();
+    Vector3 rest = isHolder ? camera_rig::HOLDER_REST : Vector3{t->localPosition.x, 2, -10};
     return owner.TweenShake([rest] { return rest; }, [t](Vector3 v) { t->localPosition = v; }, 0.5f,
                             {strength, strength, 0}, 10);
 }
@@ -44,9 +45,9 @@ void Giant::OnAnimationEvent(const EventKey& e) {
     if (SoundManager::instance) SoundManager::instance->PlayGiantStep();
     Transform* t = ShakenTransform();
     if (!t) return;
-    if (t->parent() || !t->gameObject()->GetComponent<Camera>()) {
+    if (!t->gameObject()->GetComponent<Camera>()) {
         shakeTween.Kill();
-        t->localPosition = {0, 2, -10};
+        t->localPosition = camera_rig::HOLDER_REST;
     } else {
         // A camera without a rig parent goes back to its own resting place first.
         shakeTween.Complete();

@@ -4,6 +4,7 @@
 
 #include "combat/player_manager.h"
 #include "core/math_helper.h"
+#include "core/run_state.h"
 #include "enemies/enemy.h"
 #include "enemies/pool_manager.h"
 #include "enemies/warlock.h"
@@ -23,6 +24,11 @@ void MagicMissile::Initialize(int side, double missileDamage, Warlock* caster) {
 }
 
 void MagicMissile::Update() {
+    // The boss has fallen: a missile still in flight bursts where it is.
+    if (RunState::Current().isBossDefeated) {
+        Explode();
+        return;
+    }
     Vector3 p = transform().position();
     float wanted = std::atan2(targetPos.y - p.y, targetPos.x - p.x);
     if (wanted < 0) wanted += 2 * PI;

@@ -403,7 +403,10 @@ void Warlock::Die() {
     Character::Die();
     if (pbc) pbc->gameObject->SetActive(false);
     if (PlayerManager::instance) PlayerManager::instance->DeactivateLaserEffect();
-    if (RunState* run = RunState::Published()) run->onKillAllRequested.Notify();
+    if (RunState* run = RunState::Published()) {
+        run->isBossDefeated = true;
+        run->onKillAllRequested.Notify();
+    }
     ChangeState(State::IDLE);
     PlayIdle();
     ghost = true;
@@ -437,9 +440,12 @@ Routine Warlock::DeathRoutine() {
 // ---- looks ----------------------------------------------------------------------------------------------
 
 void Warlock::ShakeBody() {
+    // A hit while the last hit's shake runs shakes about the place the first one left, not the shaken one.
+    if (!gotHitTween.IsActive()) gotHitRest = transform().position();
     gotHitTween.Kill();
-    gotHitTween = TweenShake([this] { return transform().position(); },
-                             [this](Vector3 p) { transform().SetPosition(p); }, 0.25f, {0.1f, 0.1f, 0}, 100);
+    const Vector3 rest = gotHitRest;
+    gotHitTween = TweenShake([rest] { return rest; }, [this](Vector3 p) { transform().SetPosition(p); },
+                             0.25f, {0.1f, 0.1f, 0}, 100);
 }
 
 void Warlock::FadeGlow(float alpha) {

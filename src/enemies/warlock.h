@@ -67,6 +67,8 @@ class Warlock : public Enemy {
     /// The shield's look on the body: shown while `shieldAmount` > 0.
     platform::Renderer* shieldBubble = nullptr;
     platform::TweenHandle gotHitTween, glowTween;
+    /// Where the Warlock stood when the running hit shake began.
+    platform::Vector3 gotHitRest{};
     /// While set the player's arrows pass through the body (area damage still lands).
     bool ghost = false;
     /// Anchor of the death dialogue.

@@ -24,7 +24,8 @@ void Witch::UpdatePosition() {
     Vector3 p = transform().position();
     pos = {p.x, p.y};
     float low = PlayerPosition().y + 1, high = TopOfView() - 1.5f;
-    pos.y = ActionRange(low, std::max(low, high));
+    // The band holds the witch's middle; its rig stands on its feet.
+    pos.y = ActionRange(low, std::max(low, high)) - BodyHeight() * 0.5f;
     transform().SetPosition({pos.x, pos.y, 0});
 }
 

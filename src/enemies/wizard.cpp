@@ -51,7 +51,8 @@ void Wizard::Teleport() {
 Vector3 Wizard::GetRandomPoint() {
     Vector3 p = PlayerPosition();
     float top = TopOfView();
-    tpRightBottomPoint = p + Vector3{10, 1.5f, 0};
+    // The far end of the area is the view's right edge: the body stays inside it.
+    tpRightBottomPoint = p + Vector3{10 - BODY_REACH_RIGHT, 1.5f, 0};
     tpLeftTopPoint = {p.x + 3, p.y + top - 1.5f, p.z};
     float l = tpLeftTopPoint.x, r = tpRightBottomPoint.x, b = tpRightBottomPoint.y, t = tpLeftTopPoint.y;
     Vector3 target;
@@ -79,7 +80,8 @@ Vector3 Wizard::GetRandomPoint() {
         target = candidates[ActionInt(0, count)];
     }
     previousTpPos = target;
-    return target;
+    // The area holds the wizard's middle; its rig stands on its feet.
+    return target - Vector3{0, BodyHeight() * 0.5f, 0};
 }
 
 void Wizard::StartAttack() {

@@ -108,7 +108,7 @@ Routine MasterManager::LoadGameScene() {
     scenes.SetActiveScene(scenes.GetSceneByName(GAME_SCENE));
     if (gameScene.onLoaded) gameScene.onLoaded(0);
     Camera* cam = RunState::Current().camera;
-    if (cam) cam->transform().localPosition = {0, 4, -10};
+    if (cam) cam->transform().SetPosition({0, camera_rig::ENTRANCE_HEIGHT, camera_rig::HOLDER_REST.z});
     double deadline = Time::unscaledTime + READY_TIMEOUT;
     while (!IsReady(gameScene) && Time::unscaledTime < deadline) co_await NextFrame{};
     if (!IsReady(gameScene)) {
@@ -120,8 +120,10 @@ Routine MasterManager::LoadGameScene() {
     co_await WaitForSeconds{0.6f};
     if (gameScene.onReady) gameScene.onReady();
     if (cam) {
+        // The camera's own height, not the world's: a shake of its holder meanwhile stays the holder's.
         Transform* t = &cam->transform();
-        TweenTo([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 2.0f, 5.0f)
+        const float settled = t->localPosition.y - (camera_rig::ENTRANCE_HEIGHT - camera_rig::PLAY_HEIGHT);
+        TweenTo([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, settled, 5.0f)
             .SetEase(Ease::OutQuad)
             .SetDelay(0.2f)
             .SetLink(cam->gameObject);

@@ -145,6 +145,9 @@ void Host::FeedEvents() {
             case InputEvent::Kind::Wheel:
                 Input::FeedWheel(e.position.y);
                 break;
+            case InputEvent::Kind::Back:
+                Input::FeedBack();
+                break;
         }
     };
     // Events due by the end of the coming frame are delivered to it.

@@ -16,8 +16,8 @@ namespace platform {
 class Engine;
 
 struct InputEvent {
-    enum class Kind { Press, Move, Release, Wheel };  // Wheel: position.y is the notches turned
-    double time = 0;                                  // unscaled seconds from start
+    enum class Kind { Press, Move, Release, Wheel, Back };  // Wheel: position.y is the notches turned
+    double time = 0;                                        // unscaled seconds from start
     Kind kind = Kind::Press;
     Vector2 position;  // pixels from the bottom-left
 };

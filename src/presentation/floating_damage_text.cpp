@@ -28,7 +28,8 @@ void FloatingDamageText::Initialize(int hitType) {
     if (hitType == 4 || hitType == 5) {
         const char* key = hitType == 4 ? "over9000" : "staminaWarning";
         text->text = LanguageManager::instance ? LanguageManager::instance->GetString(key) : key;
-        if (SoundManager::instance) SoundManager::instance->PlayNotEnoughStamina();
+        // Only the stamina notice sounds; an instant kill's text is silent.
+        if (hitType == 5 && SoundManager::instance) SoundManager::instance->PlayNotEnoughStamina();
     }
     text->style.color = colors[hitType];
     StackAboveRecent(text->fontSize);

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "core/json_writer.h"
@@ -21,6 +23,21 @@ std::string& DirectoryRef() {
 bool& FailureReported() {
     static bool reported = false;
     return reported;
+}
+
+// A fresh random id for each stored event (128 bits, hexadecimal): an upload repeated after an exit
+// before its answer carries the same ids, so the receiver can drop the repeats. Its generator is its own,
+// so analytics never moves the seeded game.
+std::string NewEventId() {
+    static std::mt19937_64 generator{[] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device() ^
+               static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }()};
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%016llx%016llx", static_cast<unsigned long long>(generator()),
+                  static_cast<unsigned long long>(generator()));
+    return buffer;
 }
 
 std::string UtcTimestamp() {
@@ -95,6 +112,8 @@ bool AnalyticsService::LogEvent(const std::string& name, const std::vector<Param
     w.EndObject();
     w.Key("timestamp");
     w.String(UtcTimestamp());
+    w.Key("id");
+    w.String(NewEventId());
     w.EndObject();
     std::string line = w.Text();
     line += '\n';

@@ -1,8 +1,10 @@
 #pragma once
-// The analytics service: each event is appended as one JSON line (name, parameters, UTC timestamp) to
-// analytics.jsonl in the directory set at start-up. An event that cannot be written (no directory, a missing
-// folder, an unwritable file) is dropped with one "tROAS Error : ..." error line and the game goes on; later
-// failures stay quiet until an event is written again or the directory changes, so the log is not flooded.
+// The analytics service: each event is appended as one JSON line (name, parameters, UTC timestamp and
+// a random id) to analytics.jsonl in the directory set at start-up; the id travels with the upload, so a
+// batch sent again after an exit before its answer can be told apart. An event that cannot be written (no
+// directory, a missing folder, an unwritable file) is dropped with one "tROAS Error : ..." error line and the
+// game goes on; later failures stay quiet until an event is written again or the directory changes, so the
+// log is not flooded.
 #include <string>
 #include <utility>
 #include <variant>

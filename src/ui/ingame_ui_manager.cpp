@@ -21,6 +21,7 @@
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
 #include "services/remote_config_manager.h"
+#include "ui/menu_popup.h"
 
 using namespace platform;
 
@@ -277,6 +278,17 @@ void IngameUIManager::ActivateRewardedResurection() {
 }
 
 void IngameUIManager::Update() {
+    // The back key: a popup on top closes, the pause popup resumes, a running stage pauses.
+    if (Input::GetBackDown()) {
+        if (MenuPopup* top = MenuPopup::Topmost())
+            top->Close();
+        else if (isGamePuased)
+            OnContuniueButtonPressed();
+        else if (Time::timeScale > 0)  // not while an advert, the tutorial or the revive offer holds it
+            OnPauseButtonPressed();
+    }
+    if (pauseButton && RunState::Current().isFinished && pauseButton->activeSelf())
+        pauseButton->SetActive(false);
     CloseRelicInfoOnTapOutside();
     if (!isRewardedResurrectionActive) return;
     float elapsed = static_cast<float>(Time::unscaledTime) - countDownStartTime;
@@ -347,6 +359,8 @@ void SetPaused(IngameUIManager& ui, bool paused) {
 }  // namespace
 
 void IngameUIManager::OnPauseButtonPressed() {
+    // A finished run has nothing left to pause: its results are up, and the menu path would save it back.
+    if (RunState::Current().isFinished) return;
     if (settingsPopup) settingsPopup->SetActive(true);
     Time::timeScale = 0;
     SetPaused(*this, true);
@@ -359,7 +373,8 @@ void IngameUIManager::OnContuniueButtonPressed() {
 }
 
 void IngameUIManager::OnMenuButtonPressed() {
-    if (SaveLoadManager::instance) {
+    // Once the run is over its end has already written the record: its stage and health are no more.
+    if (SaveLoadManager::instance && !RunState::Current().isFinished) {
         PlayerData& record = SaveLoadManager::instance->playerData;
         if (PlayerManager::instance) record.currentHp = PlayerManager::instance->currentHp;
         if (RunState::Published()) record.currentStage = RunState::Current().stage;

@@ -22,6 +22,32 @@ void MenuPopup::Hide() {
     gameObject->SetActive(false);
 }
 
+void MenuPopup::Close() {
+    if (onClose)
+        onClose();
+    else
+        Hide();
+}
+
+void MenuPopup::Awake() {
+    living.push_back(this);
+}
+
+void MenuPopup::OnEnable() {
+    shownOrder = ++shownCount;
+}
+
+void MenuPopup::OnDestroy() {
+    std::erase(living, this);
+}
+
+MenuPopup* MenuPopup::Topmost() {
+    MenuPopup* top = nullptr;
+    for (MenuPopup* p : living)
+        if (p->gameObject->activeInHierarchy() && (!top || p->shownOrder > top->shownOrder)) top = p;
+    return top;
+}
+
 MenuPopup* CreateMenuPopup(Transform* parent, const std::string& name, Vector2 size,
                            const std::string& titleKey) {
     GameObject* root = ui::CreateStretched(parent, name);
@@ -43,13 +69,7 @@ MenuPopup* CreateMenuPopup(Transform* parent, const std::string& name, Vector2 s
     }
     popup->closeButton = ui::CreateButton(
         &frame->transform(), "CloseButton", "X", {{1, 1}, {-20, -20}, {92, 92}}, palette::DANGER,
-        [popup] {
-            if (popup->onClose)
-                popup->onClose();
-            else
-                popup->Hide();
-        },
-        48);
+        [popup] { popup->Close(); }, 48);
     root->SetActive(false);
     return popup;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A popup of the menu screens: a dimmed backdrop that swallows taps, a window that scales in, a title and a
 // close button. Shown and hidden as a whole; the window is where callers lay out their content.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/ui.h"
@@ -19,9 +21,22 @@ class MenuPopup : public platform::Behaviour {
     void Show();
     void Hide();
     bool IsShown() const { return gameObject->activeSelf(); }
+    /// Closes it as its close button does.
+    void Close();
+
+    /// The popup on screen that came up last (null when none is up): the one the back key closes.
+    static MenuPopup* Topmost();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
 
   private:
     platform::TweenHandle scaleTween;
+    /// When it last came up, counted over every popup.
+    uint64_t shownOrder = 0;
+    static inline uint64_t shownCount = 0;
+    static inline std::vector<MenuPopup*> living;
 };
 
 /// Builds a hidden popup under `parent` with a window of `size` canvas units and the localised title

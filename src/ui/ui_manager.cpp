@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/item_art.h"
+#include "platform/input.h"
 #include "platform/shapes.h"
 #include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
@@ -66,6 +67,14 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::Update() {
+    // The back key: the popup on top first, then an open screen goes back to the main one; on the main
+    // screen with nothing open it does nothing.
+    if (Input::GetBackDown()) {
+        if (MenuPopup* top = MenuPopup::Topmost())
+            top->Close();
+        else if (currentScreen != Screen::Main)
+            OnBackButtonPressed();
+    }
     // The free gems are offered only while there is an ad to pay for them.
     const bool offer = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
     if (freeGemsButton && freeGemsButton->activeSelf() != offer) freeGemsButton->SetActive(offer);

@@ -138,7 +138,7 @@ void SpawnManager::InitializeStage() {
     }
     currentHp = totalHp;
     if (RecordChapter() > 1 && s != 20) eliteCount += 1;
-    UpdateAvailableEnemies();
+    UpdateAvailableEnemies(s);
     isEliteAlive = false;
     elitesKilled = 0;
     if (s <= 1) {
@@ -147,10 +147,14 @@ void SpawnManager::InitializeStage() {
     }
 }
 
-void SpawnManager::UpdateAvailableEnemies() {
+int SpawnManager::RecordStageNumber() {
+    return RecordStage();
+}
+
+void SpawnManager::UpdateAvailableEnemies(int stage) {
     availableTrash.clear();
     availableElite.clear();
-    int p = 100 * RecordChapter() + RecordStage();
+    int p = 100 * RecordChapter() + stage;
     for (const EnemySpawnData& row : spawnData.enemySpawnData) {
         if (row.IsBoss()) continue;
         int first = row.FirstSpawnPoint();
@@ -254,3 +258,4 @@ void SpawnManager::OnEnemyDead(Enemy* enemy) {
     }
     std::erase(enemyList, enemy);
 }
+

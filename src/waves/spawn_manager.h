@@ -53,8 +53,12 @@ class SpawnManager : public platform::Behaviour {
     void KillAll();
     /// Loads the stage table row of GameManager's stage.
     void InitializeStage();
-    /// Rebuilds the unlocked lists from the progress record's chapter and stage.
-    void UpdateAvailableEnemies();
+    /// Rebuilds the unlocked lists from the progress record's chapter and `stage`: the stage being set up,
+    /// which the record only catches up with once its title has gone.
+    void UpdateAvailableEnemies(int stage);
+    /// The same at the record's own stage (the one a run starts or resumes at).
+    void UpdateAvailableEnemies() { UpdateAvailableEnemies(RecordStageNumber()); }
+    static int RecordStageNumber();
     /// KillAll, then InitializeStage (scheduled 0.1 s after creation).
     void Initialize();
 

@@ -132,10 +132,9 @@ TEST_F(CharacterTest, RagdollStartsInTheLastShownPoseFlashesFadesAndReturnsToThe
     EXPECT_EQ(r->LimbColor(), Color(1, 0, 0, 1));
     EXPECT_EQ(LaunchedLimbs(), 6);  // eleven pieces: six are launched
     RunFor(1.0f);
-    // Settled into the dead tint: the black of the living, washed out so the heap reads as dead.
-    Color dead = SFRagdoll::DeadTint(Color::Black());
-    EXPECT_NEAR(r->LimbColor().r, dead.r, 1e-3);
-    EXPECT_GT(r->LimbColor().r, 0.2f);
+    // Settled back into the tint it had in life: black.
+    EXPECT_NEAR(r->LimbColor().r, 0, 1e-3);
+    EXPECT_NEAR(r->LimbColor().a, 1, 1e-3);
     EXPECT_EQ(dummy->sentToPool, 0);
     for (auto* b : r->ragdollBones) EXPECT_TRUE(b->IsSimulated());
     RunFor(3.1f);

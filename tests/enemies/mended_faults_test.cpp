@@ -7,6 +7,7 @@
 #include "combat/arrow.h"
 #include "combat/part.h"
 #include "combat/ragdoll.h"
+#include "core/palette.h"
 #include "enemies/giant.h"
 #include "enemies/phantom_sword.h"
 #include "enemies/warrior.h"
@@ -59,34 +60,44 @@ TEST_F(MendedFaultsTest, AGiantFelledMidShakeLeavesTheViewWhereTheStagePutsIt) {
                 0.5f);  // not shoved aside
 }
 
-TEST_F(MendedFaultsTest, TheDeadFlashFadeToGreyAndTheirBloodRestsOnTheGround) {
-    Warrior* w = Spawn(&PoolManager::GetWarrior, 3);
-    ASSERT_NE(w, nullptr);
-    Step();
-    w->velocity = {0, 0};
-    Color live = w->color;
-    // Felled by a real arrow in the body.
-    Vector2 at = Vector2(w->partList[1]->transform().position());
-    Arrow* a = PoolManager::instance->GetArrow(player, Vector3(at + Vector2{-0.8f, 0}), 0, nullptr);
-    a->Initialize(20, 180, engine().physics->Layers().GetMask({"Enemy", "Obstacle"}), player,
-                  ArrowStats(1e9, 0, 2, 1.5, 0, 0, 0, 0), false);
-    ASSERT_TRUE(RunUntilTrue([&] { return w->isDead; }, 1));
-    SFRagdoll* body = w->ragdoll;
-    ASSERT_NE(body, nullptr);
-    EXPECT_GT(body->LimbColor().r, 0.9f);  // the flash
-    RunFor(SFRagdoll::FLASH_SECONDS + 0.1f);
-    Color dead = body->LimbColor();
-    float lift = (dead.r + dead.g + dead.b) - (live.r + live.g + live.b);
-    EXPECT_GT(lift, 0.9f) << "the heap must not keep the living tint";
-    EXPECT_EQ(dead.a, 1);
-    // Every drop that fell has landed on the ground line, none below it.
-    for (ParticleEffect* blood : {w->bloodParticle})
-        for (const auto& p : blood->system.Particles()) EXPECT_GE(p.position.y, 0);
-    for (Part* part : w->partList)
-        for (ParticleEffect* blood : part->bloodParticles)
+TEST_F(MendedFaultsTest, TheDeadFlashRedSettleIntoTheTintTheyDiedInThenFadeAndTheirBloodRestsOnTheGround) {
+    const struct {
+        const char* name;
+        bool slowed;
+        Color tint;
+    } cases[] = {{"plain", false, palette::SILHOUETTE}, {"slowed", true, palette::FROST}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Warrior* w = Spawn(&PoolManager::GetWarrior, 3);
+        ASSERT_NE(w, nullptr);
+        Step();
+        w->velocity = {0, 0};
+        if (c.slowed) w->Slow();
+        // Felled by a real arrow in the body.
+        Vector2 at = Vector2(w->partList[1]->transform().position());
+        Arrow* a = PoolManager::instance->GetArrow(player, Vector3(at + Vector2{-0.8f, 0}), 0, nullptr);
+        a->Initialize(20, 180, engine().physics->Layers().GetMask({"Enemy", "Obstacle"}), player,
+                      ArrowStats(1e9, 0, 2, 1.5, 0, 0, 0, 0), false);
+        ASSERT_TRUE(RunUntilTrue([&] { return w->isDead; }, 1));
+        SFRagdoll* body = w->ragdoll;
+        ASSERT_NE(body, nullptr);
+        EXPECT_GT(body->LimbColor().r, 0.9f);  // the flash
+        RunFor(SFRagdoll::FLASH_SECONDS + 0.1f);
+        Color dead = body->LimbColor();
+        EXPECT_NEAR(dead.r, c.tint.r, 1e-3);
+        EXPECT_NEAR(dead.g, c.tint.g, 1e-3);
+        EXPECT_NEAR(dead.b, c.tint.b, 1e-3);
+        EXPECT_EQ(dead.a, 1);
+        // Every drop that fell has landed on the ground line, none below it.
+        for (ParticleEffect* blood : {w->bloodParticle})
             for (const auto& p : blood->system.Particles()) EXPECT_GE(p.position.y, 0);
-    RunFor(SFRagdoll::HOLD_SECONDS + 0.5f);
-    EXPECT_LT(body->LimbColor().a, 0.7f);  // fading out
+        for (Part* part : w->partList)
+            for (ParticleEffect* blood : part->bloodParticles)
+                for (const auto& p : blood->system.Particles()) EXPECT_GE(p.position.y, 0);
+        RunFor(SFRagdoll::HOLD_SECONDS + 0.5f);
+        EXPECT_LT(body->LimbColor().a, 0.7f);  // fading out
+        RunFor(SFRagdoll::FADE_SECONDS);
+    }
 }
 
 namespace {

@@ -48,11 +48,13 @@ TEST_F(WizardTest, TeleportsOnlyIntoTheSkyInFrontOfTheArcherAndThrowsBetweenTele
         },
         30);
     ASSERT_GE(targets.size(), 4u);
+    // The area holds the wizard's middle, half its height above its feet.
+    const float middle = wizard->BodyHeight() * 0.5f;
     for (Vector2 t : targets) {
         EXPECT_GE(t.x, p.x + 3 - 1e-4f);
         EXPECT_LE(t.x, p.x + 10 + 1e-4f);
-        EXPECT_GE(t.y, p.y + 1.5f - 1e-4f);
-        EXPECT_LE(t.y, p.y + top - 1.5f + 1e-4f);
+        EXPECT_GE(t.y + middle, p.y + 1.5f - 1e-4f);
+        EXPECT_LE(t.y + middle, p.y + top - 1.5f + 1e-4f);
     }
     // One throw per stay, after each teleport but the latest.
     EXPECT_GE(throws, static_cast<int>(targets.size()) - 1);

@@ -78,7 +78,7 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     EXPECT_LT(gameIn - closed, 5 * FRAME);
     EXPECT_EQ(g->engine().scenes.GetActiveScene()->name, GAME_SCENE);
     ASSERT_NE(GameManager::instance, nullptr);
-    EXPECT_FLOAT_EQ(GameManager::instance->camera->transform().localPosition.y, 4.0f);
+    EXPECT_FLOAT_EQ(GameManager::instance->camera->transform().position().y, 4.0f);
 
     double opening = TimeWhen(g, [] { return MaskSize() > 0; });
     // The stage's 0.3 s warm-up behind the mask makes it ready; then the switch waits 0.6 s.
@@ -86,7 +86,7 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     double stage = TimeWhen(g, [] { return GameManager::instance->stagesStarted == 1; });
     EXPECT_NEAR(stage - opening, 1.0, 2 * FRAME);
     g.RunFor(5.5);
-    EXPECT_NEAR(GameManager::instance->camera->transform().localPosition.y, 2.0f, 1e-3);
+    EXPECT_NEAR(GameManager::instance->camera->transform().position().y, 2.0f, 1e-3);
     EXPECT_NEAR(MaskSize(), 1.5f * Canvas::Size().x, 1.0f);
 
     // The pause popup's menu button goes back to the menu.

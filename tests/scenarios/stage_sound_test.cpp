@@ -5,7 +5,9 @@
 #include "combat/custom_physics_manager.h"
 #include "combat/player_manager.h"
 #include "enemies/enemy.h"
+#include "enemies/pool_manager.h"
 #include "harness.h"
+#include "presentation/floating_damage_text.h"
 #include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
 #include "waves/spawn_manager.h"
@@ -63,5 +65,25 @@ TEST(StageSoundScenario, EachActionAsksForItsSoundAndNoneWithTheSwitchOff) {
             else
                 EXPECT_EQ(n, 0) << SOUND_EVENT_NAMES[static_cast<size_t>(e)];
         }
+    }
+}
+
+TEST(StageSoundScenario, OnlyTheStaminaNoticeAmongTheFloatingTextsSoundsTheStaminaWarning) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil([] { return SaveLoadManager::instance && SoundManager::instance; }));
+    SaveLoadManager::instance->settingsData.isSoundOn = true;
+    ASSERT_TRUE(g.StartRun());
+    const struct {
+        int hitType;
+        int warnings;
+    } cases[] = {{0, 0}, {3, 0}, {4, 0}, {5, 1}};
+    for (const auto& c : cases) {
+        const int before = SoundManager::instance->PlayCount(SoundEvent::NotEnoughStamina);
+        FloatingDamageText* t = PoolManager::instance->GetFloatingDamageText({0, 2, 0}, 0);
+        ASSERT_NE(t, nullptr);
+        t->Initialize(c.hitType);
+        EXPECT_EQ(SoundManager::instance->PlayCount(SoundEvent::NotEnoughStamina) - before, c.warnings)
+            << "hit type " << c.hitType;
+        t->SendToPool();
     }
 }

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "scenarios/harness.h"
@@ -108,4 +111,45 @@ TEST(AnalyticsUpload, BatchesTakeWholeLinesOnly) {
         EXPECT_EQ(AnalyticsUploader::NextBatch(c.text, c.offset, c.max, taken), c.body) << c.text;
         EXPECT_EQ(taken, c.taken) << c.text;
     }
+}
+
+TEST(AnalyticsUpload, EachEventCarriesItsOwnIdAndABatchSentAgainCarriesTheSameIds) {
+    // The first delivery is received but answered with a failure, as when the app exits before the answer.
+    LoopbackHttpServer server(LoopbackHttpServer::Answer(500, ""));
+    GameHarness game(1280, 720, 1, UploadTo(server.Url("/collect")));
+    ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
+    for (const char* name : {"c_one", "c_two", "c_three"}) AnalyticsService::LogEvent(name);
+    AnalyticsUploader* uploader = AnalyticsUploader::instance;
+    ASSERT_TRUE(WaitReal(game, [uploader] { return uploader->UploadNow() || !uploader->IsUploading(); }));
+    ASSERT_TRUE(WaitReal(game, [uploader] { return !uploader->IsUploading(); }));
+    const size_t firstTry = server.Requests().size();
+    ASSERT_GT(firstTry, 0u);
+    server.SetReply(LoopbackHttpServer::Answer(204, ""));
+    game.Boot();
+    ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
+    ASSERT_TRUE(WaitReal(game, [] { return AnalyticsUploader::instance->SentBytes() == FileSize(); }));
+
+    // name -> the ids it arrived with, over every request.
+    std::map<std::string, std::set<std::string>> idsByName;
+    std::set<std::string> ids;
+    for (const std::string& request : server.Requests()) {
+        auto body = nlohmann::json::parse(request.substr(request.find("\r\n\r\n") + 4), nullptr, false);
+        if (!body.is_array()) continue;
+        for (const auto& e : body) {
+            ASSERT_TRUE(e.contains("id") && e["id"].is_string()) << e.dump();
+            const std::string id = e["id"];
+            EXPECT_EQ(id.size(), 32u);
+            EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+            idsByName[e["name"]].insert(id);
+            ids.insert(id);
+        }
+    }
+    // Each event kept one id through both deliveries, and no two events share one.
+    for (const char* name : {"c_one", "c_two", "c_three"}) EXPECT_EQ(idsByName[name].size(), 1u) << name;
+    std::set<std::string> stored;
+    std::ifstream in(AnalyticsService::FilePath());
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) stored.insert(nlohmann::json::parse(line)["id"]);
+    EXPECT_EQ(stored.size(), lines);
+    for (const std::string& id : ids) EXPECT_EQ(stored.count(id), 1u) << id;
 }

@@ -267,6 +267,16 @@ TEST_F(SpawnStage, KindsUnlockFromTheRecordedStage) {
     EXPECT_EQ(Kinds(spawner->availableElite), std::set<EnemyType>{EnemyType::WARRIOR});
 }
 
+TEST_F(SpawnStage, KindsUnlockAtTheStageBeingSetUpThoughTheRecordStillHoldsTheLastOne) {
+    Boot();
+    SaveLoadManager::instance->playerData.currentStage = 5;
+    AtStage(6);  // monks come in at 1.6
+    EXPECT_EQ(Kinds(spawner->availableTrash).count(EnemyType::MONK), 1u);
+    SaveLoadManager::instance->playerData.currentStage = 6;
+    AtStage(5);
+    EXPECT_EQ(Kinds(spawner->availableTrash).count(EnemyType::MONK), 0u);
+}
+
 TEST_F(SpawnStage, AFlyingKindIsKeptOutOfOrdinaryPicksForTheLockSpacing) {
     chapter = 2;
     Boot();
