@@ -122,7 +122,8 @@ TEST(PlayedFaults, TheWarlockHitInQuickSuccessionShakesBackToWhereItStood) {
     const Vector3 stood = w->transform().position();
     const Warlock::State state = w->currentState;
     for (int i = 0; i < 8; ++i) {
-        w->GotHit(1, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+        // An arrow's hit: at a point of the body, which shakes it.
+        w->GotHit(1, stood + Vector3{0, 1.5f, 0}, 0, DamageType::NORMAL, false, Color(0, 0, 0, 0));
         g.Frame();
         g.Frame();
     }
@@ -264,4 +265,23 @@ TEST(PlayedFaults, TheBackKeyClosesThePopupOnTopThenTheScreenThenPausesAStage) {
     back();
     EXPECT_FALSE(stage->settingsPopup->activeSelf());
     EXPECT_EQ(Time::timeScale, 1);
+}
+
+TEST(PlayedFaults, CastersInFlightPictures) {
+    if (!std::getenv("QUIVER_ART_OUT")) GTEST_SKIP() << "set QUIVER_ART_OUT to write the pictures";
+    const struct { int width, height; } screens[] = {{800, 600}, {1280, 720}, {2400, 1080}, {2520, 1080}};
+    for (const auto& s : screens) {
+        GameHarness g(s.width, s.height);
+        EnterStage(g, 2, 12);
+        SpawnManager* director = SpawnManager::instance;
+        director->spawnBlocked = true;
+        director->KillAll();
+        g.RunFor(1);
+        // Several of each, so the pictures show the spread of their places up to the highest.
+        for (int i = 0; i < 3; ++i)
+            for (EnemyType kind : {EnemyType::WITCH, EnemyType::CLERIC, EnemyType::WIZARD})
+                director->Spawn(kind, false, true);
+        g.RunFor(9);  // the witches fly in from beyond the right edge
+        g.Picture("casters_" + std::to_string(s.width) + "x" + std::to_string(s.height));
+    }
 }
