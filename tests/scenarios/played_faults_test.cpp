@@ -285,3 +285,19 @@ TEST(PlayedFaults, CastersInFlightPictures) {
         g.Picture("casters_" + std::to_string(s.width) + "x" + std::to_string(s.height));
     }
 }
+
+TEST(PlayedFaults, TheResultsOfAWonRunPictures) {
+    if (!std::getenv("QUIVER_ART_OUT")) GTEST_SKIP() << "set QUIVER_ART_OUT to write the pictures";
+    const struct { int width, height; } screens[] = {{800, 600}, {1280, 720}, {2400, 1080}, {2520, 1080}};
+    for (const auto& s : screens) {
+        GameHarness g(s.width, s.height);
+        EnterStage(g, 1, 20);
+        ASSERT_TRUE(g.RunUntil(
+            [] { return TheWarlock() && TheWarlock()->currentState != Warlock::State::SPAWNING; }, 30));
+        Warlock* w = TheWarlock();
+        w->GotHit(w->currentHp + 1, DamageType::EXPLOSION, false, Color(0, 0, 0, 0));
+        ASSERT_TRUE(g.RunUntil([] { return GameManager::instance->isFinished; }, 10));
+        g.RunFor(2.5);  // the results fading in: no pause corner over them
+        g.Picture("won_results_fading_in_" + std::to_string(s.width) + "x" + std::to_string(s.height));
+    }
+}
