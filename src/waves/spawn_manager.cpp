@@ -258,4 +258,3 @@ void SpawnManager::OnEnemyDead(Enemy* enemy) {
     }
     std::erase(enemyList, enemy);
 }
-
