@@ -72,6 +72,7 @@ App::App(AppOptions options) {
                                                           .count() &
                                                       0x7FFFFFFF));
     Random::InitState(seed);
+    EffectRandom::InitState(seed);
     // The derived fighting values start as in a fresh process; the stage derives them again.
     PlayerStats::Reset();
     log::Info("Quiver starting (seed {}, data in {})", seed, dataDirectory);

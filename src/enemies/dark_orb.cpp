@@ -43,6 +43,7 @@ void Laser::Update() {
     lineRenderer->startWidth = width * BEAM_WIDTH_SCALE;
     lineRenderer->endWidth = width * BEAM_WIDTH_SCALE * 0.6f;
     lineRenderer->points.resize(2);
-    lineRenderer->points[0] = transform().position() + Vector3{0, Random::Range(-0.025f, 0.025f), 0};
-    lineRenderer->points[1] = Enemy::PlayerPosition() + Vector3{0, 0.5f + Random::Range(-0.025f, 0.025f), 0};
+    lineRenderer->points[0] = transform().position() + Vector3{0, EffectRandom::Range(-0.025f, 0.025f), 0};
+    lineRenderer->points[1] =
+        Enemy::PlayerPosition() + Vector3{0, 0.5f + EffectRandom::Range(-0.025f, 0.025f), 0};
 }

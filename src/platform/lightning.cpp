@@ -30,17 +30,17 @@ void LightningBolt::Regenerate() {
     for (int i = 1; i < SEGMENTS; ++i) {
         float t = static_cast<float>(i) / SEGMENTS;
         float envelope = std::sin(t * PI);
-        drift = drift * 0.45f + Random::Range(-1.0f, 1.0f) * 0.55f;
+        drift = drift * 0.45f + EffectRandom::Range(-1.0f, 1.0f) * 0.55f;
         offsets[i] = drift * settings.jag * envelope;
     }
     branchCount = std::clamp(settings.branches, 0, MAX_BRANCHES);
     for (int b = 0; b < branchCount; ++b) {
         Branch& br = branchList[b];
-        br.from = Random::Range(2, SEGMENTS - 2);
-        br.angle = Random::Range(20.0f, 50.0f) * (Random::Range(0, 2) == 0 ? -1.0f : 1.0f);
-        br.length = Random::Range(0.12f, 0.25f);
+        br.from = EffectRandom::Range(2, SEGMENTS - 2);
+        br.angle = EffectRandom::Range(20.0f, 50.0f) * (EffectRandom::Range(0, 2) == 0 ? -1.0f : 1.0f);
+        br.length = EffectRandom::Range(0.12f, 0.25f);
         br.offsets[0] = 0;
-        for (int i = 1; i <= BRANCH_SEGMENTS; ++i) br.offsets[i] = Random::Range(-0.3f, 0.3f);
+        for (int i = 1; i <= BRANCH_SEGMENTS; ++i) br.offsets[i] = EffectRandom::Range(-0.3f, 0.3f);
     }
 }
 

@@ -53,16 +53,16 @@ void ParticleSystem::EmitAged(int count, float speedScale, float newestAge, floa
 
 void ParticleSystem::Spawn(float speedScale, float age) {
     Particle p;
-    float angle = rotation + Random::Range(settings.angleMin, settings.angleMax);
-    float speed = Random::Range(settings.speedMin, settings.speedMax) * speedScale;
+    float angle = rotation + EffectRandom::Range(settings.angleMin, settings.angleMax);
+    float speed = EffectRandom::Range(settings.speedMin, settings.speedMax) * speedScale;
     p.velocity = Vector2::FromAngle(angle) * speed;
     p.position = position;
     if (settings.spawnRadius > 0)
-        p.position += Vector2::FromAngle(Random::Range(0.0f, 360.0f)) *
-                      (settings.spawnRadius * std::sqrt(Random::Value()));
-    p.lifetime = std::max(Random::Range(settings.lifetimeMin, settings.lifetimeMax), 1e-3f);
-    p.size = Random::Range(settings.sizeMin, settings.sizeMax);
-    if (settings.brightnessMin < 1) p.brightness = Random::Range(settings.brightnessMin, 1.0f);
+        p.position += Vector2::FromAngle(EffectRandom::Range(0.0f, 360.0f)) *
+                      (settings.spawnRadius * std::sqrt(EffectRandom::Value()));
+    p.lifetime = std::max(EffectRandom::Range(settings.lifetimeMin, settings.lifetimeMax), 1e-3f);
+    p.size = EffectRandom::Range(settings.sizeMin, settings.sizeMax);
+    if (settings.brightnessMin < 1) p.brightness = EffectRandom::Range(settings.brightnessMin, 1.0f);
     if (age > 0) {
         p.velocity += settings.gravity * age;
         p.position += p.velocity * age;

@@ -27,4 +27,16 @@ class Random {
     static uint32_t NextUInt();
 };
 
+/// The generator of what only the picture shows (particle sprays, lightning bolts, trail jitter, the rise of
+/// damage numbers, camera shake). It has its own state, so showing, hiding or thickening an effect never
+/// moves the global generator that spawning, loot and hit rolls draw from. Same contracts as `Random`.
+class EffectRandom {
+  public:
+    static void InitState(int32_t seed);
+    static int32_t Range(int32_t min, int32_t max);
+    static float Range(float min, float max);
+    static float Value();
+    static uint32_t NextUInt();
+};
+
 }  // namespace platform

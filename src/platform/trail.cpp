@@ -32,7 +32,7 @@ void Trail::SetPosition(Vector2 p) {
     Vector2 recorded = p;
     if (settings.jitter > 0) {
         Vector2 d = (p - last.position).Normalized();
-        recorded += Vector2{-d.y, d.x} * Random::Range(-settings.jitter, settings.jitter);
+        recorded += Vector2{-d.y, d.x} * EffectRandom::Range(-settings.jitter, settings.jitter);
     }
     if (count == CAPACITY) {
         start = (start + 1) % CAPACITY;

@@ -57,7 +57,7 @@ struct Tween {
             if (step != shakeStepIndex) {
                 shakeStepIndex = step;
                 float fade = 1.0f - fraction;
-                for (int i = 0; i < 3; ++i) shakeOffset[i] = Random::Range(-1.0f, 1.0f) * end[i] * fade;
+                for (int i = 0; i < 3; ++i) shakeOffset[i] = EffectRandom::Range(-1.0f, 1.0f) * end[i] * fade;
             }
             for (int i = 0; i < 3; ++i) value[i] = fraction >= 1.0f ? start[i] : start[i] + shakeOffset[i];
         } else {

@@ -39,7 +39,7 @@ void FloatingDamageText::Initialize(int hitType) {
     TextRenderer* label = text;
     scaleTween =
         TweenTo([t] { return t->localScale; }, [t](Vector3 v) { t->localScale = v; }, Vector3{1, 1, 1}, 0.1f);
-    float rise = Random::Range(0.8f, 1.2f);
+    float rise = EffectRandom::Range(0.8f, 1.2f);
     posTween =
         TweenTo([t] { return t->localPosition.y; }, [t](float y) { t->localPosition.y = y; }, 0.3f, rise)
             .OnComplete([this] { SendToPool(); });

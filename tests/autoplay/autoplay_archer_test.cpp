@@ -7,12 +7,15 @@
 #include "scenarios/autoplay_run.h"
 
 TEST(AutoplayArcher, SkillDecidesWhetherAGearedArcherWinsChapterOne) {
+    // One run each, so each seed is a typical one: a clumsy hand in this gear loses at seeds 2 to 6 (by stage
+    // 9) though it scrapes a win at seed 1.
     struct Case {
         float skill;
         bool wins;
-    } cases[] = {{1.0f, true}, {0.0f, false}};
+        int seed;
+    } cases[] = {{1.0f, true, 1}, {0.0f, false, 2}};
     for (const auto& c : cases) {
-        AutoplayRun run = PlayOneRun(c.skill, 20);
+        AutoplayRun run = PlayOneRun(c.skill, 20, c.seed);
         ASSERT_TRUE(run.finished) << "skill " << c.skill;
         EXPECT_EQ(run.record.won, c.wins)
             << "skill " << c.skill << " ended at stage " << run.record.stageReached;

@@ -1,6 +1,7 @@
 // Runs that repeat exactly: a seeded stretch of a stage, played by pointer with kills, gives the same state
 // digests at the same frames on a first boot, on a second boot in the same process, and in a process of
-// its own started from the command line with the recorded input.
+// its own started from the command line with the recorded input, and with the screen-shake and hit-flash
+// switches off.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "harness.h"
 #include "items/player_stats.h"
 #include "platform/host.h"
+#include "save/comfort_settings.h"
 #include "ui/ui_manager.h"
 #include "waves/spawn_manager.h"
 
@@ -201,6 +203,20 @@ TEST(Determinism, ASeededStretchWithKillsRepeatsOnEveryBootAndInAProcessOfItsOwn
         });
         while (Time::frameCount < END_FRAME) g.Frame();
     }
+    // What only the picture shows draws from its own generator: with screen shakes and hit flashes off
+    // the very same run plays.
+    const auto plain = Scratch("plain.txt");
+    {
+        GameHarness g(1280, 720, SEED, [&](AppOptions& o) {
+            o.stateHashFile = plain.string();
+            o.host.input = events;
+        });
+        while (Time::frameCount < END_FRAME) {
+            ComfortSettings::screenShake = ComfortSettings::hitFlash = false;  // over the stored switches
+            g.Frame();
+        }
+        ComfortSettings::screenShake = ComfortSettings::hitFlash = true;
+    }
 
     // The game's own executable sits beside the test binary.
     auto exe = std::filesystem::canonical("/proc/self/exe").parent_path() / "quiver";
@@ -215,7 +231,8 @@ TEST(Determinism, ASeededStretchWithKillsRepeatsOnEveryBootAndInAProcessOfItsOwn
     EXPECT_EQ(a.size(), static_cast<size_t>(SECONDS));
     EXPECT_EQ(FirstDifference(a, b), "") << "a second boot in the same process played differently";
     EXPECT_EQ(FirstDifference(a, c), "") << "the command line with the recorded input played differently";
-    for (const auto& p : {first, second, child, script, childData}) std::filesystem::remove_all(p);
+    EXPECT_EQ(FirstDifference(a, Lines(plain)), "") << "shakes and hit flashes off played differently";
+    for (const auto& p : {first, second, child, script, childData, plain}) std::filesystem::remove_all(p);
 }
 
 TEST(Determinism, ASecondBootAtAnotherSizeMeasuresItsOwnView) {
