@@ -18,7 +18,8 @@ namespace {
 struct SimulateCommand {
     StudyOptions study;
     std::string relicPolicy = "greedy", shard = "1/1", out = "study";
-    std::vector<std::string> merge;
+    std::vector<std::string> merge, compare;
+    std::string vary;
     bool quiet = false;
     CLI::App* command = nullptr;
 };
@@ -43,6 +44,13 @@ void AddSimulate(CLI::App& cli, SimulateCommand& s) {
     c->add_option("--out", s.out, "Folder of runs.jsonl, report.md and the plots")->default_str("study");
     c->add_option("--merge", s.merge, "Join these runs.jsonl files of shards into --out instead of playing")
         ->check(CLI::ExistingFile);
+    c->add_option("--vary", s.vary,
+                  "KEY=V1,V2,...: play every career once per value of a tunable remote value and compare");
+    c->add_option("--compare", s.compare,
+                  "DIR DIR: compare two finished studies of the same seeds into --out")
+        ->expected(2)
+        ->check(CLI::ExistingDirectory);
+    c->add_flag("--force", s.study.force, "Replace the study already in --out");
     c->add_flag("--no-progress", s.quiet, "No progress bar");
 }
 
@@ -50,7 +58,8 @@ int RunSimulate(SimulateCommand& s, const std::string& assetsDir) {
     s.study.outDir = s.out;
     s.study.assetsDir = assetsDir;
     s.study.progress = !s.quiet;
-    if (!s.merge.empty()) return MergeStudies(s.merge, s.out);
+    if (!s.merge.empty()) return MergeStudies(s.merge, s.out, s.study.force);
+    if (s.compare.size() == 2) return CompareStudies(s.compare[0], s.compare[1], s.out, s.study.force);
     std::string error;
     auto policy = RelicPolicy::Parse(s.relicPolicy, error);
     if (!policy) {
@@ -67,6 +76,10 @@ int RunSimulate(SimulateCommand& s, const std::string& assetsDir) {
     }
     s.study.shardIndex = k;
     s.study.shardCount = m;
+    if (!s.vary.empty() && !ParseVary(s.vary, s.study.varyKey, s.study.varyValues, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     return RunStudy(s.study);
 }
 

@@ -50,10 +50,18 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
     auto gfx = Graphics::Offscreen(width, height);
     if (!gfx) return false;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float left = 90, right = w - 30, top = 70, bottom = h - 80;
+    const bool legendShown =
+        chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty());
+    // Room under the axis: the labels (one or two rows), the axis title, the legend.
+    const float left = 90, right = w - 30, top = 70;
+    const float bottom = h - 80 - (chart.xLabel.empty() ? 0.0f : 26.0f) - (legendShown ? 10.0f : 0.0f);
     double maxValue = 0;
     for (const auto& s : chart.series)
         for (double v : s) maxValue = std::max(maxValue, std::isfinite(v) ? v : 0.0);
+    // A bar of 0 with an interval above it (no wins in 30 runs) is a finding, not an empty chart.
+    for (const auto& s : chart.intervals)
+        for (const auto& i : s) maxValue = std::max(maxValue, std::isfinite(i.second) ? i.second : 0.0);
+    const bool empty = maxValue <= 0;
     if (maxValue <= 0) maxValue = 1;
     const double step = NiceStep(maxValue);
     const double axisTop = std::ceil(maxValue / step) * step;
@@ -85,8 +93,6 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
     const float barWidth = groupWidth * 0.8f / static_cast<float>(seriesCount);
     // Labels wider than their group take turns on two rows (the legend's place, when there is none);
     // when even that would overlap, they thin out.
-    const bool legendShown =
-        chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty());
     float widest = 0;
     for (const auto& label : chart.labels) widest = std::max(widest, gfx->MeasureText(label, small).x);
     const float room = widest + 12;  // a label and the gap to its neighbour
@@ -101,6 +107,16 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
             float x0 = x + barWidth * static_cast<float>(s);
             Rect(list, x0, yOf(v), x0 + barWidth - 1, bottom, SERIES[s % std::size(SERIES)]);
         }
+        for (size_t s = 0; s < chart.intervals.size() && s < chart.series.size(); ++s) {
+            if (g >= chart.intervals[s].size() || g >= chart.series[s].size()) continue;
+            auto [lo, hi] = chart.intervals[s][g];
+            if (!std::isfinite(lo) || !std::isfinite(hi) || hi <= lo) continue;
+            const float mid = x + barWidth * (static_cast<float>(s) + 0.5f);
+            const float cap = std::min(8.0f, barWidth * 0.3f);
+            Rect(list, mid - 1, yOf(hi), mid + 1, yOf(std::max(lo, 0.0)), INK);
+            Rect(list, mid - cap, yOf(hi) - 1, mid + cap, yOf(hi) + 1, INK);
+            Rect(list, mid - cap, yOf(std::max(lo, 0.0)) - 1, mid + cap, yOf(std::max(lo, 0.0)) + 1, INK);
+        }
         if (g % labelEvery == 0) {
             const float row = twoRows && g % 2 == 1 ? 26.0f : 0.0f;
             const float centre = left + groupWidth * (static_cast<float>(g) + 0.5f);
@@ -109,6 +125,16 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
         }
     }
     Rect(list, left, bottom, right, bottom + 1.5f, INK);
+    if (!chart.xLabel.empty()) {
+        const float rows = twoRows ? 52.0f : 26.0f;
+        gfx->AppendText(list, chart.xLabel, left, bottom + 10 + rows, right - left, 22, small);
+    }
+    if (empty) {
+        TextStyle note = small;
+        note.pixelSize = 22;
+        gfx->AppendText(list, "Empty: " + chart.emptyReason, left, (top + bottom) / 2 - 14, right - left, 30,
+                        note);
+    }
     Rect(list, left - 1.5f, top, left, bottom, INK);
     if (legendShown) {
         float x = left + 10;

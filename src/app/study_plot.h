@@ -1,6 +1,7 @@
 #pragma once
 // Bar charts of a balance study, drawn by the game's own software renderer and fonts into PNG files.
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BarChart {
@@ -12,6 +13,12 @@ struct BarChart {
     std::vector<std::vector<double>> series;
     /// The legend's names, one per series (no legend for a single unnamed series).
     std::vector<std::string> seriesNames;
+    /// The title under the labels.
+    std::string xLabel;
+    /// Per series, optionally, a (low, high) interval drawn as a line over each bar.
+    std::vector<std::vector<std::pair<double, double>>> intervals;
+    /// Said in the middle of the chart when no bar has a value above 0.
+    std::string emptyReason = "nothing to show";
 };
 
 /// Draws `chart` into a `width` × `height` PNG at `path`; false (and logged) when it cannot be written.

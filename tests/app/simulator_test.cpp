@@ -2,6 +2,7 @@
 // the split into shards; it starts careers from a given save; and Ctrl-C leaves its finished runs readable.
 #include "app/simulator.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,11 +36,55 @@ class Study : public ::testing::Test {
         fs::remove_all(dir, ec);
     }
     static std::string Exe() { return (fs::canonical("/proc/self/exe").parent_path() / "quiver").string(); }
-    /// Runs `quiver simulate` with `args`; its exit code.
-    int Simulate(const std::string& args) {
-        std::string command = Exe() + " simulate --no-progress " + args + " >/dev/null 2>&1";
+    /// Runs `quiver simulate` with `args`; its exit code, and what it said in `said` when given.
+    int Simulate(const std::string& args, std::string* said = nullptr) {
+        const fs::path err = dir / "stderr.txt";
+        std::string command =
+            Exe() + " simulate --no-progress " + args + " >/dev/null 2>'" + err.string() + "'";
         int status = std::system(command.c_str());
+        if (said) *said = Read(err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::vector<std::string> LinesOf(const fs::path& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    /// The ids of the children of `pid`.
+    static std::vector<pid_t> Children(pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        std::vector<pid_t> ids;
+        for (pid_t id; in >> id;) ids.push_back(id);
+        return ids;
+    }
+    /// Starts `quiver simulate` with `args` in a process group of its own; its id.
+    pid_t Start(const std::vector<std::string>& args) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            std::vector<const char*> argv = {"quiver", "simulate", "--no-progress"};
+            for (const auto& a : args) argv.push_back(a.c_str());
+            argv.push_back(nullptr);
+            int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execv(Exe().c_str(), const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        setpgid(pid, pid);
+        return pid;
+    }
+    /// Runs finished so far in the worker files of the study in `out`.
+    static size_t Finished(const fs::path& out) {
+        size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(out, ec))
+            if (e.path().filename().string().rfind(".worker-", 0) == 0) {
+                std::string part = Read(e.path());
+                n += static_cast<size_t>(std::count(part.begin(), part.end(), '\n'));
+            }
+        return n;
     }
     static std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -213,5 +258,158 @@ TEST_F(Study, AGreedyCareerSpendsAndWearsItsLootAndANoneCareerLeavesItAll) {
             EXPECT_EQ(bow->level, 1);
             EXPECT_EQ(bow->currentUpgradeCount, 0);
         }
+    }
+}
+
+TEST_F(Study, AVariedStudyPlaysTheSameCareersUnderEachValueAndComparesThem) {
+    const std::string common = "--careers 3 --runs-per-career 1 --seed 42 --jobs 3 ";
+    ASSERT_EQ(Simulate(common + "--out " + (dir / "plain").string()), 0);
+    ASSERT_EQ(Simulate(common + "--vary enemy_hp_multiplier=1,3 --out " + (dir / "varied").string()), 0);
+    const auto plain = LinesOf(dir / "plain" / "runs.jsonl");
+    const auto first = LinesOf(dir / "varied" / "enemy_hp_multiplier=1" / "runs.jsonl");
+    const auto tougher = LinesOf(dir / "varied" / "enemy_hp_multiplier=3" / "runs.jsonl");
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(first, plain) << "the game's own value plays the plain study's very runs";
+    ASSERT_EQ(tougher.size(), 3u);
+    EXPECT_NE(tougher, plain) << "enemies with three times the health change the runs";
+    for (size_t i = 0; i < plain.size(); ++i) {
+        auto a = nlohmann::json::parse(plain[i]), b = nlohmann::json::parse(tougher[i]);
+        EXPECT_EQ(a["seed"], b["seed"]) << "career " << i << " is the same player under both values";
+    }
+    const std::string report = Read(dir / "varied" / "report.md");
+    EXPECT_NE(report.find("## win rate of a chapter-1 run"), std::string::npos);
+    EXPECT_NE(report.find("difference to `enemy_hp_multiplier=1`"), std::string::npos);
+    EXPECT_NE(report.find("`enemy_hp_multiplier=3` |"), std::string::npos);
+
+    // The same comparison of two finished studies; studies of other seeds are refused.
+    ASSERT_EQ(Simulate("--compare " + (dir / "plain").string() + " " +
+                       (dir / "varied" / "enemy_hp_multiplier=3").string() + " --out " +
+                       (dir / "compared").string()),
+              0);
+    EXPECT_NE(Read(dir / "compared" / "report.md").find("`enemy_hp_multiplier=3` |"), std::string::npos);
+    ASSERT_EQ(Simulate("--careers 3 --runs-per-career 1 --seed 43 --out " + (dir / "other").string()), 0);
+    std::string said;
+    EXPECT_EQ(Simulate("--compare " + (dir / "plain").string() + " " + (dir / "other").string() + " --out " +
+                           (dir / "unpaired").string(),
+                       &said),
+              1);
+    EXPECT_NE(said.find("not paired"), std::string::npos) << said;
+
+    // One row a run in runs.csv, the health lost to each kind a column of its own.
+    const auto csv = LinesOf(dir / "plain" / "runs.csv");
+    ASSERT_EQ(csv.size(), 4u);
+    EXPECT_NE(csv[0].find(",damage_WARRIOR,"), std::string::npos) << csv[0];
+    EXPECT_EQ(std::count(csv[1].begin(), csv[1].end(), ','), std::count(csv[0].begin(), csv[0].end(), ','));
+}
+
+TEST_F(Study, BadVariationsAndExistingStudiesAreRefusedBeforeAnythingIsPlayed) {
+    for (const char* vary :
+         {"enemy_hp_multiplier=1", "enemy_hp=1,2", "enemy_hp_multiplier=1,x", "enemy_hp_multiplier=1,-2",
+          "player_revive_count=1,2.5", "chapter_10_level=1,2", "enemy_hp_multiplier=1,1"})
+        EXPECT_EQ(Simulate(std::string("--careers 1 --runs-per-career 1 --vary ") + vary + " --out " +
+                           (dir / "never").string()),
+                  2)
+            << vary;
+    EXPECT_FALSE(fs::exists(dir / "never" / "runs.jsonl"));
+
+    const std::string out = "--careers 2 --runs-per-career 1 --out " + (dir / "study").string();
+    ASSERT_EQ(Simulate(out), 0);
+    const std::string before = Read(dir / "study" / "runs.jsonl");
+    std::string said;
+    EXPECT_EQ(Simulate("--careers 1 --runs-per-career 1 --out " + (dir / "study").string(), &said), 2);
+    EXPECT_NE(said.find("--force"), std::string::npos) << said;
+    EXPECT_EQ(Read(dir / "study" / "runs.jsonl"), before) << "the refused study left the first one alone";
+    EXPECT_EQ(
+        Simulate("--merge " + (dir / "study" / "runs.jsonl").string() + " --out " + (dir / "study").string()),
+        2)
+        << "a merge into a study is refused too";
+    EXPECT_EQ(Simulate("--careers 1 --runs-per-career 1 --force --out " + (dir / "study").string()), 0);
+    EXPECT_EQ(LinesOf(dir / "study" / "runs.jsonl").size(), 1u);
+    EXPECT_NE(Read(dir / "study" / "report.md").find("## What was studied"), std::string::npos);
+}
+
+TEST_F(Study, AMergeOfADamagedRunsFileNamesTheLineAtFault) {
+    const std::string good = R"({"career":0,"run":0,"seed":5,"chapter":1,"stage":3,"won":false})";
+    struct Case {
+        const char* what;
+        std::string second;
+    } cases[] = {
+        {"a career that is text", R"({"career":"1","run":0})"
+                                  "\n"},
+        {"a career that is null", R"({"career":null,"run":0})"
+                                  "\n"},
+        {"a career of 1e20", R"({"career":1e20,"run":0})"
+                             "\n"},
+        {"a negative run", R"({"career":1,"run":-1})"
+                           "\n"},
+        {"no career", R"({"run":0})"
+                      "\n"},
+        {"not JSON", "{\"career\":1,\n"},
+        {"a line cut short", R"({"career":1,"run":0})"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = dir / "runs.jsonl";
+        std::ofstream(file, std::ios::trunc) << good << "\n" << c.second;
+        std::string said;
+        EXPECT_EQ(Simulate("--merge " + file.string() + " --out " + (dir / "merged").string(), &said), 1)
+            << c.what;
+        EXPECT_NE(said.find(file.string() + ":2:"), std::string::npos) << c.what << ": " << said;
+        EXPECT_FALSE(fs::exists(dir / "merged" / "runs.jsonl")) << c.what;
+    }
+}
+
+TEST_F(Study, AKilledWorkerIsReportedAndAKilledParentTakesItsWorkersAlong) {
+    {
+        const fs::path out = dir / "worker";
+        pid_t pid = Start({"--careers", "6", "--runs-per-career", "3", "--jobs", "2", "--out", out.string()});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 1200 && Finished(out) < 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto workers = Children(pid);
+        ASSERT_EQ(workers.size(), 2u);
+        kill(workers[0], SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "a study that lost careers does not pass for a whole one";
+        const auto runs = LinesOf(out / "runs.jsonl");
+        EXPECT_GE(runs.size(), 9u) << "the living worker's three careers are all there";
+        EXPECT_LT(runs.size(), 18u);
+        const std::string report = Read(out / "report.md");
+        EXPECT_NE(report.find("lost careers"), std::string::npos);
+        auto header = nlohmann::json::parse(Read(out / "study.json"));
+        EXPECT_FALSE(header["lostCareers"].empty());
+        for (const auto& c : header["lostCareers"])
+            EXPECT_EQ(c.get<int>() % 2, 0) << "worker 0 plays even careers";
+    }
+    {
+        const fs::path out = dir / "parent";
+        pid_t pid =
+            Start({"--careers", "40", "--runs-per-career", "10", "--jobs", "2", "--out", out.string()});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 1200 && Finished(out) < 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto workers = Children(pid);
+        ASSERT_EQ(workers.size(), 2u);
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        // The workers end with their parent (they are our grandchildren: look for them by id).
+        auto alive = [&] {
+            int n = 0;
+            for (pid_t w : workers) {
+                std::ifstream stat("/proc/" + std::to_string(w) + "/stat");
+                std::string line;
+                std::getline(stat, line);
+                const size_t close = line.rfind(')');
+                n += !line.empty() && close != std::string::npos && line.size() > close + 2 &&
+                     line[close + 2] != 'Z';
+            }
+            return n;
+        };
+        for (int i = 0; i < 600 && alive() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(alive(), 0) << "workers played on after their parent was killed";
+        for (pid_t w : workers) kill(w, SIGKILL);  // never leave one behind, whatever happened
     }
 }
