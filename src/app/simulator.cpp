@@ -126,8 +126,9 @@ class Progress {
         std::snprintf(figures, sizeof figures, " %zu/%zu runs  %.1f runs/s  %s", done, total, rate, left);
         if (!terminal) {
             const size_t step = std::max<size_t>(1, total / 10);
-            if (done / step == lastStep && !last) return;
+            if (done / step == lastStep && !(last && done != lastDone)) return;
             lastStep = done / step;
+            lastDone = done;
             std::fprintf(stderr, "%s\n", figures + 1);
             return;
         }
@@ -150,7 +151,7 @@ class Progress {
   private:
     size_t total;
     bool terminal;
-    size_t lastStep = static_cast<size_t>(-1);
+    size_t lastStep = static_cast<size_t>(-1), lastDone = static_cast<size_t>(-1);
 };
 
 /// One worker: plays every `stride`-th career of [first, last) from `offset`, appending to `path`.

@@ -44,9 +44,101 @@ std::string Number(double v) {
     return text;
 }
 
+double MaxValue(const BarChart& chart) {
+    double maxValue = 0;
+    for (const auto& s : chart.series)
+        for (double v : s) maxValue = std::max(maxValue, std::isfinite(v) ? v : 0.0);
+    // A bar of 0 with an interval above it (no wins in 30 runs) is a finding, not an empty chart.
+    for (const auto& s : chart.intervals)
+        for (const auto& i : s) maxValue = std::max(maxValue, std::isfinite(i.second) ? i.second : 0.0);
+    return maxValue;
+}
+
+TextStyle Small() {
+    TextStyle small;
+    small.pixelSize = 16;
+    small.color = INK;
+    small.richText = false;
+    return small;
+}
+
+/// One row per label, its name at the left, bars running right; the legend and the value axis's title
+/// under the axis.
+bool SaveHorizontal(const BarChart& chart, const std::string& path, int width, int minHeight) {
+    const size_t groups = chart.labels.size();
+    const size_t seriesCount = std::max<size_t>(1, chart.series.size());
+    const float barHeight = 14, rowHeight = barHeight * static_cast<float>(seriesCount) + 10;
+    const float top = 96;
+    const int height =
+        std::max(minHeight, static_cast<int>(top + rowHeight * static_cast<float>(groups) + 110));
+    auto gfx = Graphics::Offscreen(width, height);
+    if (!gfx) return false;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const TextStyle small = Small();
+    float widest = 0;
+    for (const auto& label : chart.labels) widest = std::max(widest, gfx->MeasureText(label, small).x);
+    const float left = std::min(widest + 24, w / 2), right = w - 40;
+    const float bottom = top + rowHeight * static_cast<float>(std::max<size_t>(groups, 1));
+    double maxValue = MaxValue(chart);
+    const bool empty = maxValue <= 0;
+    if (empty) maxValue = 1;
+    const double step = NiceStep(maxValue);
+    const double axisEnd = std::ceil(maxValue / step) * step;
+    auto xOf = [&](double v) { return left + static_cast<float>(v / axisEnd) * (right - left); };
+
+    DrawList list;
+    TextStyle heading = small;
+    heading.pixelSize = 26;
+    heading.bold = true;
+    gfx->AppendText(list, chart.title, 0, 12, w, 40, heading);
+    TextStyle leftText = small;
+    leftText.align = TextAlign::Left;
+    if (!chart.xLabel.empty()) gfx->AppendText(list, chart.xLabel, 10, top - 30, left, 20, leftText);
+    for (double v = 0; v <= axisEnd + step / 2; v += step) {
+        const float x = xOf(v);
+        Rect(list, x - 0.5f, top, x + 0.5f, bottom, GRID);
+        gfx->AppendText(list, Number(v), x - 40, bottom + 6, 80, 20, small);
+    }
+    gfx->AppendText(list, chart.yLabel, left, bottom + 30, right - left, 20, small);
+    TextStyle labelText = small;
+    labelText.align = TextAlign::Right;
+    for (size_t g = 0; g < groups; ++g) {
+        const float y0 = top + rowHeight * static_cast<float>(g) + 5;
+        gfx->AppendText(list, chart.labels[g], 0, y0 + barHeight * static_cast<float>(seriesCount) / 2 - 9,
+                        left - 10, 20, labelText);
+        for (size_t s = 0; s < chart.series.size(); ++s) {
+            double v = g < chart.series[s].size() ? chart.series[s][g] : 0;
+            if (!std::isfinite(v) || v <= 0) continue;
+            const float y = y0 + barHeight * static_cast<float>(s);
+            Rect(list, left, y, xOf(v), y + barHeight - 1, SERIES[s % std::size(SERIES)]);
+        }
+    }
+    Rect(list, left - 1.5f, top, left, bottom, INK);
+    Rect(list, left, bottom, right, bottom + 1.5f, INK);
+    if (chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty())) {
+        float x = left;
+        for (size_t s = 0; s < chart.seriesNames.size(); ++s) {
+            Rect(list, x, h - 36, x + 16, h - 20, SERIES[s % std::size(SERIES)]);
+            Vector2 size = gfx->MeasureText(chart.seriesNames[s], leftText);
+            gfx->AppendText(list, chart.seriesNames[s], x + 22, h - 40, size.x + 4, 24, leftText);
+            x += 22 + size.x + 30;
+        }
+    }
+    if (empty) {
+        TextStyle note = small;
+        note.pixelSize = 22;
+        gfx->AppendText(list, "Empty: " + chart.emptyReason, left, (top + bottom) / 2 - 14, right - left, 30,
+                        note);
+    }
+    gfx->Clear(Color(0.98f, 0.98f, 0.97f));
+    gfx->Draw(list);
+    return gfx->SavePng(path);
+}
+
 }  // namespace
 
 bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int height) {
+    if (chart.horizontal) return SaveHorizontal(chart, path, width, height);
     auto gfx = Graphics::Offscreen(width, height);
     if (!gfx) return false;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -55,12 +147,7 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
     // Room under the axis: the labels (one or two rows), the axis title, the legend.
     const float left = 90, right = w - 30, top = 70;
     const float bottom = h - 80 - (chart.xLabel.empty() ? 0.0f : 26.0f) - (legendShown ? 10.0f : 0.0f);
-    double maxValue = 0;
-    for (const auto& s : chart.series)
-        for (double v : s) maxValue = std::max(maxValue, std::isfinite(v) ? v : 0.0);
-    // A bar of 0 with an interval above it (no wins in 30 runs) is a finding, not an empty chart.
-    for (const auto& s : chart.intervals)
-        for (const auto& i : s) maxValue = std::max(maxValue, std::isfinite(i.second) ? i.second : 0.0);
+    double maxValue = MaxValue(chart);
     const bool empty = maxValue <= 0;
     if (maxValue <= 0) maxValue = 1;
     const double step = NiceStep(maxValue);

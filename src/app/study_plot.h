@@ -19,7 +19,10 @@ struct BarChart {
     std::vector<std::vector<std::pair<double, double>>> intervals;
     /// Said in the middle of the chart when no bar has a value above 0.
     std::string emptyReason = "nothing to show";
+    /// Bars run left to right, one row per label (long names, many of them); the image grows to fit.
+    bool horizontal = false;
 };
 
-/// Draws `chart` into a `width` × `height` PNG at `path`; false (and logged) when it cannot be written.
+/// Draws `chart` into a `width` × `height` PNG at `path` (a horizontal chart is as tall as its rows need,
+/// at least `height`); false (and logged) when it cannot be written.
 bool SaveBarChart(const BarChart& chart, const std::string& path, int width = 1200, int height = 600);

@@ -450,6 +450,7 @@ bool WriteStudyReport(const std::vector<std::string>& lines, const std::string& 
     BarChart relicChart = Chart("Relics taken in won and lost runs", "share of runs that took it (%)",
                                 {"won runs", "lost runs"});
     relicChart.xLabel = "relic";
+    relicChart.horizontal = true;
     relicChart.emptyReason = "no run took a relic";
     md +=
         "## Relics taken in won and lost runs\n\n| relic | won runs that took it | lost runs that took it "
