@@ -590,7 +590,7 @@ std::string GameVersion() {
 
 std::string SourceCommit() {
     std::string command =
-        std::string("git -C '") + QUIVER_SOURCE_DIR + "' rev-parse --short HEAD 2>/dev/null";
+        std::string("git -C '") + QUIVER_SOURCE_DIR + "' describe --always --dirty --abbrev=12 2>/dev/null";
     std::string text;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buf[64];
@@ -696,11 +696,41 @@ bool WriteComparisonReport(const std::vector<StudyVariant>& variants, const std:
               " careers (the same seeds, so career K is the same player under each value). Each figure "
               "shows its 95 % interval; a difference to the first value carries a paired 95 % interval "
               "(a bootstrap over careers), and one whose interval holds 0 lies within the noise.\n\n";
-        md += HeaderSection(variants[0].header, static_cast<int>(careers.size()),
-                            static_cast<int>(studies[0].runs.size()));
+        // What was studied: the first value's settings, every value, the time all of them took.
+        StudyHeader all = variants[0].header;
+        all.tuning.clear();
+        all.wallSeconds = 0;
+        int runs = 0;
+        for (size_t v = 0; v < variants.size(); ++v) {
+            all.tuning += (v ? ", " : "") + variants[v].label;
+            all.wallSeconds += variants[v].header.wallSeconds;
+            all.interrupted = all.interrupted || variants[v].header.interrupted;
+            all.lostCareers.insert(all.lostCareers.end(), variants[v].header.lostCareers.begin(),
+                                   variants[v].header.lostCareers.end());
+            runs += static_cast<int>(studies[v].runs.size());
+        }
+        md += HeaderSection(all, static_cast<int>(careers.size()), runs);
         md += "Values compared:";
         for (const auto& v : variants) md += " `" + v.label + "`";
         md += " (each in its own folder, with its own report and runs).\n\n";
+        md += "## Headline\n\n";
+        {
+            const Figure& f = Figures()[0];
+            std::vector<std::vector<RatioPart>> parts(variants.size());
+            for (size_t v = 0; v < variants.size(); ++v)
+                for (int c : careers) parts[v].push_back(f.ofCareer(studies[v].careers.at(c)));
+            for (size_t v = 1; v < variants.size(); ++v) {
+                const double a = Ratio(parts[0]), b = Ratio(parts[v]);
+                const Interval d = BootstrapPairedDifference(parts[0], parts[v]);
+                char t[256];
+                std::snprintf(t, sizeof t, "%+.1f points (95 %% interval %+.1f to %+.1f)", 100 * (b - a),
+                              100 * d.low, 100 * d.high);
+                md += "- The " + std::string(f.name) + " goes from " + Percent(a) + " with `" +
+                      variants[0].label + "` to " + Percent(b) + " with `" + variants[v].label + "`: " + t +
+                      ", " + (d.Contains(0) ? "within the noise.\n" : "a real difference.\n");
+            }
+        }
+        md += "\n";
         for (const auto& figure : Figures()) {
             md += std::string("## ") + figure.name +
                   "\n\n| value | figure | 95 % interval | difference to `" + variants[0].label +
