@@ -214,7 +214,9 @@ TEST_F(Study, CtrlCLeavesTheFinishedRunsReadable) {
     }
     EXPECT_GE(count, 3);
     EXPECT_LT(count, 400) << "the study really stopped";
-    EXPECT_TRUE(fs::exists(out / "report.md"));
+    EXPECT_NE(Read(out / "report.md").find("This study was interrupted"), std::string::npos)
+        << "the report says it holds only part of the study";
+    EXPECT_EQ(nlohmann::json::parse(Read(out / "study.json"))["interrupted"], true);
 }
 
 TEST_F(Study, AGreedyCareerSpendsAndWearsItsLootAndANoneCareerLeavesItAll) {
