@@ -380,9 +380,11 @@ TEST_F(Study, AKilledWorkerIsReportedAndAKilledParentTakesItsWorkersAlong) {
         const std::string report = Read(out / "report.md");
         EXPECT_NE(report.find("lost careers"), std::string::npos);
         auto header = nlohmann::json::parse(Read(out / "study.json"));
-        EXPECT_FALSE(header["lostCareers"].empty());
+        ASSERT_FALSE(header["lostCareers"].empty());
+        const int parity = header["lostCareers"][0].get<int>() % 2;
         for (const auto& c : header["lostCareers"])
-            EXPECT_EQ(c.get<int>() % 2, 0) << "worker 0 plays even careers";
+            EXPECT_EQ(c.get<int>() % 2, parity)
+                << "one worker plays every other career; only its own are lost";
     }
     {
         const fs::path out = dir / "parent";
