@@ -358,7 +358,9 @@ bool RunKey(const std::string& line, int& career, int& run, std::string& error) 
         out = static_cast<int>(it->get<int64_t>());
         return true;
     };
-    return whole("career", career) && whole("run", run);
+    if (!whole("career", career) || !whole("run", run)) return false;
+    error = RunLineProblem(j);
+    return error.empty();
 }
 
 namespace {

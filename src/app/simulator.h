@@ -84,5 +84,6 @@ int CompareStudies(const std::string& first, const std::string& second, const st
 /// logged), sorted by career and run.
 std::vector<std::string> ReadRunLines(const std::vector<std::string>& paths);
 
-/// The whole-number key of a run line; false with `error` naming the member at fault.
+/// The whole-number key of a run line; false with `error` naming the member at fault (the key's, or any
+/// other member of the wrong type).
 bool RunKey(const std::string& line, int& career, int& run, std::string& error);

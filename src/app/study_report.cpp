@@ -35,7 +35,9 @@ Study Parse(const std::vector<std::string>& lines) {
     Study s;
     for (const auto& l : lines) {
         auto j = nlohmann::json::parse(l, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("career")) continue;
+        if (j.is_discarded() || !j.is_object() || !j.contains("career") || !j["career"].is_number_integer() ||
+            !RunLineProblem(j).empty())
+            continue;
         s.runs.push_back(std::move(j));
     }
     for (const auto& r : s.runs) s.careers[r.value("career", 0)].push_back(&r);
@@ -140,6 +142,43 @@ std::map<int, std::vector<int>> RunsToBeat(const Study& s) {
 }
 
 }  // namespace
+
+std::string RunLineProblem(const nlohmann::json& run) {
+    if (!run.is_object()) return "not a JSON object";
+    auto wrong = [&](const char* name, const char* wanted) {
+        return std::string("'") + name + "' is " + run[name].dump() + ", not " + wanted;
+    };
+    for (const char* name : {"chapter", "stage", "playerLevel", "seed"})
+        if (run.contains(name) && !run[name].is_number_integer()) return wrong(name, "a whole number");
+    for (const char* name : {"won", "tenStages"})
+        if (run.contains(name) && !run[name].is_boolean()) return wrong(name, "true or false");
+    for (const char* name : {"gold", "experience", "shards", "time", "gearLevel"})
+        if (run.contains(name) && !run[name].is_number()) return wrong(name, "a number");
+    if (run.contains("causeOfDeath") && !run["causeOfDeath"].is_string() && !run["causeOfDeath"].is_null())
+        return wrong("causeOfDeath", "a name or null");
+    if (run.contains("item") && !run["item"].is_null()) {
+        const auto& item = run["item"];
+        if (!item.is_object() || (item.contains("rarity") && !item["rarity"].is_string()) ||
+            (item.contains("type") && !item["type"].is_string()) ||
+            (item.contains("level") && !item["level"].is_number()))
+            return wrong("item", "null or an object of rarity, type and level");
+    }
+    if (run.contains("relics")) {
+        const auto& relics = run["relics"];
+        bool names = relics.is_array();
+        for (size_t i = 0; names && i < relics.size(); ++i) names = relics[i].is_string();
+        if (!names) return wrong("relics", "a list of names");
+    }
+    for (const char* name : {"damageTaken", "meta"})
+        if (run.contains(name)) {
+            const auto& m = run[name];
+            bool numbers = m.is_object();
+            for (auto it = numbers ? m.begin() : m.end(); numbers && it != m.end(); ++it)
+                numbers = it->is_number();
+            if (!numbers) return wrong(name, "an object of numbers");
+        }
+    return {};
+}
 
 StudySummary SummariseStudy(const std::vector<std::string>& lines) {
     Study s = Parse(lines);

@@ -52,6 +52,10 @@ struct StudySummary {
     std::vector<int> lossDropsByRarity;
 };
 
+/// What is wrong with a run line's members (a `chapter` that is text, a `relics` that is no list of names),
+/// or empty when every member the report reads has its type. `career` and `run` are the caller's to check.
+std::string RunLineProblem(const nlohmann::json& run);
+
 /// Reads the figures from run lines (JSON objects, as written by the simulator); damaged lines are skipped.
 StudySummary SummariseStudy(const std::vector<std::string>& lines);
 

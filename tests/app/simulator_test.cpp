@@ -348,6 +348,12 @@ TEST_F(Study, AMergeOfADamagedRunsFileNamesTheLineAtFault) {
                       "\n"},
         {"not JSON", "{\"career\":1,\n"},
         {"a line cut short", R"({"career":1,"run":0})"},
+        {"a chapter that is text", R"({"career":1,"run":0,"chapter":"x"})"
+                                   "\n"},
+        {"health lost that is text", R"({"career":1,"run":0,"damageTaken":{"WARRIOR":"q"}})"
+                                     "\n"},
+        {"a relic that is a number", R"({"career":1,"run":0,"relics":[1]})"
+                                     "\n"},
     };
     for (const auto& c : cases) {
         const fs::path file = dir / "runs.jsonl";
