@@ -322,20 +322,31 @@ bool WriteStudyReport(const std::vector<std::string>& lines, const std::string& 
     deaths.emptyReason = "no run was lost";
     md += "## Stage of death\n\n" + plot(deaths, "stage_of_death.png");
 
-    // Runs needed to beat each chapter.
+    // Runs needed to beat each chapter, and the chance that a career that reached it beat it at all.
     md +=
-        "## Runs needed to beat each chapter\n\n| chapter | careers that beat it | median runs | mean runs "
-        "|\n|---|---|---|---|\n";
+        "## Runs needed to beat each chapter\n\n| chapter | careers that played it | careers that beat it "
+        "(95 % interval) | median runs | mean runs (95 % interval) |\n|---|---|---|---|---|\n";
+    std::map<int, int> reached;
+    for (const auto& [career, runs] : s.careers) {
+        std::set<int> chapters;
+        for (const auto* r : runs) chapters.insert(r->value("chapter", 0));
+        for (int c : chapters) reached[c]++;
+    }
     auto toBeat = RunsToBeat(s);
-    for (auto& [chapter, v] : toBeat) {
+    for (const auto& [chapter, played] : reached) {
+        auto& v = toBeat[chapter];
         std::sort(v.begin(), v.end());
         std::vector<double> values(v.begin(), v.end());
-        double mean = 0;
-        for (int x : v) mean += x;
-        mean /= static_cast<double>(v.size());
-        md += "| " + std::to_string(chapter) + " | " + std::to_string(v.size()) + " | " +
-              std::to_string(v[v.size() / 2]) + " | " + Fixed(mean) + " (" +
-              FixedInterval(NormalMeanInterval(values)) + ") |\n";
+        const int beat = static_cast<int>(v.size());
+        md += "| " + std::to_string(chapter) + " | " + std::to_string(played) + " | " + std::to_string(beat) +
+              " (" + PercentInterval(WilsonInterval(beat, played)) + ") | " +
+              (v.empty() ? std::string("—") : std::to_string(v[v.size() / 2])) + " | ";
+        if (v.empty()) {
+            md += "— |\n";
+            continue;
+        }
+        const Interval mean = NormalMeanInterval(values);
+        md += Fixed((mean.low + mean.high) / 2) + " (" + FixedInterval(mean) + ") |\n";
     }
     size_t longest = 0;
     for (const auto& [c, runs] : s.careers) longest = std::max(longest, runs.size());
