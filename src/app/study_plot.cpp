@@ -64,21 +64,22 @@ TextStyle Small() {
 
 /// One row per label, its name at the left, bars running right; the legend and the value axis's title
 /// under the axis.
-bool SaveHorizontal(const BarChart& chart, const std::string& path, int width, int minHeight) {
+bool SaveHorizontal(const BarChart& chart, const std::string& path, int width, int minHeight = 0) {
     const size_t groups = chart.labels.size();
     const size_t seriesCount = std::max<size_t>(1, chart.series.size());
     const float barHeight = 14, rowHeight = barHeight * static_cast<float>(seriesCount) + 10;
     const float top = 96;
-    const int height =
-        std::max(minHeight, static_cast<int>(top + rowHeight * static_cast<float>(groups) + 110));
+    // An empty chart keeps a plot area tall enough for the sentence that says why.
+    const float area = std::max(rowHeight * static_cast<float>(groups), 160.0f);
+    const int height = std::max(minHeight, static_cast<int>(top + area + 110));
     auto gfx = Graphics::Offscreen(width, height);
     if (!gfx) return false;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float w = static_cast<float>(width);
     const TextStyle small = Small();
     float widest = 0;
     for (const auto& label : chart.labels) widest = std::max(widest, gfx->MeasureText(label, small).x);
     const float left = std::min(widest + 24, w / 2), right = w - 40;
-    const float bottom = top + rowHeight * static_cast<float>(std::max<size_t>(groups, 1));
+    const float bottom = top + area;
     double maxValue = MaxValue(chart);
     const bool empty = maxValue <= 0;
     if (empty) maxValue = 1;
@@ -97,7 +98,7 @@ bool SaveHorizontal(const BarChart& chart, const std::string& path, int width, i
     for (double v = 0; v <= axisEnd + step / 2; v += step) {
         const float x = xOf(v);
         Rect(list, x - 0.5f, top, x + 0.5f, bottom, GRID);
-        gfx->AppendText(list, Number(v), x - 40, bottom + 6, 80, 20, small);
+        if (!empty || v == 0) gfx->AppendText(list, Number(v), x - 40, bottom + 6, 80, 20, small);
     }
     gfx->AppendText(list, chart.yLabel, left, bottom + 30, right - left, 20, small);
     TextStyle labelText = small;
@@ -118,9 +119,9 @@ bool SaveHorizontal(const BarChart& chart, const std::string& path, int width, i
     if (chart.seriesNames.size() > 1 || (chart.seriesNames.size() == 1 && !chart.seriesNames[0].empty())) {
         float x = left;
         for (size_t s = 0; s < chart.seriesNames.size(); ++s) {
-            Rect(list, x, h - 36, x + 16, h - 20, SERIES[s % std::size(SERIES)]);
+            Rect(list, x, bottom + 66, x + 16, bottom + 82, SERIES[s % std::size(SERIES)]);
             Vector2 size = gfx->MeasureText(chart.seriesNames[s], leftText);
-            gfx->AppendText(list, chart.seriesNames[s], x + 22, h - 40, size.x + 4, 24, leftText);
+            gfx->AppendText(list, chart.seriesNames[s], x + 22, bottom + 62, size.x + 4, 24, leftText);
             x += 22 + size.x + 30;
         }
     }
@@ -138,7 +139,7 @@ bool SaveHorizontal(const BarChart& chart, const std::string& path, int width, i
 }  // namespace
 
 bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int height) {
-    if (chart.horizontal) return SaveHorizontal(chart, path, width, height);
+    if (chart.horizontal) return SaveHorizontal(chart, path, width);
     auto gfx = Graphics::Offscreen(width, height);
     if (!gfx) return false;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -168,7 +169,7 @@ bool SaveBarChart(const BarChart& chart, const std::string& path, int width, int
     for (double v = 0; v <= axisTop + step / 2; v += step) {
         float y = yOf(v);
         Rect(list, left, y - 0.5f, right, y + 0.5f, GRID);
-        gfx->AppendText(list, Number(v), 0, y - 10, left - 8, 20, yText);
+        if (!empty || v == 0) gfx->AppendText(list, Number(v), 0, y - 10, left - 8, 20, yText);
     }
     TextStyle axisName = small;
     axisName.align = TextAlign::Left;

@@ -23,6 +23,6 @@ struct BarChart {
     bool horizontal = false;
 };
 
-/// Draws `chart` into a `width` × `height` PNG at `path` (a horizontal chart is as tall as its rows need,
-/// at least `height`); false (and logged) when it cannot be written.
+/// Draws `chart` into a `width` × `height` PNG at `path` (a horizontal chart is as tall as its rows
+/// need); false (and logged) when it cannot be written.
 bool SaveBarChart(const BarChart& chart, const std::string& path, int width = 1200, int height = 600);
