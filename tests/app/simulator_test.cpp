@@ -423,3 +423,15 @@ TEST_F(Study, AKilledWorkerIsReportedAndAKilledParentTakesItsWorkersAlong) {
         for (pid_t w : workers) kill(w, SIGKILL);  // never leave one behind, whatever happened
     }
 }
+
+TEST_F(Study, WithoutATerminalTheProgressIsPlainLinesAndNoTimeLeftBeforeARunHasEnded) {
+    const fs::path err = dir / "progress.txt";
+    const std::string command = Exe() + " simulate --careers 2 --runs-per-career 1 --jobs 2 --out '" +
+                                (dir / "study").string() + "' >/dev/null 2>'" + err.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string said = Read(err);
+    EXPECT_EQ(said.find('\r'), std::string::npos) << "no bar redrawn in place in a file";
+    EXPECT_EQ(said.find("\x1b["), std::string::npos);
+    EXPECT_EQ(said.rfind("0/2 runs  0.0 runs/s  --:-- left\n", 0), 0u) << said;
+    EXPECT_NE(said.find("2/2 runs"), std::string::npos) << said;
+}
