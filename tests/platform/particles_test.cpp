@@ -123,7 +123,9 @@ TEST(Particles, AFloorCatchesFallingParticlesWhereTheyLand) {
         float lowest = 1e9f;
         for (const auto& p : ps.Particles()) {
             lowest = std::min(lowest, p.position.y);
-            if (floor) EXPECT_EQ(p.velocity, Vector2{}) << "resting, not sliding";
+            if (floor) {
+                EXPECT_EQ(p.velocity, Vector2{}) << "resting, not sliding";
+            }
         }
         if (floor)
             EXPECT_EQ(lowest, 0);
