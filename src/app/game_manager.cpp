@@ -94,6 +94,7 @@ void GameManager::UpdateCamera() {
 }
 
 void GameManager::Update() {
+    run.covers.Step();
     if (PlayerManager::instance && PlayerManager::instance->isDead && !isFinished) GameComplete(false);
 }
 
@@ -274,8 +275,9 @@ void GameManager::GameComplete(bool isWon) {
         if (SoundManager::instance) SoundManager::instance->PlayGameLost();
     }
     const int rateInterval = MasterManager::instance ? MasterManager::instance->rateStageInterval : 5;
-    if (RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval) {
-        RateManager::instance->Show();
+    const bool rateDue =
+        RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval;
+    if (rateDue) {
         record.lastRatePopUpShowed = record.stageBeaten;
         SaveLoadManager::instance->SavePlayerData();
     }
@@ -295,6 +297,14 @@ void GameManager::GameComplete(bool isWon) {
     if (GameOverManager::instance)
         GameOverManager::instance->InitializeGameOver(record.currentChapter, notedStage, isWon, gold, xp,
                                                       levelBefore, xpBefore, item);
+    // The prompt waits until the results have arrived, so it asks over a finished screen.
+    if (rateDue)
+        run.covers.Queue(
+            StageCover::RatingPrompt,
+            [] {
+                if (RateManager::instance) RateManager::instance->Show();
+            },
+            [] { return !RateManager::instance || !RateManager::instance->IsShown(); });
     SaveLoadManager::instance->SavePlayerData();
     SaveLoadManager::instance->SavePlayerItemData();
 }

@@ -118,11 +118,23 @@ void BuildGameScene(Scene& scene) {
 void WireStageInterface() {
     RunState* run = RunState::Published();
     if (!run) return;
-    run->onPlayerDied.Subscribe([] {
-        if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+    run->onPlayerDied.Subscribe([run] {
+        run->covers.Queue(
+            StageCover::DeathEffect,
+            [] {
+                if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+            },
+            [] { return !GameOverManager::instance || !GameOverManager::instance->deathEffectShown; });
     });
-    run->onReviveOffered.Subscribe([] {
-        if (IngameUIManager::instance) IngameUIManager::instance->ActivateRewardedResurection();
+    run->onReviveOffered.Subscribe([run] {
+        run->covers.Queue(
+            StageCover::ReviveOffer,
+            [] {
+                if (IngameUIManager::instance) IngameUIManager::instance->ActivateRewardedResurection();
+            },
+            [] {
+                return !IngameUIManager::instance || !IngameUIManager::instance->isRewardedResurrectionActive;
+            });
     });
     run->onRelicActivated.Subscribe([](Relic relic, int count) {
         IngameUIManager* ui = IngameUIManager::instance;

@@ -418,10 +418,16 @@ void Warlock::Die() {
         PlayOnce("Escape");
         return;
     }
-    StartCoroutine(DeathRoutine());
+    if (RunState* run = RunState::Published())
+        run->covers.Queue(
+            StageCover::LastWords, [this] { StartCoroutine(DeathRoutine()); },
+            [this] { return lastWordsDone || (lastWordsSpoken && !gameObject->activeInHierarchy()); });
+    else
+        StartCoroutine(DeathRoutine());
 }
 
 Routine Warlock::DeathRoutine() {
+    lastWordsSpoken = true;
     co_await WaitForSeconds{0.1f};
     if (RunState* run = RunState::Published()) {
         run->onDialogueFollow.Notify(head ? &head->transform : &transform(), DIALOGUE_OFFSET);
@@ -434,6 +440,7 @@ Routine Warlock::DeathRoutine() {
     PlayOnce("Escape");
     if (EnemyRoster* roster = EnemyRoster::Published()) roster->onEnemyDied.Notify(this);
     co_await WaitForSeconds{1.5f};
+    lastWordsDone = true;
     gameObject->SetActive(false);
 }
 

@@ -100,8 +100,19 @@ void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, doubl
     for (RectTransform* r : {goldRect, item1Rect, item2Rect, x2GoldRect, bonusItemRect}) Hide(r);
     droppedItems = {item1, nullptr, nullptr};
     x4GoldGranted = false;
-    StartCoroutine(ScreenSequence(chapter, stage, won));
-    StartCoroutine(XPCoroutine(currentLevel, currentXP, xpAmount));
+    resultsArrived = false;
+    // The screen arrives 1.2 s after the run's end, or later when something still covers the stage (the
+    // death effect, the boss's last words, an advert) by then.
+    const float dueAt = Time::Now() + RESULTS_DELAY;
+    auto open = [this, chapter, stage, won, currentLevel, currentXP, xpAmount, dueAt] {
+        const float wait = std::max(0.0f, dueAt - Time::Now());
+        StartCoroutine(ScreenSequence(chapter, stage, won, wait));
+        StartCoroutine(XPCoroutine(currentLevel, currentXP, xpAmount, wait + XP_AFTER_SCREEN));
+    };
+    if (RunState* run = RunState::Published())
+        run->covers.Queue(StageCover::Results, open, [this] { return resultsArrived; });
+    else
+        open();
 }
 
 void GameOverManager::Appear(CanvasGroup* panel, bool scale, float scaleTime, float initialScale,
@@ -122,8 +133,8 @@ void GameOverManager::Appear(CanvasGroup* panel, bool scale, float scaleTime, fl
     TweenTo([panel] { return panel->alpha; }, [panel](float a) { panel->alpha = a; }, 1.0f, fadeTime);
 }
 
-Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
-    co_await WaitForSeconds{1.2f};
+Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won, float wait) {
+    if (wait > 0) co_await WaitForSeconds{wait};
     CanvasGroup* screen = gameOverCanvasGroup;
     if (screen) {
         screen->interactable = false;
@@ -176,9 +187,10 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
         if (bonusItemRect) bonusItemRect->anchoredPosition = {500, 0};
     }
     UpdateLootPositions();
+    resultsArrived = true;
 }
 
-Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double xpGained) {
+Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double xpGained, float wait) {
     auto fill = [this](double amount) {
         if (xpFill) xpFill->fillAmount = static_cast<float>(std::clamp(amount, 0.0, 1.0));
     };
@@ -191,7 +203,7 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
         fill(1);
         co_return;
     }
-    co_await WaitForSeconds{1.5f};
+    if (wait > 0) co_await WaitForSeconds{wait};
     int level = currentLevel;
     double shown = currentXP, remaining = xpGained;
     double target = PlayerData::GetNextLevelXP(level);
@@ -408,6 +420,7 @@ void GameOverManager::SetInterfaceShown(bool shown) {
 }
 
 void GameOverManager::ActivateDeathEffect() {
+    deathEffectShown = true;
     if (deathEffectBlackness) deathEffectBlackness->SetActive(true);
     if (PlayerManager::instance) PlayerManager::instance->ActivateDeathEffect();
     SetInterfaceShown(false);
@@ -430,6 +443,7 @@ void GameOverManager::ActivateDeathEffect() {
 }
 
 void GameOverManager::DeActivateDeathEffect() {
+    deathEffectShown = false;
     Time::timeScale = 1;
     if (deathEffectBlackness) deathEffectBlackness->SetActive(false);
     if (PlayerManager::instance) PlayerManager::instance->DeactivateDeathEffect();

@@ -35,8 +35,19 @@ void TutorialManager::PublishGate() const {
 
 void TutorialManager::StartTutorial() {
     if (!isTutorialOn) return;
-    Show(tutorialCanvas, true);
-    IterateTutorialState();
+    QueuePhase();
+}
+
+void TutorialManager::QueuePhase() {
+    // A phase waits its turn behind whatever else covers the stage.
+    auto open = [this] {
+        Show(tutorialCanvas, true);
+        IterateTutorialState();
+    };
+    if (RunState* run = RunState::Published())
+        run->covers.Queue(StageCover::Tutorial, open, [this] { return !isTutorialOngoing; });
+    else
+        open();
 }
 
 void TutorialManager::IterateTutorialState() {
@@ -139,7 +150,7 @@ void TutorialManager::ClosePhase() {
 }
 
 void TutorialManager::OpenNextPhaseLater() {
-    Invoke("IterateTutorialState", PHASE_GAP, [this] { IterateTutorialState(); });
+    Invoke("IterateTutorialState", PHASE_GAP, [this] { QueuePhase(); });
 }
 
 void TutorialManager::EndTutorial() {

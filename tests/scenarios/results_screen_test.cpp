@@ -120,7 +120,9 @@ TEST(ResultsScreen, TheLostLineCountsStagesAsTheStageTitleDoes) {
     for (const Case& c : cases) {
         RemoteConfigManager::is10Stage = c.tenStages;
         m->InitializeGameOver(2, c.stage, false, 100, 1, 3, 0, nullptr);
-        g.RunFor(1.5);
+        // Each screen waits for the one before it to have arrived.
+        ASSERT_TRUE(g.RunUntil([m] { return m->resultsArrived; }, 10));
+        g.Frame();
         EXPECT_EQ(m->lostText->text, LanguageManager::Format(LanguageManager::Localize("chapterFailed"),
                                                              {"2", c.shown, c.count}))
             << "stage " << c.stage;
