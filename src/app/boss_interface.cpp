@@ -20,8 +20,10 @@ Image* Fill(Transform* parent, const char* name, Vector2 size, Color color) {
 }  // namespace
 
 void BuildBossBars(Transform* hud, GameManager& game) {
-    const Vector2 size{860, 40};
-    GameObject* obj = ui::CreateRect(hud, "BossBars", {{0.5f, 1}, {0, -150}, {size.x + 24, size.y + 24}});
+    // A row of its own at the top, under the stage line and above the player's bars, clear of the pause
+    // corner at every width.
+    const Vector2 size{700, 34};
+    GameObject* obj = ui::CreateRect(hud, "BossBars", {{0.5f, 1}, {0, -64}, {size.x + 24, size.y + 24}});
     auto* group = obj->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
     Image* frame = ui::CreatePanel(&obj->transform, "Frame", {{0.5f, 0.5f}, {}, {size.x + 24, size.y + 24}},
@@ -35,10 +37,16 @@ void BuildBossBars(Transform* hud, GameManager& game) {
     game.bossHpFill = Fill(&obj->transform, "HealthFill", size, palette::BOSS_HEALTH);
     // A horned mark at the bar's left end says whose bar it is.
     Image* mark =
-        ui::CreatePanel(&obj->transform, "Mark", {{0, 0.5f}, {-10, 0}, {76, 76}}, palette::BOSS_HEALTH, 38);
+        ui::CreatePanel(&obj->transform, "Mark", {{0, 0.5f}, {-10, 0}, {56, 56}}, palette::BOSS_HEALTH, 28);
     mark->outlineWidth = 4;
     mark->outlineColor = palette::PAPER;
     mark->raycastTarget = false;
+    // Whose bar it is, written on it.
+    Text* name = ui::CreateLabel(&obj->transform, "BossName", "",
+                                 {{0.5f, 0.5f}, {}, {size.x - 80, size.y + 8}}, 28, palette::PAPER);
+    name->bold = true;
+    name->outline = true;
+    ui::SetKey(name, "bossName", true);
     game.bossBarsCg = group;
     obj->SetActive(false);
 }

@@ -119,11 +119,23 @@ Routine GameManager::StageTitle() {
         if (stageNameText) stageNameText->GetComponent<RectTransform>()->anchoredPosition = {};
         if (chapterNameText) chapterNameText->text.clear();
     }
-    if (stageNameText)
-        stageNameText->text =
-            LanguageManager::Format(LanguageManager::Localize("stageX"),
-                                    {std::to_string(stage_rules::ShownStageNumber(stage, isStageLimitedto10)),
-                                     std::to_string(stage_rules::ShownStageCount(isStageLimitedto10))});
+    const std::string stageLine =
+        LanguageManager::Format(LanguageManager::Localize("stageX"),
+                                {std::to_string(stage_rules::ShownStageNumber(stage, isStageLimitedto10)),
+                                 std::to_string(stage_rules::ShownStageCount(isStageLimitedto10))});
+    if (stageNameText) stageNameText->text = stageLine;
+    // The boss is announced by name as it arrives.
+    if (stage == MAXSTAGEPERCHAPTER && chapterNameText) {
+        chapterNameText->text = LanguageManager::Localize("bossName");
+        if (stageNameText) stageNameText->GetComponent<RectTransform>()->anchoredPosition = {0, -60};
+    }
+    if (stageLineText) {
+        const int c = record.currentChapter;
+        const std::string chapter =
+            c > 4 ? LanguageManager::Format(LanguageManager::Localize("torment"), {std::to_string(c - 4)})
+                  : LanguageManager::Format(LanguageManager::Localize("chapter"), {std::to_string(c)});
+        stageLineText->text = LanguageManager::ToUpper(chapter + "  \u00b7  " + stageLine);
+    }
     CanvasGroup* cg = stageNameCg;
     auto alpha = [cg] { return cg ? cg->alpha : 0.0f; };
     auto setAlpha = [cg](float a) {

@@ -192,7 +192,9 @@ void DialogManager::SizeContainer() {
     // The bubble stands on its follower's point and grows upwards: keep all of it on the screen.
     if (relativeText) {
         relativeText->keepOnScreen = true;
-        relativeText->extentLeft = relativeText->extentRight = size.x / 2 + 10;
+        relativeText->extentLeft = size.x / 2 + 10;
+        // The pause corner at the top right stays free.
+        relativeText->extentRight = size.x / 2 + PAUSE_CORNER_CLEARANCE;
         relativeText->extentBelow = 10;
         relativeText->extentAbove = size.y + 10;
     }

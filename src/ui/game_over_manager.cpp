@@ -94,7 +94,8 @@ void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, doubl
         std::string line = !won          ? Localized("stage", {"1"})
                            : chapter > 4 ? Localized("torment", {std::to_string(chapter - 4)})
                                          : Localized("chapter", {std::to_string(chapter)});
-        stageText->text = LanguageManager::ToUpper(line);
+        // Said as what it is: where the next run begins.
+        stageText->text = LanguageManager::ToUpper(Localized("nextRunStart", {line}));
     }
     if (xpFill) xpFill->fillAmount = static_cast<float>(currentXP / PlayerData::GetNextLevelXP(currentLevel));
     for (RectTransform* r : {goldRect, item1Rect, item2Rect, x2GoldRect, bonusItemRect}) Hide(r);
@@ -135,6 +136,8 @@ void GameOverManager::Appear(CanvasGroup* panel, bool scale, float scaleTime, fl
 
 Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won, float wait) {
     if (wait > 0) co_await WaitForSeconds{wait};
+    // Nothing of the fight's interface stays under the results (a won run had no death effect to hide it).
+    SetInterfaceShown(false);
     CanvasGroup* screen = gameOverCanvasGroup;
     if (screen) {
         screen->interactable = false;

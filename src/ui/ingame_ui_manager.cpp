@@ -499,7 +499,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     GameObject* revive = ui::CreateStretched(root, "ResurrectionPanel");
     m->resurrectionCanvasGroup = revive->AddComponent<CanvasGroup>();
     ui::CreateStretched(&revive->transform, "Dim")->AddComponent<Image>()->color =
-        palette::DIM.WithAlpha(0.7f);
+        palette::DIM.WithAlpha(0.88f);
     Image* reviveBox =
         ui::CreatePanel(&revive->transform, "Box", {{0.5f, 0.5f}, {}, {900, 820}}, palette::PANEL, 32);
     Transform* rb = &reviveBox->transform();
@@ -529,7 +529,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     // The pause popup: the stage is frozen behind it.
     GameObject* popup = ui::CreateStretched(root, "PausePopup");
     ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color =
-        palette::DIM.WithAlpha(0.6f);
+        palette::DIM.WithAlpha(0.86f);
     Image* box =
         ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 700}}, palette::PANEL, 32);
     Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -40}, {700, 110}}, 72,

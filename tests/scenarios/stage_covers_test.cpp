@@ -66,7 +66,9 @@ TEST(StageCovers, ADeathWithAnInterstitialAndTheRatingPromptDueShowsEachInTurnWi
     }
     EXPECT_EQ(order, (std::vector<std::string>{"death effect", "interstitial", "results", "rating prompt"}));
     for (const auto& [what, text] : firstText)
-        if (what != "death effect") EXPECT_FALSE(text.empty()) << what << " opened before its text was drawn";
+        if (what != "death effect") {
+            EXPECT_FALSE(text.empty()) << what << " opened before its text was drawn";
+        }
     EXPECT_TRUE(results->resultsArrived) << "the prompt asks over a finished screen";
     EXPECT_EQ(GameManager::instance->run.covers.Opened(),
               (std::vector<StageCover>{StageCover::DeathEffect, StageCover::Interstitial, StageCover::Results,

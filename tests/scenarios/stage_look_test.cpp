@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "presentation/floating_damage_text.h"
 #include "save/save_load_manager.h"
+#include "services/remote_config_manager.h"
 #include "ui/game_over_manager.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/tutorial_manager.h"
@@ -112,7 +113,7 @@ TEST(StageLook, TheBossItsBarsItsLastWordsAndTheWonResultsAtFourSizes) {
 
 TEST(StageLook, TheTutorialNotesAtFourSizes) {
     if (!std::getenv("QUIVER_ART_OUT")) GTEST_SKIP() << "set QUIVER_ART_OUT to write the pictures";
-    const bool saved = TutorialManager::isTutorialOn;
+    const bool saved = TutorialManager::isTutorialOn, saved10 = RemoteConfigManager::is10Stage;
     auto phaseOpen = [](int phase) {
         TutorialManager* t = TutorialManager::instance;
         return t && t->isTutorialOngoing && t->phase == phase;
@@ -122,6 +123,7 @@ TEST(StageLook, TheTutorialNotesAtFourSizes) {
         TutorialManager::isTutorialOn = true;
         GameHarness g(s.w, s.h, 1);
         ASSERT_TRUE(g.StartRun(true));
+        RemoteConfigManager::is10Stage = false;  // twenty-stage chapters have the chapter phase
         const Vector2 at{field.x * static_cast<float>(s.w), field.y * static_cast<float>(s.h)};
         ASSERT_TRUE(g.RunUntil([&] { return phaseOpen(0); }, 10));
         g.RunFor(0.5);
@@ -137,4 +139,5 @@ TEST(StageLook, TheTutorialNotesAtFourSizes) {
         g.Tap(at);
     }
     TutorialManager::isTutorialOn = saved;
+    RemoteConfigManager::is10Stage = saved10;
 }
