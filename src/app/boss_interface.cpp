@@ -53,25 +53,27 @@ void BuildBossBars(Transform* hud, GameManager& game) {
 
 void BuildBossDialog(Scene& scene) {
     GameObject* canvas = ui::CreateCanvas(scene, "DialogCanvas", 12);
-    // The bubble stands on the point it follows and grows upwards from there, its tail pointing down.
+    // The bubble stands left of the point it follows (the speaker's head) and grows leftwards from there,
+    // its tail pointing right at the speaker: it never hides him, and stays below the interface's top rows.
     GameObject* bubble = ui::CreateRect(&canvas->transform, "Bubble", {{0, 0}, {}, {250, 250}});
-    bubble->GetComponent<RectTransform>()->pivot = {0.5f, 0};
+    bubble->GetComponent<RectTransform>()->pivot = {1, 0.5f};
     auto* group = bubble->AddComponent<CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
-    // Two small puffs under the bubble point down at the speaker.
     const struct {
         Vector2 at;
         float size;
-    } puffs[] = {{{-10, -26}, 40}, {{-34, -64}, 24}};
+    } puffs[] = {{{46, -6}, 40}, {{84, -22}, 24}};
     for (const auto& puff : puffs) {
-        Image* dot = ui::CreatePanel(&bubble->transform, "Tail", {{0.5f, 0}, puff.at, {puff.size, puff.size}},
+        Image* dot = ui::CreatePanel(&bubble->transform, "Tail", {{1, 0.5f}, puff.at, {puff.size, puff.size}},
                                      palette::PAPER);
         dot->shape = ImageShape::Ellipse;
         dot->raycastTarget = false;
+        dot->outlineWidth = 4;
+        dot->outlineColor = palette::INK;
     }
     Image* back =
-        ui::CreatePanel(&bubble->transform, "Container", {{0.5f, 0}, {}, {250, 250}}, palette::PAPER, 48);
+        ui::CreatePanel(&bubble->transform, "Container", {{1, 0.5f}, {}, {250, 250}}, palette::PAPER, 48);
     back->outlineWidth = 5;
     back->outlineColor = palette::INK;
     back->raycastTarget = false;

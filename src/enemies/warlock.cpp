@@ -23,7 +23,8 @@ namespace {
 const Vector3 HOME_OFFSET{8.6f, 1.2f, 0};
 const Vector3 STRIKE_OFFSET{1, 0.2f, 0};
 // The speech bubble sits this far above the head, in screen units.
-const Vector3 DIALOGUE_OFFSET{0, 150, 0.01f};
+// Left of the head, where the bubble's tail reaches it.
+const Vector3 DIALOGUE_OFFSET{-110, 20, 0.01f};
 constexpr float GHOST_ALPHA = 0.3f;
 constexpr float GLOW_ALPHA = 0.8f;
 
