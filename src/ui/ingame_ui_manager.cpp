@@ -510,11 +510,11 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     Text* reviveInfo =
         ui::CreateLabel(rb, "Info", "", {{0.5f, 1}, {0, -175}, {780, 120}}, 38, palette::MUTED_TEXT);
     ui::SetKey(reviveInfo, "reviveInfo");
-    Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, palette::ACCENT);
+    Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 20}, {160, 160}}, palette::ACCENT);
     ring->shape = ImageShape::Ellipse;
     ring->raycastTarget = false;
     m->countDown =
-        ui::CreateLabel(rb, "CountDown", "", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, 110, palette::INK);
+        ui::CreateLabel(rb, "CountDown", "", {{0.5f, 0.5f}, {0, 20}, {160, 160}}, 100, palette::INK);
     m->countDown->bold = true;
     Button* reviveButton = ui::CreateButton(
         rb, "ReviveButton", "", {{0.5f, 0}, {0, 210}, {520, 120}}, palette::ACCENT,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adverts.h"
+#include "app/game_manager.h"
 #include "combat/player_manager.h"
 #include "enemies/pool_manager.h"
 #include "enemies/warlock.h"
@@ -54,7 +55,7 @@ bool StartRunAt(GameHarness& g, int stage) {
 TEST(StageLook, TheInterfacePauseReviveDeathAndResultsAtFourSizes) {
     if (!std::getenv("QUIVER_ART_OUT")) GTEST_SKIP() << "set QUIVER_ART_OUT to write the pictures";
     for (Size s : SIZES) {
-        GameHarness g(s.w, s.h, 3);
+        GameHarness g(s.w, s.h, 3, AdvertsFill);  // rewarded adverts fill: the results show their offers
         ASSERT_TRUE(StartRunAt(g, 3));
         g.RunFor(4);
         // Damage numbers that land together.
@@ -68,7 +69,7 @@ TEST(StageLook, TheInterfacePauseReviveDeathAndResultsAtFourSizes) {
         g.Picture("stage_hud" + Suffix(s));
         IngameUIManager::instance->OnPauseButtonPressed();
         g.Picture("stage_pause" + Suffix(s));
-        IngameUIManager::instance->OnPauseButtonPressed();
+        IngameUIManager::instance->OnContuniueButtonPressed();
         g.RunFor(0.5);
 
         PlayerManager::instance->isReviving = true;
@@ -91,6 +92,14 @@ TEST(StageLook, TheBossItsBarsItsLastWordsAndTheWonResultsAtFourSizes) {
         ASSERT_TRUE(g.RunUntil(MenuReady));
         SaveLoadManager::instance->playerData.currentStage = 20;
         MasterManager::instance->LoadGame();
+        ASSERT_TRUE(g.RunUntil(
+            [] {
+                GameManager* gm = GameManager::instance;
+                return gm && gm->stageNameCg && gm->stageNameCg->gameObject->activeSelf() &&
+                       gm->stageNameCg->alpha > 0.95f;
+            },
+            30));
+        g.Picture("boss_title" + Suffix(s));
         ASSERT_TRUE(g.RunUntil([] { return TheWarlock() != nullptr; }, 30));
         g.RunFor(0.8);
         g.Picture("boss_entrance" + Suffix(s));
