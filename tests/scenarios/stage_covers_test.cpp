@@ -9,12 +9,15 @@
 #include "adverts.h"
 #include "combat/player_manager.h"
 #include "core/run_state.h"
+#include "enemies/warlock.h"
+#include "flow/master_manager.h"
 #include "harness.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
 #include "services/rate_manager.h"
 #include "ui/ad_overlay.h"
 #include "ui/game_over_manager.h"
+#include "waves/spawn_manager.h"
 
 using namespace platform;
 
@@ -72,5 +75,48 @@ TEST(StageCovers, ADeathWithAnInterstitialAndTheRatingPromptDueShowsEachInTurnWi
     EXPECT_TRUE(results->resultsArrived) << "the prompt asks over a finished screen";
     EXPECT_EQ(GameManager::instance->run.covers.Opened(),
               (std::vector<StageCover>{StageCover::DeathEffect, StageCover::Interstitial, StageCover::Results,
+                                       StageCover::RatingPrompt}));
+}
+
+TEST(StageCovers, TheBossesLastWordsAndEscapeEndBeforeTheAdvertTheResultsAndThenTheRatingPrompt) {
+    GameHarness g(1280, 720, 1, AdvertsOfEveryKind);
+    ASSERT_TRUE(g.RunUntil([] {
+        return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching();
+    }));
+    PlayerData& record = SaveLoadManager::instance->playerData;
+    record.currentStage = 20;
+    record.stageBeaten = 12;
+    record.lastRatePopUpShowed = 0;
+    MasterManager::instance->LoadGame();
+    Warlock* boss = nullptr;
+    ASSERT_TRUE(g.RunUntil(
+        [&] {
+            boss = nullptr;
+            if (SpawnManager::instance)
+                for (Enemy* e : SpawnManager::instance->enemyList)
+                    if (auto* w = dynamic_cast<Warlock*>(e)) boss = w;
+            return boss && boss->currentState != Warlock::State::SPAWNING &&
+                   AdManager::instance->IsInterstitialReady();
+        },
+        40));
+    PlayerManager::instance->currentHp = 1e9;
+    AdManager::instance->adIntervalSeconds = 0;
+    boss->shieldAmount = 0;
+    boss->currentHp = 1;
+    boss->GotHit(10, boss->transform().position(), 0, DamageType::NORMAL, false, Color(0, 0, 0, 0));
+
+    RateManager* rate = RateManager::instance;
+    for (int frame = 0; frame < 60 * 40 && !rate->IsShown(); ++frame) {
+        g.Frame();
+        const bool advert = AdOverlay::instance->fullScreen->gameObject->activeSelf();
+        EXPECT_FALSE(advert && boss->gameObject->activeInHierarchy())
+            << "frame " << frame << ": the advert cut into the escape";
+        if (LocalAds().CanClose()) LocalAds().Close();
+    }
+    EXPECT_TRUE(rate->IsShown());
+    EXPECT_FALSE(GameOverManager::instance->wonText->text.empty())
+        << "the prompt came before the outcome line";
+    EXPECT_EQ(GameManager::instance->run.covers.Opened(),
+              (std::vector<StageCover>{StageCover::LastWords, StageCover::Interstitial, StageCover::Results,
                                        StageCover::RatingPrompt}));
 }
