@@ -187,7 +187,7 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won, float 
         Appear(item1Canvas, true, 1, 3.5f, 0.2f);
         if (SoundManager::instance) SoundManager::instance->PlayItemAppear();
         co_await WaitForSeconds{1};
-        if (bonusItemRect) bonusItemRect->anchoredPosition = {500, 0};
+        if (bonusItemRect) bonusItemRect->anchoredPosition = {520, 0};  // a column clear of the item's glow
     }
     UpdateLootPositions();
     resultsArrived = true;
