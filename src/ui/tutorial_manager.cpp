@@ -12,6 +12,11 @@
 using namespace platform;
 
 namespace {
+// Where the tutorial line stands, canvas units from the top: above the hand, or below the bar notes.
+constexpr float PHASE0_TEXT_Y = -300, TAP_TEXT_Y = -440;
+}  // namespace
+
+namespace {
 void Show(Component* c, bool shown) {
     if (c) c->gameObject->SetActive(shown);
 }
@@ -57,7 +62,11 @@ void TutorialManager::IterateTutorialState() {
     switch (phase) {
         case 0:
             if (mouseImage) mouseImageStartPoint = Vector3(mouseImage->anchoredPosition);
-            if (tutorialText) tutorialText->text = LanguageManager::Localize("tutorialPhase0");
+            if (tutorialText) {
+                tutorialText->text = LanguageManager::Localize("tutorialPhase0");
+                // Above the moving hand.
+                tutorialText->GetComponent<RectTransform>()->anchoredPosition.y = PHASE0_TEXT_Y;
+            }
             Show(tutorialText, true);
             Show(mouseImage, true);
             handMoving = true;
@@ -67,7 +76,11 @@ void TutorialManager::IterateTutorialState() {
             Show(healthTutorial, true);
             Show(staminaTutorial, true);
             tutorialPhasing = true;
-            if (tutorialText) tutorialText->text = LanguageManager::Localize("tutorialTap");
+            if (tutorialText) {
+                tutorialText->text = LanguageManager::Localize("tutorialTap");
+                // Below the bar notes.
+                tutorialText->GetComponent<RectTransform>()->anchoredPosition.y = TAP_TEXT_Y;
+            }
             StartCoroutine(AcceptTapsAfterDelay());
             break;
         default:
@@ -231,8 +244,8 @@ TutorialManager* BuildTutorial(Scene& scene) {
     m->tutorialCanvas = overlay;
     Transform* o = &overlay->transform;
 
-    m->tutorialText =
-        ui::CreateLabel(o, "TutorialText", "", {{0.5f, 1}, {0, -440}, {1300, 130}}, 56, palette::PAPER);
+    m->tutorialText = ui::CreateLabel(o, "TutorialText", "", {{0.5f, 1}, {0, PHASE0_TEXT_Y}, {1300, 130}}, 56,
+                                      palette::PAPER);
     m->tutorialText->bold = true;
     m->tutorialText->outline = true;
     auto* hand = ui::CreateRect(o, "MouseImage", {{0.5f, 0.5f}, {260, -80}, {200, 200}});
