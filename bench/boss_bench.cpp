@@ -1,7 +1,8 @@
 // The boss fight of the real game, headless without drawing: the Warlock of chapter 3 running its whole
 // move set (missile volleys, orb rituals, summoned wizards, the laser, shadow strikes) at an archer who
-// does not fall. Reports the median and 99th percentile of a frame and heap allocations per frame once a
-// minute of the fight has warmed the pools.
+// does not fall and who breaks each shield a couple of seconds into its spell. Reports the median and 99th
+// percentile of a frame, heap allocations per frame once a minute of the fight has warmed the pools, and the
+// frames spent in each move.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "enemies/warlock.h"
 #include "flow/master_manager.h"
 #include "frame_timer.h"
+#include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "ui/ui_manager.h"
 #include "waves/spawn_manager.h"
@@ -44,13 +46,45 @@ void BM_BossFightFrame(benchmark::State& state) {
         return;
     }
     player->maxHp = player->currentHp = 1e12;  // the fight must not end the run
-    boss->currentHp = boss->finalMaxHp = 1e12;
-    for (int i = 0; i < 3600; ++i) app.Frame();
+    // The boss keeps its own health, so its shields are the size a player meets. A steady archer breaks
+    // each shield a couple of seconds into the spell it guards (the laser would otherwise burn for ever),
+    // and the boss is healed after each break, so the fight cycles through every move without ending.
+    const double bossHp = boss->finalMaxHp > 0 ? boss->finalMaxHp : boss->currentHp;
+    Warlock::State lastState = boss->currentState;
+    float enteredAt = platform::Time::Now();
+    auto breakShields = [&] {
+        if (boss->currentState != lastState) {
+            lastState = boss->currentState;
+            enteredAt = platform::Time::Now();
+        }
+        const bool guarded = boss->currentState == Warlock::State::LASER ||
+                             (boss->currentState == Warlock::State::DARKORBS && boss->attackStage == 0);
+        if (guarded && boss->shieldAmount > 0 && platform::Time::Now() - enteredAt > 2.5f) {
+            boss->GotHit(boss->shieldAmount + 1, DamageType::NORMAL, false, platform::Color(0, 0, 0, 0));
+            boss->currentHp = bossHp;
+            boss->UpdateBars();
+        }
+        if (player->currentHp < 1e11) player->currentHp = 1e12;
+    };
+    int seen[8] = {};
+    for (int i = 0; i < 3600; ++i) {
+        app.Frame();
+        breakShields();
+    }
     bench::FrameTimer timer(1 << 16);
     for (auto _ : state) {
         timer.Time([&] { app.Frame(); });
+        breakShields();
+        seen[static_cast<int>(boss->currentState) & 7] += 1;
     }
     timer.Report(state);
+    // Frames spent in each move: a fight stuck in one shows as zeros elsewhere.
+    state.counters["f_missiles"] = seen[static_cast<int>(Warlock::State::MAGICMISSILE)];
+    state.counters["f_orbs"] = seen[static_cast<int>(Warlock::State::DARKORBS)];
+    state.counters["f_summons"] = seen[static_cast<int>(Warlock::State::SPAWNWIZARD)];
+    state.counters["f_laser"] = seen[static_cast<int>(Warlock::State::LASER)];
+    state.counters["f_shadow"] = seen[static_cast<int>(Warlock::State::SHADOWSTRIKE)];
+    state.counters["f_idle"] = seen[static_cast<int>(Warlock::State::IDLE)];
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BossFightFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly();

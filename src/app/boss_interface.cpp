@@ -20,8 +20,10 @@ Image* Fill(Transform* parent, const char* name, Vector2 size, Color color) {
 }  // namespace
 
 void BuildBossBars(Transform* hud, GameManager& game) {
-    const Vector2 size{860, 40};
-    GameObject* obj = ui::CreateRect(hud, "BossBars", {{0.5f, 1}, {0, -150}, {size.x + 24, size.y + 24}});
+    // A row of its own at the top, under the stage line and above the player's bars, clear of the pause
+    // corner at every width.
+    const Vector2 size{700, 34};
+    GameObject* obj = ui::CreateRect(hud, "BossBars", {{0.5f, 1}, {0, -64}, {size.x + 24, size.y + 24}});
     auto* group = obj->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
     Image* frame = ui::CreatePanel(&obj->transform, "Frame", {{0.5f, 0.5f}, {}, {size.x + 24, size.y + 24}},
@@ -35,35 +37,43 @@ void BuildBossBars(Transform* hud, GameManager& game) {
     game.bossHpFill = Fill(&obj->transform, "HealthFill", size, palette::BOSS_HEALTH);
     // A horned mark at the bar's left end says whose bar it is.
     Image* mark =
-        ui::CreatePanel(&obj->transform, "Mark", {{0, 0.5f}, {-10, 0}, {76, 76}}, palette::BOSS_HEALTH, 38);
+        ui::CreatePanel(&obj->transform, "Mark", {{0, 0.5f}, {-10, 0}, {56, 56}}, palette::BOSS_HEALTH, 28);
     mark->outlineWidth = 4;
     mark->outlineColor = palette::PAPER;
     mark->raycastTarget = false;
+    // Whose bar it is, written on it.
+    Text* name = ui::CreateLabel(&obj->transform, "BossName", "",
+                                 {{0.5f, 0.5f}, {}, {size.x - 80, size.y + 8}}, 28, palette::PAPER);
+    name->bold = true;
+    name->outline = true;
+    ui::SetKey(name, "bossName", true);
     game.bossBarsCg = group;
     obj->SetActive(false);
 }
 
 void BuildBossDialog(Scene& scene) {
     GameObject* canvas = ui::CreateCanvas(scene, "DialogCanvas", 12);
-    // The bubble stands on the point it follows and grows upwards from there, its tail pointing down.
+    // The bubble stands left of the point it follows (the speaker's head) and grows leftwards from there,
+    // its tail pointing right at the speaker: it never hides him, and stays below the interface's top rows.
     GameObject* bubble = ui::CreateRect(&canvas->transform, "Bubble", {{0, 0}, {}, {250, 250}});
-    bubble->GetComponent<RectTransform>()->pivot = {0.5f, 0};
+    bubble->GetComponent<RectTransform>()->pivot = {1, 0.5f};
     auto* group = bubble->AddComponent<CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
-    // Two small puffs under the bubble point down at the speaker.
     const struct {
         Vector2 at;
         float size;
-    } puffs[] = {{{-10, -26}, 40}, {{-34, -64}, 24}};
+    } puffs[] = {{{46, -6}, 40}, {{84, -22}, 24}};
     for (const auto& puff : puffs) {
-        Image* dot = ui::CreatePanel(&bubble->transform, "Tail", {{0.5f, 0}, puff.at, {puff.size, puff.size}},
+        Image* dot = ui::CreatePanel(&bubble->transform, "Tail", {{1, 0.5f}, puff.at, {puff.size, puff.size}},
                                      palette::PAPER);
         dot->shape = ImageShape::Ellipse;
         dot->raycastTarget = false;
+        dot->outlineWidth = 4;
+        dot->outlineColor = palette::INK;
     }
     Image* back =
-        ui::CreatePanel(&bubble->transform, "Container", {{0.5f, 0}, {}, {250, 250}}, palette::PAPER, 48);
+        ui::CreatePanel(&bubble->transform, "Container", {{1, 0.5f}, {}, {250, 250}}, palette::PAPER, 48);
     back->outlineWidth = 5;
     back->outlineColor = palette::INK;
     back->raycastTarget = false;

@@ -94,6 +94,7 @@ void GameManager::UpdateCamera() {
 }
 
 void GameManager::Update() {
+    run.covers.Step();
     if (PlayerManager::instance && PlayerManager::instance->isDead && !isFinished) GameComplete(false);
 }
 
@@ -118,11 +119,23 @@ Routine GameManager::StageTitle() {
         if (stageNameText) stageNameText->GetComponent<RectTransform>()->anchoredPosition = {};
         if (chapterNameText) chapterNameText->text.clear();
     }
-    if (stageNameText)
-        stageNameText->text =
-            LanguageManager::Format(LanguageManager::Localize("stageX"),
-                                    {std::to_string(stage_rules::ShownStageNumber(stage, isStageLimitedto10)),
-                                     std::to_string(stage_rules::ShownStageCount(isStageLimitedto10))});
+    const std::string stageLine =
+        LanguageManager::Format(LanguageManager::Localize("stageX"),
+                                {std::to_string(stage_rules::ShownStageNumber(stage, isStageLimitedto10)),
+                                 std::to_string(stage_rules::ShownStageCount(isStageLimitedto10))});
+    if (stageNameText) stageNameText->text = stageLine;
+    // The boss is announced by name as it arrives.
+    if (stage == MAXSTAGEPERCHAPTER && chapterNameText) {
+        chapterNameText->text = LanguageManager::Localize("bossName");
+        if (stageNameText) stageNameText->GetComponent<RectTransform>()->anchoredPosition = {0, -60};
+    }
+    if (stageLineText) {
+        const int c = record.currentChapter;
+        const std::string chapter =
+            c > 4 ? LanguageManager::Format(LanguageManager::Localize("torment"), {std::to_string(c - 4)})
+                  : LanguageManager::Format(LanguageManager::Localize("chapter"), {std::to_string(c)});
+        stageLineText->text = LanguageManager::ToUpper(chapter + "  \u00b7  " + stageLine);
+    }
     CanvasGroup* cg = stageNameCg;
     auto alpha = [cg] { return cg ? cg->alpha : 0.0f; };
     auto setAlpha = [cg](float a) {
@@ -274,8 +287,9 @@ void GameManager::GameComplete(bool isWon) {
         if (SoundManager::instance) SoundManager::instance->PlayGameLost();
     }
     const int rateInterval = MasterManager::instance ? MasterManager::instance->rateStageInterval : 5;
-    if (RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval) {
-        RateManager::instance->Show();
+    const bool rateDue =
+        RateManager::instance && record.stageBeaten - record.lastRatePopUpShowed >= rateInterval;
+    if (rateDue) {
         record.lastRatePopUpShowed = record.stageBeaten;
         SaveLoadManager::instance->SavePlayerData();
     }
@@ -295,6 +309,14 @@ void GameManager::GameComplete(bool isWon) {
     if (GameOverManager::instance)
         GameOverManager::instance->InitializeGameOver(record.currentChapter, notedStage, isWon, gold, xp,
                                                       levelBefore, xpBefore, item);
+    // The prompt waits until the results have arrived, so it asks over a finished screen.
+    if (rateDue)
+        run.covers.Queue(
+            StageCover::RatingPrompt,
+            [] {
+                if (RateManager::instance) RateManager::instance->Show();
+            },
+            [] { return !RateManager::instance || !RateManager::instance->IsShown(); });
     SaveLoadManager::instance->SavePlayerData();
     SaveLoadManager::instance->SavePlayerItemData();
 }

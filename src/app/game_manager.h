@@ -42,6 +42,8 @@ class GameManager : public platform::Behaviour {
     platform::CanvasGroup* bossBarsCg = nullptr;
     platform::Text* chapterNameText = nullptr;
     platform::Text* stageNameText = nullptr;
+    /// The interface's line at the top: the chapter and the stage, while the stage is played.
+    platform::Text* stageLineText = nullptr;
     platform::TweenHandle stageNameTween;
     platform::Image*& bossHpFill = run.bossHpFill;
     platform::Image*& bossShieldFill = run.bossShieldFill;

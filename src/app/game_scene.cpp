@@ -49,6 +49,15 @@ StageTitle BuildStageTitle(Transform* canvas) {
     return {group, chapter, stage};
 }
 
+// The chapter and stage at the top of the screen, between the player's bars and the pause corner.
+Text* BuildStageLine(Transform* canvas) {
+    Text* line =
+        ui::CreateLabel(canvas, "StageLine", "", {{0.5f, 1}, {0, -8}, {760, 50}}, 36, palette::PAPER);
+    line->bold = true;
+    line->outline = true;
+    return line;
+}
+
 // The floor arrows stick in and ragdolls land on: a static box whose top is y = 0.
 void BuildGroundCollider(Scene& scene) {
     GameObject* obj = scene.CreateObject("GroundCollider");
@@ -87,6 +96,7 @@ void BuildGameScene(Scene& scene) {
         g.stageNameCg = title.group;
         g.chapterNameText = title.chapter;
         g.stageNameText = title.stage;
+        g.stageLineText = BuildStageLine(&hud->transform);
         BuildBossBars(&hud->transform, g);
     });
     // After the stage loop, which publishes the camera the scenery measures its view by.
@@ -118,11 +128,23 @@ void BuildGameScene(Scene& scene) {
 void WireStageInterface() {
     RunState* run = RunState::Published();
     if (!run) return;
-    run->onPlayerDied.Subscribe([] {
-        if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+    run->onPlayerDied.Subscribe([run] {
+        run->covers.Queue(
+            StageCover::DeathEffect,
+            [] {
+                if (GameOverManager::instance) GameOverManager::instance->ActivateDeathEffect();
+            },
+            [] { return !GameOverManager::instance || !GameOverManager::instance->deathEffectShown; });
     });
-    run->onReviveOffered.Subscribe([] {
-        if (IngameUIManager::instance) IngameUIManager::instance->ActivateRewardedResurection();
+    run->onReviveOffered.Subscribe([run] {
+        run->covers.Queue(
+            StageCover::ReviveOffer,
+            [] {
+                if (IngameUIManager::instance) IngameUIManager::instance->ActivateRewardedResurection();
+            },
+            [] {
+                return !IngameUIManager::instance || !IngameUIManager::instance->isRewardedResurrectionActive;
+            });
     });
     run->onRelicActivated.Subscribe([](Relic relic, int count) {
         IngameUIManager* ui = IngameUIManager::instance;

@@ -54,6 +54,8 @@ void AddServiceManagers(Scene& scene) {
         ads.interstitialAdUnitId = settings.interstitialAdUnitId;
         ads.rewardedAdUnitId = settings.rewardedAdUnitId;
         ads.bannerAdUnitId = settings.bannerAdUnitId;
+        ads.showBanner = settings.adBanner != 0;
+        ads.showInterstitials = settings.adInterstitials != 0;
         ads.network = CreateAdNetwork(settings);
         ads.onRewardEarned.Subscribe(GrantAdReward);
     });

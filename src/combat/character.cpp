@@ -17,7 +17,6 @@ using namespace platform;
 
 namespace {
 constexpr int MAX_RAGDOLL_LIMBS = 6;
-constexpr float FLASH_SECONDS = 0.75f;
 bool IsClearBlack(Color c) {
     return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
 }
@@ -157,7 +156,7 @@ void Character::FadeColor(Color col) {
     if (!ComfortSettings::hitFlash) col = Color::Lerp(color, col, 0.25f);
     flashColor = col;  // a member, so the tween's lambdas capture only `this` and never allocate
     colorTween =
-        TweenTo([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, FLASH_SECONDS)
+        TweenTo([this] { return flashColor; }, [this](Color c) { flashColor = c; }, color, flashSeconds)
             .OnUpdate([this] {
                 if (isDead || !gameObject->activeInHierarchy() || !skeletonAnimation) {
                     colorTween.Kill();

@@ -64,8 +64,10 @@ class Character : public platform::Behaviour {
     virtual void SendToPool() {}
     virtual void SetColor(platform::Color newColor) { color = newColor; }
 
-    /// Hit flash: jumps to `col` and fades back to `color` over 0.75 s.
+    /// Hit flash: jumps to `col` and fades back to `color` over `flashSeconds`.
     void FadeColor(platform::Color col);
+    /// Game seconds a hit flash takes to fade (shorter on the boss, whose look must read between hits).
+    float flashSeconds = 0.75f;
     void Bleed(platform::Vector3 pos, float rotation);
     void ShowFloatingStaminaText();
     void UpdateShadow();

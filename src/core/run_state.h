@@ -10,6 +10,7 @@
 #include "core/change_notification.h"
 #include "core/enemy_type.h"
 #include "core/relic_type.h"
+#include "core/stage_covers.h"
 #include "platform/math.h"
 
 namespace platform {
@@ -36,6 +37,8 @@ struct RunState {
     /// Characters made while this state lives (from the game scene's start), counted by Character as each
     /// is made; each draws at 10 × its number, so a run draws and digests alike whatever ran before it.
     int sortingCount = 0;
+    /// What covers the stage, one at a time; the stage loop steps it every frame.
+    StageCovers covers;
     /// The view's corners have been measured with this run's camera (Enemy::CalculateEdgePoints).
     bool isEdgePointsCalculated = false;
     /// The spawn director cleared a stage below the last; the stage loop advances.

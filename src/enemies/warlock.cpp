@@ -23,7 +23,8 @@ namespace {
 const Vector3 HOME_OFFSET{8.6f, 1.2f, 0};
 const Vector3 STRIKE_OFFSET{1, 0.2f, 0};
 // The speech bubble sits this far above the head, in screen units.
-const Vector3 DIALOGUE_OFFSET{0, 150, 0.01f};
+// Left of the head, where the bubble's tail reaches it.
+const Vector3 DIALOGUE_OFFSET{-110, 20, 0.01f};
 constexpr float GHOST_ALPHA = 0.3f;
 constexpr float GLOW_ALPHA = 0.8f;
 
@@ -418,10 +419,16 @@ void Warlock::Die() {
         PlayOnce("Escape");
         return;
     }
-    StartCoroutine(DeathRoutine());
+    if (RunState* run = RunState::Published())
+        run->covers.Queue(
+            StageCover::LastWords, [this] { StartCoroutine(DeathRoutine()); },
+            [this] { return lastWordsDone || (lastWordsSpoken && !gameObject->activeInHierarchy()); });
+    else
+        StartCoroutine(DeathRoutine());
 }
 
 Routine Warlock::DeathRoutine() {
+    lastWordsSpoken = true;
     co_await WaitForSeconds{0.1f};
     if (RunState* run = RunState::Published()) {
         run->onDialogueFollow.Notify(head ? &head->transform : &transform(), DIALOGUE_OFFSET);
@@ -434,6 +441,7 @@ Routine Warlock::DeathRoutine() {
     PlayOnce("Escape");
     if (EnemyRoster* roster = EnemyRoster::Published()) roster->onEnemyDied.Notify(this);
     co_await WaitForSeconds{1.5f};
+    lastWordsDone = true;
     gameObject->SetActive(false);
 }
 

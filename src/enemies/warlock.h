@@ -71,6 +71,10 @@ class Warlock : public Enemy {
     platform::Vector3 gotHitRest{};
     /// While set the player's arrows pass through the body (area damage still lands).
     bool ghost = false;
+    /// The boss's hit flash, game seconds.
+    static constexpr float HIT_FLASH_SECONDS = 0.2f;
+    /// The last words have begun, and the escape after them has ended.
+    bool lastWordsSpoken = false, lastWordsDone = false;
     /// Anchor of the death dialogue.
     platform::GameObject* head = nullptr;
     /// The puffs left where it vanishes and where it appears.

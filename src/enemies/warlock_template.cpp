@@ -92,6 +92,8 @@ DarkOrb* BuildOrb(Warlock& w, Transform* container, int index, Vector3 at) {
 }  // namespace
 
 void DressWarlock(Warlock& w) {
+    // Hit often, it flashes briefly so that its own colours show most of the time.
+    w.flashSeconds = Warlock::HIT_FLASH_SECONDS;
     w.isBoss = true;
     w.color = Color::Hex(0x3B2160);
     w.ragdoll = nullptr;  // the boss never falls apart: it speaks and escapes

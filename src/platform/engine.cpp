@@ -66,6 +66,9 @@ void Engine::Frame(float realSeconds) {
     RunHook(Hook::LateUpdate);
     tweens.Step(Time::deltaTime, Time::unscaledDeltaTime);
     FlushDestroyed();
+    // What this frame switched on starts before the frame is drawn, so a popup opened now shows its
+    // texts on its first frame instead of one frame of empty labels.
+    RunStarts();
     if (listsDirty) Compact();
 }
 

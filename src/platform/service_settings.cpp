@@ -41,6 +41,8 @@ const std::vector<Entry>& Entries() {
         {"adCloseDelaySeconds", &S::adCloseDelaySeconds},
         {"adRevenue", &S::adRevenue},
         {"adSeed", &S::adSeed},
+        {"adBanner", &S::adBanner},
+        {"adInterstitials", &S::adInterstitials},
     };
     return entries;
 }

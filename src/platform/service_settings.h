@@ -35,6 +35,10 @@ struct ServiceSettings {
     double adCloseDelaySeconds = 5.0;     // real seconds before a full-screen ad can be closed
     double adRevenue = 0.0015;            // revenue of one impression, USD
     int adSeed = 0;                       // seed of the network's own fill draws (0: from the clock)
+    // The placements a player does not choose. Off on a computer, where nobody is paid for them; a phone
+    // build (or a test of the ad flow) turns them on. The rewarded placements are always offered.
+    int adBanner = 0;         // 1: the banner at the top of the screen
+    int adInterstitials = 0;  // 1: interstitials paced by game time
 
     /// Sets one setting from its text; false (and an error naming the key) for an unknown key or a value
     /// that does not parse.

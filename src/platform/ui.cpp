@@ -143,7 +143,6 @@ void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
             // Covers everything but the ellipse: the closing and opening iris of scene changes.
             constexpr int SEGMENTS = 64;
             Vector2 cs = Canvas::Size();
-            float far = (cs.x + cs.y) * 2;
             float rad = std::max(0.0f, std::min(r.width, r.height) * 0.5f);
             // Wide open, the ring's inner edge (a polygon inside the circle) clears every corner of the
             // canvas: nothing of it would show, and its long thin triangles would cost the rasterizer for
@@ -151,7 +150,15 @@ void Image::DrawUi(DrawList& list, Graphics&, const Rect& rect, float alpha) {
             Vector2 o = r.center();
             float reach = std::hypot(std::max(o.x, cs.x - o.x), std::max(o.y, cs.y - o.y));
             if (rad * std::cos(PI / SEGMENTS) > reach + 2) break;
-            shapes::Ring(m, o, rad, rad + far, c, 0, 360, SEGMENTS);
+            // Closed (or nearly): one whole rectangle, never a fan of slivers meeting at a point, which
+            // the rasterizer drops in whole quadrants.
+            if (rad < 1) {
+                shapes::RoundedRect(m, {-2, -2}, cs + Vector2{2, 2}, 0, c);
+                break;
+            }
+            // The outer edge just clears the farthest corner: modest coordinates, whole triangles.
+            const float outer = (reach + 4) / std::cos(PI / SEGMENTS);
+            shapes::Ring(m, o, rad, std::max(outer, rad + 4), c, 0, 360, SEGMENTS);
             break;
         }
         case ImageShape::Mesh: {

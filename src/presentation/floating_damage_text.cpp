@@ -52,14 +52,18 @@ void FloatingDamageText::StackAboveRecent(float size) {
     startTime = Time::time;
     Transform& me = transform();
     Vector3 at = me.position();
-    // Each pass moves up one line past any recent text it would cover; a few passes settle a burst.
-    for (int pass = 0; pass < 6; ++pass) {
+    // Each pass moves up one line past any text still on screen that it would cover, measured where that
+    // text has risen to; a few passes settle a burst. The line is generous because texts rise at slightly
+    // different speeds.
+    for (int pass = 0; pass < 8; ++pass) {
         bool moved = false;
         for (FloatingDamageText* other : live) {
-            if (!other || other == this || Time::time - other->startTime > STACK_SECONDS) continue;
-            Vector3 o = other->transform().position();
-            if (std::abs(o.x - at.x) < STACK_WIDTH && std::abs(o.y - at.y) < size * 1.1f) {
-                at.y = o.y + size * 1.1f;
+            if (!other || other == this || other->startTime < 0 || Time::time - other->startTime > LIFETIME)
+                continue;
+            Vector3 o = other->text ? other->text->transform().position() : other->transform().position();
+            const float line = std::max(size, other->text ? other->text->fontSize : size) * LINE_HEIGHT;
+            if (std::abs(o.x - at.x) < STACK_WIDTH && std::abs(o.y - at.y) < line) {
+                at.y = o.y + line;
                 moved = true;
             }
         }

@@ -24,8 +24,9 @@ class FloatingDamageText : public platform::Behaviour {
     /// The world font size of a hit type's text ("font size" units of 0.1 world units).
     static float FontSize(int hitType);
 
-    /// Texts started within this many game seconds of each other, this close, stack instead of overlapping.
-    static constexpr float STACK_SECONDS = 0.3f, STACK_WIDTH = 1.2f;
+    /// A text stacks above any other still on screen (started less than LIFETIME game seconds ago) closer
+    /// than STACK_WIDTH across, LINE_HEIGHT font sizes above it.
+    static constexpr float LIFETIME = 1.2f, STACK_WIDTH = 1.2f, LINE_HEIGHT = 1.5f;
     /// Game time at which this text last started.
     double startTime = -1;
 

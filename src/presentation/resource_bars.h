@@ -6,7 +6,9 @@
 
 class ResourceBars : public platform::Behaviour {
   public:
-    static constexpr float BAR_WIDTH = 900, BAR_HEIGHT = 12;
+    static constexpr float BAR_WIDTH = 760, BAR_HEIGHT = 12;
+    /// Left edge of the bars, canvas units: their icons stand before them, their numbers after them.
+    static constexpr float LEFT = 96;
     /// Top of the health bar, in canvas units from the top: below the advertisement banner at the top left.
     static constexpr float TOP = -140;
     /// Where the stage interface below the bars (the relic grid) may start.
@@ -18,6 +20,9 @@ class ResourceBars : public platform::Behaviour {
     platform::RectTransform* energyRect2 = nullptr;
     /// The stamina preview fill: what will remain after the shot being drawn.
     platform::RectTransform* energyRect = nullptr;
+    /// The numbers after the bars, "now/most".
+    platform::Text* hpText = nullptr;
+    platform::Text* energyText = nullptr;
 
   protected:
     void Start() override;
@@ -25,6 +30,8 @@ class ResourceBars : public platform::Behaviour {
 
   private:
     static void Resize(platform::RectTransform* rect, platform::Vector2 size);
+    static void ShowNumber(platform::Text* text, long long& shown, double value, double max);
+    long long shownHp = -1, shownEnergy = -1;
 };
 
 /// The two bars at the top left of `canvas`.

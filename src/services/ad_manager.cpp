@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/run_state.h"
+#include "core/stage_covers.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "services/analytics_service.h"
@@ -63,11 +64,18 @@ void AdManager::InitializeAds() {
     AdCallbacks& in = network->interstitial;
     in.onLoaded = [this](const std::string&) { retryAttempt = 0; };
     in.onLoadFailed = [this](const std::string&, int) { ScheduleRetry(false); };
-    in.onDisplayFailed = [this](const std::string&, int) { LoadInterstitial(); };
-    in.onHidden = [this](const std::string&) { LoadInterstitial(); };
+    in.onDisplayFailed = [this](const std::string&, int) {
+        interstitialShowing = false;
+        LoadInterstitial();
+    };
+    in.onHidden = [this](const std::string&) {
+        interstitialShowing = false;
+        LoadInterstitial();
+    };
     in.onRevenuePaid = [this](const std::string&, const AdImpression& i) { OnRevenuePaid(i); };
-    LoadInterstitial();
+    if (showInterstitials) LoadInterstitial();
 
+    if (!showBanner) return;
     network->banner.onRevenuePaid = [this](const std::string&, const AdImpression& i) { OnRevenuePaid(i); };
     network->CreateBanner(bannerAdUnitId, BANNER_WIDTH_DP, BANNER_BACKGROUND);
     network->ShowBanner(bannerAdUnitId);
@@ -78,7 +86,7 @@ void AdManager::LoadRewarded() {
 }
 
 void AdManager::LoadInterstitial() {
-    network->Load(AdFormat::Interstitial, interstitialAdUnitId);
+    if (showInterstitials) network->Load(AdFormat::Interstitial, interstitialAdUnitId);
 }
 
 void AdManager::ScheduleRetry(bool rewarded) {
@@ -95,7 +103,7 @@ bool AdManager::IsRewardedAdAvailable() const {
 }
 
 bool AdManager::IsInterstitialReady() const {
-    return network && network->IsReady(AdFormat::Interstitial, interstitialAdUnitId);
+    return showInterstitials && network && network->IsReady(AdFormat::Interstitial, interstitialAdUnitId);
 }
 
 void AdManager::ShowRewardedAd(int type) {
@@ -109,6 +117,17 @@ void AdManager::ShowRewardedAd(int type) {
 bool AdManager::IngameCheckSession() {
     if (Time::Now() - sessionStartTime < static_cast<float>(adIntervalSeconds) || !IsInterstitialReady())
         return true;
+    // In a stage the interstitial waits for whatever covers the stage before it (the death effect, the
+    // boss's last words); the interval clock restarts when it really shows.
+    if (RunState* run = RunState::Published()) {
+        run->covers.Queue(
+            StageCover::Interstitial,
+            [this] {
+                if (IsInterstitialReady()) ShowInterstitialAd();
+            },
+            [this] { return !interstitialShowing; });
+        return false;
+    }
     ShowInterstitialAd();
     return false;
 }
@@ -131,6 +150,7 @@ void AdManager::StartSession() {
 
 void AdManager::ShowInterstitialAd() {
     AnalyticsService::LogEventSafely("c_ad_interstitial_total");
+    interstitialShowing = true;
     network->Show(AdFormat::Interstitial, interstitialAdUnitId);
     StartSession();
 }

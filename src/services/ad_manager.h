@@ -30,6 +30,11 @@ class AdManager : public platform::Behaviour {
     std::string interstitialAdUnitId;
     std::string rewardedAdUnitId;
     std::string bannerAdUnitId;
+    /// The banner and the interstitials are shown at all (the rewarded placements always are).
+    bool showBanner = false;
+    bool showInterstitials = false;
+    /// An interstitial is on screen (shown and not yet hidden).
+    bool interstitialShowing = false;
     /// The SDK key and the "ad_platform" name; settings, never logged.
     std::string sdkKey;
     std::string adPlatform;

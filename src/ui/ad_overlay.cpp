@@ -42,7 +42,7 @@ void AdOverlay::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void AdOverlay::Update() {
+void AdOverlay::LateUpdate() {
     LocalAdNetwork* network = Network();
     const bool shown = network && network->Current().has_value();
     fullScreen->gameObject->SetActive(shown);

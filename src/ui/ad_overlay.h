@@ -21,7 +21,8 @@ class AdOverlay : public platform::Behaviour {
 
   protected:
     void Awake() override;
-    void Update() override;
+    /// After every update, so an ad shown this frame is drawn this frame.
+    void LateUpdate() override;
     void OnDestroy() override;
 
   private:

@@ -192,9 +192,11 @@ void DialogManager::SizeContainer() {
     // The bubble stands on its follower's point and grows upwards: keep all of it on the screen.
     if (relativeText) {
         relativeText->keepOnScreen = true;
-        relativeText->extentLeft = relativeText->extentRight = size.x / 2 + 10;
-        relativeText->extentBelow = 10;
-        relativeText->extentAbove = size.y + 10;
+        // It stands left of its point, its tail on the right; the pause corner and the top rows stay free.
+        relativeText->extentLeft = size.x + 10;
+        relativeText->extentRight = PAUSE_CORNER_CLEARANCE;
+        relativeText->extentBelow = size.y / 2 + 10;
+        relativeText->extentAbove = size.y / 2 + TOP_ROWS_CLEARANCE;
     }
     if (auto* textRect = textBox->GetComponent<RectTransform>())
         textRect->sizeDelta = size - Vector2{120, 120};

@@ -19,6 +19,10 @@ class DialogManager : public platform::Behaviour {
     static constexpr std::string_view HIGHLIGHT_OPEN = "<color=#BCFF00FF>", HIGHLIGHT_CLOSE = "</color>";
     /// The bubble never becomes smaller than this, canvas units.
     static constexpr float MIN_SIZE = 250;
+    /// Canvas units kept free at the screen's right edge for the pause corner.
+    static constexpr float PAUSE_CORNER_CLEARANCE = 250;
+    /// Canvas units kept free at the screen's top for the stage line, the boss's row and the bars.
+    static constexpr float TOP_ROWS_CLEARANCE = 230;
 
     static inline DialogManager* instance = nullptr;
     /// The bubble; its opacity is animated.

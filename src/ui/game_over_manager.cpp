@@ -94,14 +94,26 @@ void GameOverManager::InitializeGameOver(int chapter, int stage, bool won, doubl
         std::string line = !won          ? Localized("stage", {"1"})
                            : chapter > 4 ? Localized("torment", {std::to_string(chapter - 4)})
                                          : Localized("chapter", {std::to_string(chapter)});
-        stageText->text = LanguageManager::ToUpper(line);
+        // Said as what it is: where the next run begins.
+        stageText->text = LanguageManager::ToUpper(Localized("nextRunStart", {line}));
     }
     if (xpFill) xpFill->fillAmount = static_cast<float>(currentXP / PlayerData::GetNextLevelXP(currentLevel));
     for (RectTransform* r : {goldRect, item1Rect, item2Rect, x2GoldRect, bonusItemRect}) Hide(r);
     droppedItems = {item1, nullptr, nullptr};
     x4GoldGranted = false;
-    StartCoroutine(ScreenSequence(chapter, stage, won));
-    StartCoroutine(XPCoroutine(currentLevel, currentXP, xpAmount));
+    resultsArrived = false;
+    // The screen arrives 1.2 s after the run's end, or later when something still covers the stage (the
+    // death effect, the boss's last words, an advert) by then.
+    const float dueAt = Time::Now() + RESULTS_DELAY;
+    auto open = [this, chapter, stage, won, currentLevel, currentXP, xpAmount, dueAt] {
+        const float wait = std::max(0.0f, dueAt - Time::Now());
+        StartCoroutine(ScreenSequence(chapter, stage, won, wait));
+        StartCoroutine(XPCoroutine(currentLevel, currentXP, xpAmount, wait + XP_AFTER_SCREEN));
+    };
+    if (RunState* run = RunState::Published())
+        run->covers.Queue(StageCover::Results, open, [this] { return resultsArrived; });
+    else
+        open();
 }
 
 void GameOverManager::Appear(CanvasGroup* panel, bool scale, float scaleTime, float initialScale,
@@ -122,8 +134,10 @@ void GameOverManager::Appear(CanvasGroup* panel, bool scale, float scaleTime, fl
     TweenTo([panel] { return panel->alpha; }, [panel](float a) { panel->alpha = a; }, 1.0f, fadeTime);
 }
 
-Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
-    co_await WaitForSeconds{1.2f};
+Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won, float wait) {
+    if (wait > 0) co_await WaitForSeconds{wait};
+    // Nothing of the fight's interface stays under the results (a won run had no death effect to hide it).
+    SetInterfaceShown(false);
     CanvasGroup* screen = gameOverCanvasGroup;
     if (screen) {
         screen->interactable = false;
@@ -173,12 +187,13 @@ Routine GameOverManager::ScreenSequence(int chapter, int stage, bool won) {
         Appear(item1Canvas, true, 1, 3.5f, 0.2f);
         if (SoundManager::instance) SoundManager::instance->PlayItemAppear();
         co_await WaitForSeconds{1};
-        if (bonusItemRect) bonusItemRect->anchoredPosition = {500, 0};
+        if (bonusItemRect) bonusItemRect->anchoredPosition = {520, 0};  // a column clear of the item's glow
     }
     UpdateLootPositions();
+    resultsArrived = true;
 }
 
-Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double xpGained) {
+Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double xpGained, float wait) {
     auto fill = [this](double amount) {
         if (xpFill) xpFill->fillAmount = static_cast<float>(std::clamp(amount, 0.0, 1.0));
     };
@@ -191,7 +206,7 @@ Routine GameOverManager::XPCoroutine(int currentLevel, double currentXP, double 
         fill(1);
         co_return;
     }
-    co_await WaitForSeconds{1.5f};
+    if (wait > 0) co_await WaitForSeconds{wait};
     int level = currentLevel;
     double shown = currentXP, remaining = xpGained;
     double target = PlayerData::GetNextLevelXP(level);
@@ -408,6 +423,7 @@ void GameOverManager::SetInterfaceShown(bool shown) {
 }
 
 void GameOverManager::ActivateDeathEffect() {
+    deathEffectShown = true;
     if (deathEffectBlackness) deathEffectBlackness->SetActive(true);
     if (PlayerManager::instance) PlayerManager::instance->ActivateDeathEffect();
     SetInterfaceShown(false);
@@ -430,6 +446,7 @@ void GameOverManager::ActivateDeathEffect() {
 }
 
 void GameOverManager::DeActivateDeathEffect() {
+    deathEffectShown = false;
     Time::timeScale = 1;
     if (deathEffectBlackness) deathEffectBlackness->SetActive(false);
     if (PlayerManager::instance) PlayerManager::instance->DeactivateDeathEffect();

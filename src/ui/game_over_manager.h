@@ -79,6 +79,13 @@ class GameOverManager : public platform::Behaviour {
     /// The quadruple gold of this screen has been paid.
     bool x4GoldGranted = false;
 
+    /// Game seconds from the run's end to the results screen, and from the screen to the bar filling.
+    static constexpr float RESULTS_DELAY = 1.2f, XP_AFTER_SCREEN = 0.3f;
+    /// The results have arrived: outcome, gold, offers and item are all on screen.
+    bool resultsArrived = false;
+    /// The death effect is running.
+    bool deathEffectShown = false;
+
     /// Darkens the stage while the player's death is shown.
     platform::GameObject* deathEffectBlackness = nullptr;
     /// Every canvas of the in-stage interface (title, bars, grid, pause button), hidden during the death
@@ -130,8 +137,8 @@ class GameOverManager : public platform::Behaviour {
     }
 
   private:
-    platform::Routine ScreenSequence(int chapter, int stage, bool won);
-    platform::Routine XPCoroutine(int currentLevel, double currentXP, double xpGained);
+    platform::Routine ScreenSequence(int chapter, int stage, bool won, float wait);
+    platform::Routine XPCoroutine(int currentLevel, double currentXP, double xpGained, float wait);
     void ShowItem(const Item& item, platform::Image* icon, platform::Image* glow);
     void FillEquipPopupRows(const Item& item, const Item* equipped);
     void ShowComparison(const Item& item);

@@ -53,7 +53,7 @@ void BuildLootRow(GameOverManager* m, Transform* screen) {
     m->lootPanelRect = rowObj->GetComponent<RectTransform>();
     Transform* row = &rowObj->transform;
     // Local X of each place, chosen so that the sideways slide of the layout rule centres what shows.
-    LootCard gold = CreateLootCard(row, "Gold", -125, {270, 230}, palette::PANEL);
+    LootCard gold = CreateLootCard(row, "Gold", -150, {270, 230}, palette::PANEL);
     m->goldRect = gold.rect;
     m->goldCanvas = gold.group;
     auto* coin = ui::CreateRect(&gold.face->transform(), "Coin", {{0.5f, 0.5f}, {0, 40}, {90, 90}})
@@ -66,7 +66,7 @@ void BuildLootRow(GameOverManager* m, Transform* screen) {
                                   {{0.5f, 0.5f}, {0, -60}, {280, 80}}, 60, palette::ACCENT);
     m->goldText->bold = true;
 
-    LootCard x2 = CreateLootCard(row, "X2Gold", -455, {300, 200}, palette::ACCENT);
+    LootCard x2 = CreateLootCard(row, "X2Gold", -480, {300, 200}, palette::ACCENT);
     m->x2GoldRect = x2.rect;
     m->x2GoldCanvas = x2.group;
     x2.face->gameObject->AddComponent<Button>()->onClick = [m] { m->OnX2ButtonPressed(); };
@@ -76,7 +76,7 @@ void BuildLootRow(GameOverManager* m, Transform* screen) {
     x2Label->bold = true;
     ui::SetKey(x2Label, "x4Gold", true);
 
-    LootCard item1 = CreateLootCard(row, "Item1", 130, {220, 220}, Color(0, 0, 0, 0));
+    LootCard item1 = CreateLootCard(row, "Item1", 150, {220, 220}, Color(0, 0, 0, 0));
     m->item1Rect = item1.rect;
     m->item1Canvas = item1.group;
     CreateItemFace(&item1.face->transform(), {200, 200}, m->item1Image, m->item1GlowImage,

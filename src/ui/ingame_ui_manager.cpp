@@ -499,7 +499,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     GameObject* revive = ui::CreateStretched(root, "ResurrectionPanel");
     m->resurrectionCanvasGroup = revive->AddComponent<CanvasGroup>();
     ui::CreateStretched(&revive->transform, "Dim")->AddComponent<Image>()->color =
-        palette::DIM.WithAlpha(0.7f);
+        palette::DIM.WithAlpha(0.88f);
     Image* reviveBox =
         ui::CreatePanel(&revive->transform, "Box", {{0.5f, 0.5f}, {}, {900, 820}}, palette::PANEL, 32);
     Transform* rb = &reviveBox->transform();
@@ -510,11 +510,11 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     Text* reviveInfo =
         ui::CreateLabel(rb, "Info", "", {{0.5f, 1}, {0, -175}, {780, 120}}, 38, palette::MUTED_TEXT);
     ui::SetKey(reviveInfo, "reviveInfo");
-    Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, palette::ACCENT);
+    Image* ring = ui::CreatePanel(rb, "CountDownRing", {{0.5f, 0.5f}, {0, 20}, {160, 160}}, palette::ACCENT);
     ring->shape = ImageShape::Ellipse;
     ring->raycastTarget = false;
     m->countDown =
-        ui::CreateLabel(rb, "CountDown", "", {{0.5f, 0.5f}, {0, 40}, {180, 180}}, 110, palette::INK);
+        ui::CreateLabel(rb, "CountDown", "", {{0.5f, 0.5f}, {0, 20}, {160, 160}}, 100, palette::INK);
     m->countDown->bold = true;
     Button* reviveButton = ui::CreateButton(
         rb, "ReviveButton", "", {{0.5f, 0}, {0, 210}, {520, 120}}, palette::ACCENT,
@@ -529,7 +529,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     // The pause popup: the stage is frozen behind it.
     GameObject* popup = ui::CreateStretched(root, "PausePopup");
     ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color =
-        palette::DIM.WithAlpha(0.6f);
+        palette::DIM.WithAlpha(0.86f);
     Image* box =
         ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 700}}, palette::PANEL, 32);
     Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -40}, {700, 110}}, 72,

@@ -12,6 +12,11 @@
 using namespace platform;
 
 namespace {
+// Where the tutorial line stands, canvas units from the top: above the hand, or below the bar notes.
+constexpr float PHASE0_TEXT_Y = -300, TAP_TEXT_Y = -440;
+}  // namespace
+
+namespace {
 void Show(Component* c, bool shown) {
     if (c) c->gameObject->SetActive(shown);
 }
@@ -35,8 +40,19 @@ void TutorialManager::PublishGate() const {
 
 void TutorialManager::StartTutorial() {
     if (!isTutorialOn) return;
-    Show(tutorialCanvas, true);
-    IterateTutorialState();
+    QueuePhase();
+}
+
+void TutorialManager::QueuePhase() {
+    // A phase waits its turn behind whatever else covers the stage.
+    auto open = [this] {
+        Show(tutorialCanvas, true);
+        IterateTutorialState();
+    };
+    if (RunState* run = RunState::Published())
+        run->covers.Queue(StageCover::Tutorial, open, [this] { return !isTutorialOngoing; });
+    else
+        open();
 }
 
 void TutorialManager::IterateTutorialState() {
@@ -46,7 +62,11 @@ void TutorialManager::IterateTutorialState() {
     switch (phase) {
         case 0:
             if (mouseImage) mouseImageStartPoint = Vector3(mouseImage->anchoredPosition);
-            if (tutorialText) tutorialText->text = LanguageManager::Localize("tutorialPhase0");
+            if (tutorialText) {
+                tutorialText->text = LanguageManager::Localize("tutorialPhase0");
+                // Above the moving hand.
+                tutorialText->GetComponent<RectTransform>()->anchoredPosition.y = PHASE0_TEXT_Y;
+            }
             Show(tutorialText, true);
             Show(mouseImage, true);
             handMoving = true;
@@ -56,7 +76,11 @@ void TutorialManager::IterateTutorialState() {
             Show(healthTutorial, true);
             Show(staminaTutorial, true);
             tutorialPhasing = true;
-            if (tutorialText) tutorialText->text = LanguageManager::Localize("tutorialTap");
+            if (tutorialText) {
+                tutorialText->text = LanguageManager::Localize("tutorialTap");
+                // Below the bar notes.
+                tutorialText->GetComponent<RectTransform>()->anchoredPosition.y = TAP_TEXT_Y;
+            }
             StartCoroutine(AcceptTapsAfterDelay());
             break;
         default:
@@ -92,6 +116,11 @@ Routine TutorialManager::GrowChapterTitle() {
 }
 
 void TutorialManager::Update() {
+    // The pause popup opens over a frozen phase: the phase's notes step aside until it closes.
+    if (isTutorialOngoing && tutorialCanvas) {
+        const bool paused = RunState::Current().isGamePaused;
+        if (tutorialCanvas->activeSelf() == paused) tutorialCanvas->SetActive(!paused);
+    }
     if (handMoving && mouseImage) {
         // Per frame at the physics step's length: the hand moves while the stage is frozen.
         mouseImage->anchoredPosition.x -= HAND_SPEED * Time::FIXED_DELTA_TIME;
@@ -139,7 +168,7 @@ void TutorialManager::ClosePhase() {
 }
 
 void TutorialManager::OpenNextPhaseLater() {
-    Invoke("IterateTutorialState", PHASE_GAP, [this] { IterateTutorialState(); });
+    Invoke("IterateTutorialState", PHASE_GAP, [this] { QueuePhase(); });
 }
 
 void TutorialManager::EndTutorial() {
@@ -164,18 +193,37 @@ void DrawHand(Mesh& m) {
     shapes::Circle(m, {0.36f, 0.9f}, 0.1f, Color(1, 1, 1, 0.35f), 24);  // the touch
 }
 
-// An explanation under a bar: a panel with a text and a notch pointing up at the bar.
-GameObject* CreateBarNote(Transform* parent, const char* name, const char* key, float x) {
-    Image* box = ui::CreatePanel(parent, name, {{0, 1}, {x, -140}, {430, 170}}, palette::PAPER, 24);
+// An explanation under the bars: a panel edged in its bar's colour, with that bar's mark before its text
+// and a notch pointing up at the bar. It sits below both bars, so neither is covered.
+GameObject* CreateBarNote(Transform* parent, const char* name, const char* key, float x, float notchX,
+                          bool health) {
+    const Color edge = health ? palette::HEALTH : palette::STAMINA;
+    Image* box = ui::CreatePanel(parent, name, {{0, 1}, {x, -236}, {470, 170}}, palette::PAPER, 24);
     box->raycastTarget = false;
+    box->outlineWidth = 6;
+    box->outlineColor = edge;
     auto* notch =
-        ui::CreateRect(&box->transform(), "Notch", {{0, 1}, {60, 26}, {50, 30}})->AddComponent<Image>();
+        ui::CreateRect(&box->transform(), "Notch", {{0, 1}, {notchX, 26}, {50, 30}})->AddComponent<Image>();
     notch->shape = ImageShape::Mesh;
     notch->raycastTarget = false;
     const Vector2 tip[] = {{0, 0}, {1, 0}, {0.5f, 1}};
-    shapes::Polygon(notch->sprite, tip, palette::PAPER);
+    shapes::Polygon(notch->sprite, tip, edge);
+    auto* mark =
+        ui::CreateRect(&box->transform(), "Mark", {{0, 0.5f}, {18, 0}, {56, 56}})->AddComponent<Image>();
+    mark->shape = ImageShape::Mesh;
+    mark->raycastTarget = false;
+    if (health) {
+        shapes::Circle(mark->sprite, {0.3f, 0.64f}, 0.22f, edge);
+        shapes::Circle(mark->sprite, {0.7f, 0.64f}, 0.22f, edge);
+        const Vector2 heart[] = {{0.1f, 0.58f}, {0.9f, 0.58f}, {0.5f, 0.08f}};
+        shapes::Polygon(mark->sprite, heart, edge);
+    } else {
+        const Vector2 bolt[] = {{0.62f, 0.98f}, {0.2f, 0.45f}, {0.48f, 0.45f},
+                                {0.36f, 0.02f}, {0.8f, 0.56f}, {0.52f, 0.56f}};
+        shapes::Polygon(mark->sprite, bolt, edge);
+    }
     Text* text =
-        ui::CreateLabel(&box->transform(), "Text", "", {{0.5f, 0.5f}, {}, {390, 150}}, 32, palette::INK);
+        ui::CreateLabel(&box->transform(), "Text", "", {{0.5f, 0.5f}, {30, 0}, {370, 150}}, 32, palette::INK);
     ui::SetKey(text, key);
     box->gameObject->SetActive(false);
     return box->gameObject;
@@ -196,8 +244,8 @@ TutorialManager* BuildTutorial(Scene& scene) {
     m->tutorialCanvas = overlay;
     Transform* o = &overlay->transform;
 
-    m->tutorialText =
-        ui::CreateLabel(o, "TutorialText", "", {{0.5f, 1}, {0, -380}, {1300, 130}}, 56, palette::PAPER);
+    m->tutorialText = ui::CreateLabel(o, "TutorialText", "", {{0.5f, 1}, {0, PHASE0_TEXT_Y}, {1300, 130}}, 56,
+                                      palette::PAPER);
     m->tutorialText->bold = true;
     m->tutorialText->outline = true;
     auto* hand = ui::CreateRect(o, "MouseImage", {{0.5f, 0.5f}, {260, -80}, {200, 200}});
@@ -208,8 +256,9 @@ TutorialManager* BuildTutorial(Scene& scene) {
     hand->SetActive(false);
     m->mouseImage = hand->GetComponent<RectTransform>();
 
-    m->healthTutorial = CreateBarNote(o, "HealthTutorial", "tutorialHealth", 40);
-    m->staminaTutorial = CreateBarNote(o, "StaminaTutorial", "tutorialStamina", 500);
+    // The health note points up the marks' column at the heart, the stamina note at the stamina bar.
+    m->healthTutorial = CreateBarNote(o, "HealthTutorial", "tutorialHealth", 40, 1, true);
+    m->staminaTutorial = CreateBarNote(o, "StaminaTutorial", "tutorialStamina", 560, 200, false);
 
     m->chapterTextSingle = ui::CreateLabel(o, "ChapterTextSingle", "", {{0.5f, 0.5f}, {0, 60}, {1400, 200}},
                                            40, palette::ACCENT);

@@ -49,6 +49,8 @@ class TutorialManager : public platform::Behaviour {
     void OnDestroy() override;
 
   private:
+    /// Opens the next phase when nothing else covers the stage.
+    void QueuePhase();
     void ClosePhase();
     void OpenNextPhaseLater();
     void EndTutorial();

@@ -190,11 +190,11 @@ TEST_F(PlayerTest, TheStaminaBarPreviewsTheShotsCostWhileATouchIsHeld) {
     ASSERT_NE(bars, nullptr);
     player->currentStamina = 40;
     Step();
-    EXPECT_FLOAT_EQ(bars->energyRect2->sizeDelta.x, 0.4f * 900);
-    EXPECT_FLOAT_EQ(bars->energyRect->sizeDelta.x, 0.4f * 900);
+    EXPECT_FLOAT_EQ(bars->energyRect2->sizeDelta.x, 0.4f * ResourceBars::BAR_WIDTH);
+    EXPECT_FLOAT_EQ(bars->energyRect->sizeDelta.x, 0.4f * ResourceBars::BAR_WIDTH);
     Press({600, 300});
     Step();
-    EXPECT_NEAR(bars->energyRect->sizeDelta.x, 0.15f * 900, 1e-3);
+    EXPECT_NEAR(bars->energyRect->sizeDelta.x, 0.15f * ResourceBars::BAR_WIDTH, 1e-3);
     player->currentStamina = 10;
     Step();
     EXPECT_FLOAT_EQ(bars->energyRect->sizeDelta.x, 0);

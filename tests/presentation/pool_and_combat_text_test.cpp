@@ -84,6 +84,28 @@ TEST_F(PoolTest, TextsStartedTogetherAtOnePlaceStackInsteadOfPrintingOverEachOth
     EXPECT_FLOAT_EQ(later->transform().position().y, 1.0f);
 }
 
+TEST_F(PoolTest, ATextLandingWhileAnotherStillRisesThereNeverCoversItOnTheWayUp) {
+    const Vector3 at{2, 1, 0};
+    const float size = FloatingDamageText::FontSize(0);
+    for (float gap : {0.2f, 0.4f, 0.6f}) {
+        SCOPED_TRACE("started " + std::to_string(gap) + " s apart");
+        FloatingDamageText* first = pools->GetFloatingDamageText(at, 0);
+        first->text->text = "10";
+        first->Initialize(0);
+        RunFor(gap);
+        FloatingDamageText* second = pools->GetFloatingDamageText(at, 0);
+        second->text->text = "20";
+        second->Initialize(0);
+        for (int step = 0; step < 10 && first->text->style.color.a > 0.05f; ++step) {
+            const float apart =
+                std::abs(first->text->transform().position().y - second->text->transform().position().y);
+            EXPECT_GE(apart, size) << "step " << step;
+            RunFor(0.05f);
+        }
+        RunFor(1.5f);
+    }
+}
+
 TEST_F(PoolTest, TheStaminaWarningOverTheArcherAtTheScreensEdgeIsDrawnWhole) {
     auto graphics = Graphics::Offscreen(800, 600);
     ASSERT_NE(graphics, nullptr);

@@ -42,6 +42,11 @@ void StartRunAt(GameHarness& g, int stage, const std::function<void(PlayerData&)
 void KillPlayer() {
     PlayerManager::instance->GotHit(1e9, DamageType::NORMAL, false, Color(0, 0, 0, 0));
 }
+// The line under the outcome: where the next run begins, said as such.
+std::string NextRunLine(const std::string& start) {
+    return LanguageManager::ToUpper(
+        LanguageManager::Format(LanguageManager::Localize("nextRunStart"), {start}));
+}
 std::string AnalyticsText(GameHarness& g) {
     std::ifstream in(g.dir / "analytics.jsonl");
     std::stringstream s;
@@ -120,13 +125,15 @@ TEST(ResultsScreen, TheLostLineCountsStagesAsTheStageTitleDoes) {
     for (const Case& c : cases) {
         RemoteConfigManager::is10Stage = c.tenStages;
         m->InitializeGameOver(2, c.stage, false, 100, 1, 3, 0, nullptr);
-        g.RunFor(1.5);
+        // Each screen waits for the one before it to have arrived.
+        ASSERT_TRUE(g.RunUntil([m] { return m->resultsArrived; }, 10));
+        g.Frame();
         EXPECT_EQ(m->lostText->text, LanguageManager::Format(LanguageManager::Localize("chapterFailed"),
                                                              {"2", c.shown, c.count}))
             << "stage " << c.stage;
         // The next run starts its chapter again from the first stage.
-        EXPECT_EQ(m->stageText->text, LanguageManager::ToUpper(LanguageManager::Format(
-                                          LanguageManager::Localize("stage"), {"1"})));
+        EXPECT_EQ(m->stageText->text,
+                  NextRunLine(LanguageManager::Format(LanguageManager::Localize("stage"), {"1"})));
     }
     RemoteConfigManager::is10Stage = saved;
 }
@@ -152,8 +159,8 @@ TEST(ResultsScreen, AWonRunNamesTheChapterAndLogsItsCompletionForRecentInstalls)
         EXPECT_EQ(m->wonText->text, LanguageManager::ToUpper(LanguageManager::Format(
                                         LanguageManager::Localize("chapterCompleted"), {played})));
         EXPECT_EQ(m->stageText->text,
-                  LanguageManager::ToUpper(LanguageManager::Format(LanguageManager::Localize(c.nextKey),
-                                                                   {std::to_string(c.nextNumber)})));
+                  NextRunLine(LanguageManager::Format(LanguageManager::Localize(c.nextKey),
+                                                      {std::to_string(c.nextNumber)})));
         std::string event = "c_final_lvl_completed_" + played + "_10";
         EXPECT_EQ(AnalyticsText(g).find(event) != std::string::npos, c.logged) << event;
         if (c.chapterAfter == 2) g.Picture("results_won");

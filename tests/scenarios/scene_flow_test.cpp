@@ -205,3 +205,31 @@ TEST(SceneFlow, TheMaskCoversTheCornersUntilItsOpeningClearsThem) {
         EXPECT_FALSE(isInk(gfx.ReadPixel(c.width / 2, c.height / 2)));
     }
 }
+
+TEST(SceneFlow, TheMaskDrawsWholeFramesWhileItClosesOpensAndStaysShut) {
+    GameHarness g(800, 600);
+    auto gfx = Graphics::Offscreen(800, 600);
+    ASSERT_TRUE(gfx);
+    // Every frame of the first switch (splash to menu), the mask is the ink colour at all four corners of
+    // the screen until its hole reaches them: no quadrant may drop out.
+    int shutFrames = 0;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        g.Frame();
+        MasterManager* m = MasterManager::instance;
+        if (!m || !m->fadeImage) continue;
+        const Vector2 hole = m->fadeImage->sizeDelta;
+        const Vector2 canvas = Canvas::Size();
+        if (std::hypot(canvas.x, canvas.y) * 0.5f < std::min(hole.x, hole.y) * 0.5f) continue;
+        Engine::Current().Render(*gfx);
+        const int corners[][2] = {{4, 4}, {795, 4}, {4, 595}, {795, 595}};
+        for (const auto& c : corners) {
+            const Color got = gfx->ReadPixel(c[0], c[1]);
+            EXPECT_NEAR(got.r, palette::INK.r, 0.02f) << "frame " << frame << " at " << c[0] << "," << c[1];
+            EXPECT_NEAR(got.b, palette::INK.b, 0.02f) << "frame " << frame << " at " << c[0] << "," << c[1];
+        }
+        if (hole.x < 1) ++shutFrames;
+        if (::testing::Test::HasFailure()) break;
+        if (UIManager::instance && UIManager::instance->isReady && !m->IsSwitching()) break;
+    }
+    EXPECT_GT(shutFrames, 0) << "the switch was seen with the mask shut";
+}

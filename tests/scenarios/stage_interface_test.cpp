@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "progression/relic_data.h"
+#include "save/save_load_manager.h"
 #include "ui/ingame_ui_manager.h"
 
 using namespace platform;
@@ -129,5 +130,38 @@ TEST(StageInterface, OnLandscapeScreensFrom4By3To21By9TheCardsBarsGridAndPauseBu
         Rect refresh = RectOf(&ui->relicRefreshButton->transform);
         for (const Rect& c : cards) EXPECT_FALSE(Overlap(c, refresh));
         g.Picture("relic_offer_" + std::to_string(s.width));
+    }
+}
+
+TEST(StageInterface, OnTheBossStageTheStageLineBossRowBarsTheirMarksAndNumbersAndPauseCornerLieApart) {
+    struct Size {
+        int width, height;
+    };
+    for (Size s : {Size{800, 600}, Size{1280, 720}, Size{2400, 1080}, Size{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        GameHarness g(s.width, s.height);
+        ASSERT_TRUE(g.RunUntil([] { return SaveLoadManager::instance != nullptr; }));
+        SaveLoadManager::instance->playerData.currentStage = 20;
+        ASSERT_TRUE(g.StartRun());
+        ASSERT_TRUE(g.RunUntil([] {
+            Transform* boss = FindInGame("HUDCanvas/BossBars");
+            return boss && boss->gameObject()->activeSelf();
+        }));
+        const char* parts[] = {"HUDCanvas/StageLine",          "HUDCanvas/BossBars",
+                               "PlayerHUDCanvas/HealthBar",    "PlayerHUDCanvas/StaminaBar",
+                               "PlayerHUDCanvas/HealthIcon",   "PlayerHUDCanvas/StaminaIcon",
+                               "PlayerHUDCanvas/HealthNumber", "PlayerHUDCanvas/StaminaNumber",
+                               "IngameUICanvas/PauseCorner"};
+        std::vector<Rect> rects;
+        for (const char* p : parts) {
+            Transform* t = FindInGame(p);
+            ASSERT_NE(t, nullptr) << p;
+            rects.push_back(RectOf(t));
+            EXPECT_TRUE(Inside(rects.back())) << p;
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << parts[i] << " and " << parts[j];
+        EXPECT_FALSE(FindInGame("HUDCanvas/StageLine")->gameObject()->GetComponent<Text>()->text.empty());
     }
 }

@@ -81,6 +81,8 @@ class AdManagerTest : public DataTest, public FrameStepper {
             a.interstitialAdUnitId = s.interstitialAdUnitId;
             a.rewardedAdUnitId = s.rewardedAdUnitId;
             a.bannerAdUnitId = s.bannerAdUnitId;
+            a.showBanner = true;
+            a.showInterstitials = true;
             a.network = std::make_unique<LoadRecordingNetwork>(s, &loads);
             if (spoil) spoil(a);
         });

@@ -15,6 +15,7 @@ std::function<void(AppOptions&)> FillingAds() {
     return [](AppOptions& o) {
         o.serviceSettings.push_back("adFillRate=1");
         o.serviceSettings.push_back("adCloseDelaySeconds=2");
+        o.serviceSettings.push_back("adInterstitials=1");
     };
 }
 LocalAdNetwork& Network() {
@@ -71,4 +72,32 @@ TEST(AdsInGame, FreeGemsArePaidOnceForARewardedAdWatchedToTheEnd) {
     game.Boot();
     ASSERT_TRUE(game.RunUntil([] { return SaveLoadManager::instance != nullptr; }));
     EXPECT_EQ(SaveLoadManager::instance->playerData.gems, gems + AdManager::FREE_GEMS_AMOUNT) << "saved";
+}
+
+TEST(AdsInGame, TheShippedSettingsOfferOnlyTheRewardedPlacementsUntilASettingTurnsTheOthersOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        bool banner, interstitials;
+    };
+    const Case cases[] = {
+        {"the shipped settings", {}, false, false},
+        {"the banner turned on", {"adBanner=1"}, true, false},
+        {"interstitials turned on", {"adInterstitials=1"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness game(1280, 720, 1, [&c](AppOptions& o) {
+            o.serviceSettings.push_back("adFillRate=1");
+            o.serviceSettings.insert(o.serviceSettings.end(), c.settings.begin(), c.settings.end());
+        });
+        ASSERT_TRUE(game.RunUntil(
+            [] { return AdManager::instance && AdManager::instance->IsRewardedAdAvailable(); }));
+        game->RunFor(3);
+        EXPECT_EQ(Network().BannerVisible(), c.banner);
+        EXPECT_EQ(AdManager::instance->IsInterstitialReady(), c.interstitials);
+        AdManager::instance->adIntervalSeconds = 0;
+        EXPECT_EQ(AdManager::instance->IngameCheckSession(), !c.interstitials)
+            << "a due check shows one only when they are on";
+    }
 }

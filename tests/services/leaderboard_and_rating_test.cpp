@@ -13,6 +13,7 @@
 #include "services/leaderboard_manager.h"
 #include "services/rate_manager.h"
 #include "support/loopback_http_server.h"
+#include "ui/game_over_manager.h"
 #include "ui/leaderboard_overlay.h"
 
 using namespace platform;
@@ -148,6 +149,8 @@ TEST(RatePrompt, ComesBackEveryIntervalOfBeatenStagesUntilAFiveStarAnswer) {
         ASSERT_TRUE(game.StartRun());
         Record().stageBeaten = s.beaten;
         GameManager::instance->GameComplete(false);
+        // The prompt asks over the results once they have arrived.
+        ASSERT_TRUE(game.RunUntil([] { return GameOverManager::instance->resultsArrived; }, 10));
         game.Frame();
         RateManager* rate = RateManager::instance;
         ASSERT_EQ(rate->IsShown(), s.shown);

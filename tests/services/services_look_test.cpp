@@ -17,7 +17,10 @@ TEST(ServicesLook, AdsLeaderboardAndRatingAtThreeSizes) {
     const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
     for (auto [w, h] : sizes) {
         const std::string suffix = "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        GameHarness game(w, h, 1, [](AppOptions& o) { o.serviceSettings.push_back("adFillRate=1"); });
+        GameHarness game(w, h, 1, [](AppOptions& o) {
+            o.serviceSettings.insert(o.serviceSettings.end(),
+                                     {"adFillRate=1", "adBanner=1", "adInterstitials=1"});
+        });
         auto save = [&](const std::string& name) {
             EXPECT_TRUE(game->host().SaveScreenshot(game->engine(),
                                                     (std::filesystem::path(out) / (name + suffix)).string()));
