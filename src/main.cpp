@@ -11,6 +11,7 @@
 #include "autoplay/autoplay_archer.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/service_settings.h"
 
 namespace {
 
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
     if (!command_line::ParseSize(size, options.host.width, options.host.height, error)) return refuse();
     if (secondsOpt->count() > 0 && !command_line::ParseSeconds(secondsText, seconds, error)) return refuse();
     options.host.seconds = seconds >= 0 ? seconds : (options.host.headless ? 10.0 : -1.0);
+    if (platform::ServiceSettings checked; !checked.ApplyOverrides(options.serviceSettings)) {
+        std::fprintf(stderr, "--service: a setting was refused (the message above names it)\n");
+        return 2;
+    }
     if (!inputFile.empty()) {
         if (!command_line::CheckInputFile(inputFile, error)) return refuse();
         std::ifstream in(inputFile);

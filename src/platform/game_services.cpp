@@ -63,6 +63,23 @@ std::vector<LeaderboardEntry> LocalGameServices::Scores(const std::string& id) c
     return rows;
 }
 
+void LocalGameServices::KeepDamagedTable(const std::string& id) {
+    // A table that does not read is about to be replaced: its text is kept beside it first.
+    const std::string key = StoreKey(id);
+    auto text = store.GetString(key);
+    if (!text) return;
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_discarded() && doc.is_array()) return;
+    for (int n = 1; n <= MAX_BACKUPS; ++n) {
+        const std::string backup = key + ".corrupt-" + std::to_string(n);
+        const auto existing = store.GetString(backup);
+        if (existing && *existing != *text) continue;
+        if (existing || store.SetString(backup, *text))
+            log::Warning("Stored leaderboard text is kept under \"{}\"", backup);
+        return;
+    }
+}
+
 void LocalGameServices::ReportScore(int64_t score, const std::string& id, std::function<void(bool)> done) {
     if (!authenticated || id != validId) {
         Later([done = std::move(done)] {
@@ -72,6 +89,7 @@ void LocalGameServices::ReportScore(int64_t score, const std::string& id, std::f
     }
     const LeaderboardEntry entry{score, Time::WallClockSeconds()};
     std::vector<LeaderboardEntry> rows = Scores(id);
+    KeepDamagedTable(id);
     Insert(rows, entry);
     nlohmann::json doc = nlohmann::json::array();
     for (const auto& r : rows) doc.push_back({{"score", r.score}, {"date", r.date}});

@@ -59,6 +59,9 @@ class LocalGameServices : public GameServices {
     static void Insert(std::vector<LeaderboardEntry>& rows, LeaderboardEntry entry);
     /// The preference key of leaderboard `id`.
     static std::string StoreKey(const std::string& id) { return "leaderboard." + id; }
+    static constexpr int MAX_BACKUPS = 1000;
+    /// Keeps a stored table that does not read under "<key>.corrupt-<n>" before it is replaced.
+    void KeepDamagedTable(const std::string& id);
     /// Scores posted and not yet answered by the submit address.
     size_t SubmitsInFlight() const { return http ? http->InFlight() : 0; }
 

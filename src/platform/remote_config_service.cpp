@@ -5,12 +5,37 @@
 #include "platform/time.h"
 
 namespace platform {
+
+bool RemoteConfigService::NestedWithin(std::string_view text, int maxDepth) {
+    // Counts brackets outside strings; run before any tree is built, so a deep answer costs one pass.
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 namespace {
 nlohmann::json LoadObject(const PrefsStore& store, const char* key) {
     auto text = store.GetString(key);
     if (!text) return nlohmann::json::object();
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    // The stored text was an answer once; one nested too deep (stored by an older build) is refused too.
+    const bool shallow = RemoteConfigService::NestedWithin(*text, RemoteConfigService::MAX_NESTING + 1);
+    nlohmann::json doc = shallow ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!shallow || doc.is_discarded() || !doc.is_object()) {
         log::Error("Stored remote configuration {} is damaged; it is ignored", key);
         return nlohmann::json::object();
     }
@@ -31,7 +56,8 @@ const char* DependencyStatusName(DependencyStatus status) {
 RemoteConfigService::RemoteConfigService(const ServiceSettings& settings, PrefsStore& store)
     : settings(settings), store(store) {
     nlohmann::json stored = LoadObject(store, ACTIVE_KEY);
-    if (stored.contains("values") && stored["values"].is_object()) values.active = stored["values"];
+    if (stored.contains("values") && stored["values"].is_object())
+        values.active = std::move(stored["values"]);
     if (stored.contains("fetchTime") && stored["fetchTime"].is_number_integer())
         lastFetchTime = stored["fetchTime"].get<int64_t>();
     if (auto t = store.GetString(THROTTLE_KEY)) {
@@ -39,6 +65,14 @@ RemoteConfigService::RemoteConfigService(const ServiceSettings& settings, PrefsS
             throttledUntil = std::stoll(*t);
         } catch (...) {
             throttledUntil = 0;
+        }
+        // A stored end beyond the longest throttle (a damaged value, a clock set back) holds no longer
+        // than that from now.
+        const int64_t latest = Now() + MAX_THROTTLE_SECONDS;
+        if (throttledUntil > latest) {
+            log::Warning("Stored remote configuration throttle ends too late; it is cut to {} s from now",
+                         MAX_THROTTLE_SECONDS);
+            throttledUntil = latest;
         }
     }
 }
@@ -64,6 +98,10 @@ void RemoteConfigService::SetDefaults(nlohmann::json defaults, std::function<voi
 }
 
 bool RemoteConfigService::Parse(const std::string& body, nlohmann::json& out) {
+    if (!NestedWithin(body, MAX_NESTING)) {
+        log::Warning("Remote configuration answer nested deeper than {} levels; refused", MAX_NESTING);
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
     out = std::move(doc);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/http_client.h"
 #include "platform/prefs.h"
@@ -34,6 +35,8 @@ class RemoteConfigService {
     /// Seconds a 429 without a usable Retry-After throttles for; the longest a server may ask.
     static constexpr long DEFAULT_THROTTLE_SECONDS = 60;
     static constexpr long MAX_THROTTLE_SECONDS = 24 * 3600;
+    /// Deepest nesting of arrays and objects an answer may have; a deeper one is refused unread.
+    static constexpr int MAX_NESTING = 64;
 
     /// Reads the active values of an earlier start from `store`; `settings` give the address and bounds.
     RemoteConfigService(const ServiceSettings& settings, PrefsStore& store);
@@ -65,6 +68,8 @@ class RemoteConfigService {
 
     /// The server's document as stored: false (nothing changes) unless it is a JSON object.
     static bool Parse(const std::string& body, nlohmann::json& out);
+    /// True when no array or object in `text` lies more than `maxDepth` levels deep (strings skipped).
+    static bool NestedWithin(std::string_view text, int maxDepth);
 
   private:
     static int64_t Now();

@@ -1,6 +1,7 @@
 #include "platform/service_settings.h"
 
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -15,16 +16,18 @@ using Field = std::variant<std::string ServiceSettings::*, int ServiceSettings::
 struct Entry {
     const char* key;
     Field field;
+    // The range of a number (both ends included); a text has none.
+    double min = 0, max = 0;
 };
 
 const std::vector<Entry>& Entries() {
     using S = ServiceSettings;
     static const std::vector<Entry> entries = {
         {"remoteConfigUrl", &S::remoteConfigUrl},
-        {"remoteConfigTimeoutMs", &S::remoteConfigTimeoutMs},
-        {"remoteConfigMaxBytes", &S::remoteConfigMaxBytes},
+        {"remoteConfigTimeoutMs", &S::remoteConfigTimeoutMs, 1, S::MAX_TIMEOUT_MS},
+        {"remoteConfigMaxBytes", &S::remoteConfigMaxBytes, 1, S::MAX_ANSWER_BYTES},
         {"analyticsUploadUrl", &S::analyticsUploadUrl},
-        {"analyticsBatchSize", &S::analyticsBatchSize},
+        {"analyticsBatchSize", &S::analyticsBatchSize, 1, 1000},
         {"leaderboardId", &S::leaderboardId},
         {"leaderboardSubmitUrl", &S::leaderboardSubmitUrl},
         {"storeHost", &S::storeHost},
@@ -35,14 +38,14 @@ const std::vector<Entry>& Entries() {
         {"bannerAdUnitId", &S::bannerAdUnitId},
         {"adPlatform", &S::adPlatform},
         {"adNetworkName", &S::adNetworkName},
-        {"adFillRate", &S::adFillRate},
-        {"adLoadSeconds", &S::adLoadSeconds},
-        {"adInitSeconds", &S::adInitSeconds},
-        {"adCloseDelaySeconds", &S::adCloseDelaySeconds},
-        {"adRevenue", &S::adRevenue},
-        {"adSeed", &S::adSeed},
-        {"adBanner", &S::adBanner},
-        {"adInterstitials", &S::adInterstitials},
+        {"adFillRate", &S::adFillRate, 0, 1},
+        {"adLoadSeconds", &S::adLoadSeconds, 0, 600},
+        {"adInitSeconds", &S::adInitSeconds, 0, 600},
+        {"adCloseDelaySeconds", &S::adCloseDelaySeconds, 0, 600},
+        {"adRevenue", &S::adRevenue, 0, 1000},
+        {"adSeed", &S::adSeed, INT32_MIN, INT32_MAX},
+        {"adBanner", &S::adBanner, 0, 1},
+        {"adInterstitials", &S::adInterstitials, 0, 1},
     };
     return entries;
 }
@@ -66,13 +69,22 @@ bool ServiceSettings::Set(const std::string& key, const std::string& value) {
                     return true;
                 } else {
                     T parsed{};
-                    if (!ParseNumber(value, parsed)) return false;
+                    if (!ParseNumber(value, parsed)) {
+                        log::Error("Service setting {} has a value that is not a number; kept as it was",
+                                   key);
+                        return false;
+                    }
+                    // Written so that a NaN fails too.
+                    if (!(static_cast<double>(parsed) >= e.min && static_cast<double>(parsed) <= e.max)) {
+                        log::Error("Service setting {} must lie within {}..{}; kept as it was", key, e.min,
+                                   e.max);
+                        return false;
+                    }
                     this->*member = parsed;
                     return true;
                 }
             },
             e.field);
-        if (!ok) log::Error("Service setting {} has a value that is not a number; kept as it was", key);
         return ok;
     }
     log::Error("Unknown service setting {}", key);

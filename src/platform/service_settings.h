@@ -9,6 +9,8 @@
 namespace platform {
 
 struct ServiceSettings {
+    static constexpr int MAX_TIMEOUT_MS = 60000;
+    static constexpr int MAX_ANSWER_BYTES = 16 << 20;
     // Remote configuration: empty address means the service's dependencies are unavailable.
     std::string remoteConfigUrl;
     int remoteConfigTimeoutMs = 2500;  // whole request, connect included
@@ -40,8 +42,9 @@ struct ServiceSettings {
     int adBanner = 0;         // 1: the banner at the top of the screen
     int adInterstitials = 0;  // 1: interstitials paced by game time
 
-    /// Sets one setting from its text; false (and an error naming the key) for an unknown key or a value
-    /// that does not parse.
+    /// Sets one setting from its text; false (and an error naming the key) for an unknown key, a value
+    /// that does not parse or a number outside the setting's range (the error names the range); the
+    /// setting then keeps its value.
     bool Set(const std::string& key, const std::string& value);
     /// Applies a JSON object of key → string, number or bool; a missing file is fine, a damaged one logs an
     /// error and leaves the settings as they were. Returns false on damage.

@@ -1,5 +1,6 @@
 #include "services/analytics_uploader.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -54,11 +55,11 @@ void AnalyticsUploader::Update() {
 long long AnalyticsUploader::SentBytes() const {
     auto text = PrefsStore::Default().GetString(SENT_KEY);
     if (!text) return 0;
-    try {
-        return std::max(0LL, std::stoll(*text));
-    } catch (...) {
-        return 0;
-    }
+    // Only a whole number counts: "1e10" is no offset of 1.
+    long long sent = 0;
+    const char* end = text->data() + text->size();
+    auto [ptr, ec] = std::from_chars(text->data(), end, sent);
+    return ec == std::errc() && ptr == end ? std::max(0LL, sent) : 0;
 }
 
 bool AnalyticsUploader::UploadNow() {
@@ -70,6 +71,12 @@ bool AnalyticsUploader::UploadNow() {
     const std::string text = buffer.str();
     long long sent = SentBytes();
     if (static_cast<size_t>(sent) > text.size()) sent = 0;  // the file was cleared: start again
+    // An offset inside an event (a damaged store) would send half a line: back to the boundary before it.
+    if (sent > 0 && text[static_cast<size_t>(sent) - 1] != '\n') {
+        const size_t boundary = text.rfind('\n', static_cast<size_t>(sent) - 1);
+        sent = boundary == std::string::npos ? 0 : static_cast<long long>(boundary + 1);
+        log::Warning("Analytics upload offset falls inside an event; uploading again from byte {}", sent);
+    }
     size_t taken = 0;
     std::string body = NextBatch(text, static_cast<size_t>(sent), std::max(1, batchSize), taken);
     if (taken == 0) return false;

@@ -1,5 +1,6 @@
 #include "services/remote_config_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
@@ -19,9 +20,22 @@ int ReadInt(const RemoteConfigValues& s, const char* key, int initial) {
     return value < 1 ? initial : value;
 }
 
+// A balance multiplier far from 1 can make a stage that never ends (enemies that never walk into range,
+// arrows that never kill): its size is held within these bounds, and the clamp logged.
+float ClampMultiplier(const char* key, float value) {
+    using R = RemoteConfigManager;
+    const float size = std::fabs(value);
+    if (size >= R::MIN_BALANCE_MULTIPLIER && size <= R::MAX_BALANCE_MULTIPLIER) return value;
+    const float clamped =
+        std::copysign(std::clamp(size, R::MIN_BALANCE_MULTIPLIER, R::MAX_BALANCE_MULTIPLIER), value);
+    log::Warning("Remote value {} = {} is outside {}..{}; {} is used", key, value, R::MIN_BALANCE_MULTIPLIER,
+                 R::MAX_BALANCE_MULTIPLIER, clamped);
+    return clamped;
+}
+
 float ReadPositiveFloat(const RemoteConfigValues& s, const char* key, float initial) {
     const float value = static_cast<float>(s.GetDouble(key));
-    return !std::isfinite(value) || value <= 0 ? initial : value;
+    return !std::isfinite(value) || value <= 0 ? initial : ClampMultiplier(key, value);
 }
 }  // namespace
 
@@ -70,7 +84,9 @@ void RemoteConfigManager::ReadValues(const RemoteConfigValues& s) {
     playerHpMultiplier = ReadPositiveFloat(s, "player_hp_multiplier", 1);
     // A negative stamina multiplier stays in force; only 0 (and no number at all) falls back.
     const float stamina = static_cast<float>(s.GetDouble("player_stamina_regen_multiplier"));
-    playerStaminaMultiplier = stamina == 0 || !std::isfinite(stamina) ? 1 : stamina;
+    playerStaminaMultiplier = stamina == 0 || !std::isfinite(stamina)
+                                  ? 1
+                                  : ClampMultiplier("player_stamina_regen_multiplier", stamina);
     is10Stage = s.GetBool("chapter_10_level");
     isTutorialOn = s.GetBool("tutorial_on");
 }

@@ -21,6 +21,10 @@ class RemoteConfigManager : public platform::Behaviour {
     static inline float enemyMoveSpeedMultiplier = 1;
     static inline float playerHpMultiplier = 1;
     static inline float playerStaminaMultiplier = 1;
+    /// Bounds of the size of a balance multiplier (a sign the value is allowed keeps): within them a stage
+    /// still ends; a value beyond is clamped to the nearer bound.
+    static constexpr float MIN_BALANCE_MULTIPLIER = 0.1f;
+    static constexpr float MAX_BALANCE_MULTIPLIER = 10.0f;
     static inline bool is10Stage = true;
     static inline bool isTutorialOn = true;
 

@@ -244,13 +244,21 @@ void BuildUIScene(Scene& scene) {
         [m] { m->OnPlayButtonPressed(); }, 64);
     ui::ButtonLabel(m->playButton)->bestFit = true;
     ui::SetKey(ui::ButtonLabel(m->playButton), "play", true);
-    // Progress that would be lost on quitting is worth saying before a run starts.
-    if (SaveLoadManager::instance && !SaveLoadManager::instance->CanSave()) {
-        Text* notice =
-            ui::CreateLabel(mt, "SaveNotice", "", {{0.5f, 0.5f}, {0, -430}, {1300, 90}}, 36, palette::PAPER);
-        notice->outline = true;
-        notice->bestFit = true;
-        ui::SetKey(notice, "progressNotSaved");
+    // Progress that would be lost on quitting, a store held by another copy of the game and a damaged store
+    // recovered at start are worth saying before a run starts.
+    if (const SaveLoadManager* saves = SaveLoadManager::instance) {
+        const platform::PrefsStore& store = *saves->store;
+        const char* key = store.IsHeldElsewhere()           ? "storeHeldElsewhere"
+                          : !saves->CanSave()               ? "progressNotSaved"
+                          : !store.MovedAsidePath().empty() ? "storeRecovered"
+                                                            : nullptr;
+        if (key) {
+            Text* notice = ui::CreateLabel(mt, "SaveNotice", "", {{0.5f, 0.5f}, {0, -430}, {1300, 90}}, 36,
+                                           palette::PAPER);
+            notice->outline = true;
+            notice->bestFit = true;
+            ui::SetKey(notice, key);
+        }
     }
 
     // The showcase on the right.

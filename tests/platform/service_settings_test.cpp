@@ -33,6 +33,33 @@ TEST(ServiceSettings, OverridesParseByTypeAndRefuseWhatTheyCannotRead) {
         {"=1", false, [](const ServiceSettings&) { return true; }},
         {"adFillRate", false,
          [](const ServiceSettings& s) { return s.adFillRate == ServiceSettings{}.adFillRate; }},
+        {"adFillRate=2", false,
+         [](const ServiceSettings& s) { return s.adFillRate == ServiceSettings{}.adFillRate; }},
+        {"adFillRate=nan", false,
+         [](const ServiceSettings& s) { return s.adFillRate == ServiceSettings{}.adFillRate; }},
+        {"adFillRate=0", true, [](const ServiceSettings& s) { return s.adFillRate == 0; }},
+        {"adCloseDelaySeconds=inf", false,
+         [](const ServiceSettings& s) {
+             return s.adCloseDelaySeconds == ServiceSettings{}.adCloseDelaySeconds;
+         }},
+        {"adLoadSeconds=-1", false,
+         [](const ServiceSettings& s) { return s.adLoadSeconds == ServiceSettings{}.adLoadSeconds; }},
+        {"analyticsBatchSize=0", false,
+         [](const ServiceSettings& s) {
+             return s.analyticsBatchSize == ServiceSettings{}.analyticsBatchSize;
+         }},
+        {"remoteConfigTimeoutMs=0", false,
+         [](const ServiceSettings& s) {
+             return s.remoteConfigTimeoutMs == ServiceSettings{}.remoteConfigTimeoutMs;
+         }},
+        {"remoteConfigTimeoutMs=-1", false,
+         [](const ServiceSettings& s) {
+             return s.remoteConfigTimeoutMs == ServiceSettings{}.remoteConfigTimeoutMs;
+         }},
+        {"remoteConfigMaxBytes=0", false,
+         [](const ServiceSettings& s) {
+             return s.remoteConfigMaxBytes == ServiceSettings{}.remoteConfigMaxBytes;
+         }},
     };
     for (const Case& c : cases) {
         ServiceSettings s;
@@ -41,6 +68,10 @@ TEST(ServiceSettings, OverridesParseByTypeAndRefuseWhatTheyCannotRead) {
         EXPECT_TRUE(c.holds(s)) << c.text;
         EXPECT_EQ(log::GetCounts().errors, c.accepted ? 0 : 1) << c.text;
     }
+    ServiceSettings ranged;
+    ranged.ApplyOverrides({"adFillRate=2"});
+    EXPECT_NE(log::LastMessage().find("adFillRate must lie within 0..1"), std::string::npos)
+        << log::LastMessage();
     ServiceSettings secret;
     secret.ApplyOverrides({"adSdkKeyTypo=TOPSECRETVALUE"});
     EXPECT_EQ(log::LastMessage().find("TOPSECRETVALUE"), std::string::npos) << "values are never logged";

@@ -123,6 +123,10 @@ TEST(RemoteConfig, BadServersEndInTheRegisteredDefaultsWithoutHoldingUpTheMenu) 
         {"a document that is not an object", S::Answer(200, "[1, 2, 3]"), false},
         {"a body past the size bound", S::Answer(200, R"({"adInterval_Android": 5, "pad": ")").Flood(1 << 20),
          false},
+        {"an answer nested 32,760 deep",
+         S::Answer(200, R"({"adInterval_Android": 5, "a": )" + std::string(32760, '[') +
+                            std::string(32760, ']') + "}"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +139,43 @@ TEST(RemoteConfig, BadServersEndInTheRegisteredDefaultsWithoutHoldingUpTheMenu) 
         game.Boot();
         ASSERT_TRUE(WaitForRead(game, 3.0));
         ExpectValues(REGISTERED, std::string(c.what) + ", next start: nothing was kept");
+    }
+}
+
+TEST(RemoteConfig, AnAnswerNestedDeeperThanTheLimitIsRefusedBeforeAnyTreeIsBuilt) {
+    const int depth = 60000;
+    LoopbackHttpServer server(LoopbackHttpServer::Answer(
+        200,
+        R"({"adInterval_Android": 90, "deep": )" + std::string(depth, '[') + std::string(depth, ']') + "}"));
+    GameHarness game(1280, 720, 1, [&server](AppOptions& o) {
+        ConfigFrom(server.Url())(o);
+        o.serviceSettings.push_back("remoteConfigMaxBytes=1000000");
+    });
+    ASSERT_TRUE(WaitForRead(game));
+    EXPECT_EQ(RemoteConfigManager::instance->service->Status(), LastFetchStatus::Failure);
+    game.Boot();
+    ASSERT_TRUE(WaitForRead(game));
+    ExpectValues(REGISTERED, "next start: nothing was kept");
+}
+
+TEST(RemoteConfig, NestingIsCountedOutsideStringsUpToTheLimit) {
+    const int limit = RemoteConfigService::MAX_NESTING;
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        std::string text;
+        bool within;
+    };
+    const Case cases[] = {
+        {"{\"a\": " + nested(limit - 1) + "}", true},
+        {"{\"a\": " + nested(limit) + "}", false},
+        {"{\"a\": \"" + std::string(500, '[') + "\"}", true},
+        {"{\"a\": \"\\\"" + std::string(500, '{') + "\"}", true},
+        {"{\"a\": [{}, {}, [], [[1]]], \"b\": {\"c\": {}}}", true},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json out;
+        EXPECT_EQ(RemoteConfigService::NestedWithin(c.text, limit), c.within) << c.text.substr(0, 80);
+        EXPECT_EQ(RemoteConfigService::Parse(c.text, out), c.within) << c.text.substr(0, 80);
     }
 }
 
@@ -188,6 +229,16 @@ TEST_F(RemoteConfigRanges, OutOfRangeValuesFallBackToTheirInitialValues) {
          "a negative stamina multiplier stays"},
         {R"({"player_stamina_regen_multiplier": 0})", [] { return R::playerStaminaMultiplier == 1; },
          "stamina 0"},
+        {R"({"enemy_move_speed": 0.001})", [] { return R::enemyMoveSpeedMultiplier == 0.1f; },
+         "a speed that would stall every stage is clamped"},
+        {R"({"enemy_hp_multiplier": 1000})", [] { return R::enemyHpMultiplier == 10; }, "hp above the bound"},
+        {R"({"enemy_damage_multiplier": 0.1})", [] { return R::enemyDamageMultiplier == 0.1f; },
+         "the bound itself holds"},
+        {R"({"player_hp_multiplier": 9.5})", [] { return R::playerHpMultiplier == 9.5f; }, "inside holds"},
+        {R"({"player_stamina_regen_multiplier": -50})", [] { return R::playerStaminaMultiplier == -10; },
+         "a negative stamina multiplier keeps its sign within the bound"},
+        {R"({"player_stamina_regen_multiplier": 0.01})", [] { return R::playerStaminaMultiplier == 0.1f; },
+         "a tiny stamina multiplier"},
         {R"({"chapter_10_level": true, "tutorial_on": false})",
          [] { return R::is10Stage && !R::isTutorialOn; }, "booleans are taken as they are"},
     };
