@@ -1,11 +1,13 @@
 #include "platform/log.h"
 
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <system_error>
 
 #include "platform/private_file.h"
 
@@ -25,6 +27,32 @@ class CountingSink : public spdlog::sinks::base_sink<std::mutex> {
         if (msg.level >= spdlog::level::warn) last.assign(msg.payload.data(), msg.payload.size());
     }
     void flush_() override {}
+};
+
+// Appends to a descriptor opened by OpenPrivateAppend (spdlog's own file sink would follow a link).
+class PrivateFileSink : public spdlog::sinks::base_sink<std::mutex> {
+  public:
+    explicit PrivateFileSink(int fd) : fd(fd) {}
+    ~PrivateFileSink() override { ::close(fd); }
+
+  protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        const char* at = line.data();
+        size_t left = line.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, at, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            at += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    void flush_() override {}
+
+  private:
+    int fd;
 };
 
 struct State {
@@ -52,14 +80,16 @@ State& S() {
 void Init(const std::string& filePath) {
     auto& s = S();
     std::vector<spdlog::sink_ptr> sinks{s.console, s.counter};
-    // The log is the player's own: a file we make is private, whatever the umask.
-    CreatePrivateFile(filePath);
-    try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath, false);
+    // The log is the player's own: a file we make is private, whatever the umask, and never a link's target.
+    const int fd = OpenPrivateAppend(filePath);
+    if (fd >= 0) {
+        auto file = std::make_shared<PrivateFileSink>(fd);
         file->set_level(spdlog::level::debug);
         sinks.push_back(file);
-    } catch (const spdlog::spdlog_ex& e) {
-        spdlog::error("Cannot open the log file {}: {}", filePath, e.what());
+    } else {
+        spdlog::error("Cannot open the log file {}: {}", filePath,
+                      errno == ELOOP ? "it is a link to elsewhere, which is not followed"
+                                     : std::error_code(errno, std::generic_category()).message());
     }
     s.logger = std::make_shared<spdlog::logger>("quiver", sinks.begin(), sinks.end());
     s.logger->set_level(spdlog::level::debug);

@@ -1,5 +1,7 @@
 #include "services/analytics_service.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "core/json_writer.h"
 #include "platform/log.h"
+#include "platform/private_file.h"
 
 namespace {
 std::string& DirectoryRef() {
@@ -118,11 +121,21 @@ bool AnalyticsService::LogEvent(const std::string& name, const std::vector<Param
     std::string line = w.Text();
     line += '\n';
 
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) return Drop(name, "cannot open " + path + ": " + ErrnoText());
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) return Drop(name, "cannot write " + path + ": " + ErrnoText());
+    // The file is the player's own: created 0600 and never written through a link planted in its place.
+    const int fd = platform::OpenPrivateAppend(path);
+    if (fd < 0)
+        return Drop(name,
+                    "cannot open " + path + ": " +
+                        (errno == ELOOP ? std::string("it is a link to elsewhere, which is not followed")
+                                        : ErrnoText()));
+    // One write of the whole line, so that an upload never reads half of it from a short write we kept.
+    const ssize_t n = ::write(fd, line.data(), line.size());
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (n != static_cast<ssize_t>(line.size()) || !closed) {
+        errno = n < 0 ? writeErrno : ENOSPC;
+        return Drop(name, "cannot write " + path + ": " + ErrnoText());
+    }
     FailureReported() = false;
     return true;
 }

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/prefs.h"
 #include "save/data_fixture.h"
+#include "services/analytics_service.h"
 
 using platform::PrefsStore;
 namespace fs = std::filesystem;
@@ -288,4 +290,35 @@ TEST(StoreLinks, AStoreThatIsALinkIsRefusedAndItsTargetNeverWritten) {
             EXPECT_EQ(fs::last_write_time(target), before);
         }
     }
+}
+
+TEST(StoreLinks, TheLogAndTheAnalyticsFileAreCreatedPrivateAndNeverWrittenThroughALink) {
+    TempDir dir, elsewhere;
+    const std::string target = elsewhere.path + "/target";
+    std::ofstream(target) << "untouched\n";
+    for (const char* name : {"quiver.log", AnalyticsService::FILE_NAME})
+        fs::create_symlink(target, dir.path + "/" + name);
+    platform::log::Init(dir.path + "/quiver.log");
+    platform::log::Error("a line that must not reach the link's target");
+    AnalyticsService::SetDirectory(dir.path);
+    EXPECT_FALSE(AnalyticsService::LogEvent("c_linked"));
+    std::ifstream in(target);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "untouched\n");
+
+    TempDir fresh;
+    const mode_t old = ::umask(0);
+    platform::log::Init(fresh.path + "/quiver.log");
+    platform::log::Info("a line");
+    AnalyticsService::SetDirectory(fresh.path);
+    EXPECT_TRUE(AnalyticsService::LogEvent("c_fresh"));
+    ::umask(old);
+    for (const char* name : {"quiver.log", AnalyticsService::FILE_NAME}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((fresh.path + "/" + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+        EXPECT_GT(info.st_size, 0) << name;
+    }
+    platform::log::Init(elsewhere.path + "/after.log");
 }
