@@ -125,6 +125,9 @@ void Engine::RunStarts() {
         if (!b || b->started || !b->isActiveAndEnabled()) continue;
         b->started = true;
         b->Start();
+        // Listed for its hooks only now: thousands of behaviours that never start (the slots of a huge
+        // bag, out of view) then cost nothing when they are switched on and off.
+        if (pendingStarts[i] == b) RefreshHooks(b);
     }
     pendingStarts.clear();
 }
@@ -157,8 +160,8 @@ void Engine::RefreshHooks(Behaviour* b) {
 
 void Engine::Rehook(Hook hook, Behaviour* b) {
     auto& list = hooked[static_cast<size_t>(hook)];
-    const bool wanted =
-        b->hookSerial && !b->detached && !(b->unhooked & BaseHookOf(hook)) && b->isActiveAndEnabled();
+    const bool wanted = b->hookSerial && b->started && !b->detached && !(b->unhooked & BaseHookOf(hook)) &&
+                        b->isActiveAndEnabled();
     auto at = AfterTurn(list, b->hookSerial);
     const bool listed = at != list.begin() && *(at - 1) == b;
     if (wanted == listed) return;
