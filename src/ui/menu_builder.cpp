@@ -253,7 +253,7 @@ void BuildUIScene(Scene& scene) {
                           : !store.MovedAsidePath().empty() ? "storeRecovered"
                                                             : nullptr;
         if (key) {
-            Text* notice = ui::CreateLabel(mt, "SaveNotice", "", {{0.5f, 0.5f}, {0, -430}, {1300, 90}}, 36,
+            Text* notice = ui::CreateLabel(mt, "SaveNotice", "", {{0.5f, 0.5f}, {0, -435}, {840, 110}}, 36,
                                            palette::PAPER);
             notice->outline = true;
             notice->bestFit = true;
