@@ -1,5 +1,6 @@
-// The remote configuration document: any fetched text is either refused whole or read over the
-// defaults, and every tunable value then lies in its range (the built-in value replaces one outside).
+// The remote configuration document: any fetched text is either refused whole (not an object, or nested
+// too deep) or read over the defaults, and every tunable value then lies in its range (the built-in value
+// replaces one outside, a balance multiplier is held within its bounds).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                R::relicRefreshCount >= 1);
     for (float m :
          {R::enemyDamageMultiplier, R::enemyHpMultiplier, R::enemyMoveSpeedMultiplier, R::playerHpMultiplier})
-        FUZZ_CHECK(std::isfinite(m) && m > 0);
-    FUZZ_CHECK(std::isfinite(R::playerStaminaMultiplier) && R::playerStaminaMultiplier != 0);
+        FUZZ_CHECK(m >= R::MIN_BALANCE_MULTIPLIER && m <= R::MAX_BALANCE_MULTIPLIER);
+    const float stamina = std::fabs(R::playerStaminaMultiplier);
+    FUZZ_CHECK(stamina >= R::MIN_BALANCE_MULTIPLIER && stamina <= R::MAX_BALANCE_MULTIPLIER);
     return 0;
 }
