@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
@@ -81,14 +82,18 @@ void ItemSlot::OpenItemPopup() {
 
 void InventoryScreen::Awake() {
     instance = this;
-    // The statistics button's pointer nudges left and back, for as long as the screen lives.
+    // The statistics button's pointer nudges left and back on the menus' beat, for as long as the screen
+    // lives.
     if (statsButtonArrow) {
         RectTransform* a = statsButtonArrow;
         const float home = a->anchoredPosition.x;
-        statsButtonArrowTween = TweenTo([a] { return a->anchoredPosition.x; },
-                                        [a](float v) { a->anchoredPosition.x = v; }, home - 24, 0.4f)
-                                    .SetLoops(-1, LoopType::Yoyo)
-                                    .SetUpdate(true);
+        auto beat = std::make_shared<float>(0.0f);
+        statsButtonArrowTween =
+            TweenTo([beat] { return *beat; },
+                    [a, home](float) { a->anchoredPosition.x = home - 24 * menu_style::AttentionPulse(); },
+                    1.0f, menu_style::PULSE_PERIOD)
+                .SetLoops(-1, LoopType::Restart)
+                .SetUpdate(true);
     }
 }
 

@@ -1,5 +1,7 @@
 // The workshop popups of the items screen: upgrade, reroll, dismantle, bulk dismantle, craft and the
 // shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
+#include <memory>
+
 #include "core/language_manager.h"
 #include "core/palette.h"
 #include "presentation/sound_manager.h"
@@ -238,9 +240,14 @@ void InventoryScreen::BlinkCraftButtonStart() {
     if (!craftButton) return;
     Image* face = craftButton;
     isCraftButtonBlinking = true;
-    blinkCraftButton = TweenTo([face] { return face->color; }, [face](Color c) { face->color = c; },
-                               palette::BUTTON_BLINK, 0.6f)
-                           .SetLoops(-1, LoopType::Yoyo)
+    auto beat = std::make_shared<float>(0.0f);
+    blinkCraftButton = TweenTo([beat] { return *beat; },
+                               [face](float) {
+                                   face->color = Color::Lerp(palette::SECONDARY, palette::BUTTON_BLINK,
+                                                             menu_style::AttentionPulse());
+                               },
+                               1.0f, menu_style::PULSE_PERIOD)
+                           .SetLoops(-1, LoopType::Restart)
                            .SetUpdate(true);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
@@ -284,15 +285,26 @@ void UIManager::StartBlink(Button* button, TweenHandle& handle, TweenHandle& tex
     if (!face) return;
     Image* img = face->gameObject()->GetComponent<Image>();
     flag = true;
-    handle =
-        TweenTo([img] { return img->color; }, [img](Color c) { img->color = c; }, palette::BUTTON_BLINK, 0.6f)
-            .SetLoops(-1, LoopType::Yoyo)
-            .SetUpdate(true);
-    if (Text* label = ui::ButtonLabel(button))
-        textHandle =
-            TweenTo([label] { return label->color; }, [label](Color c) { label->color = c; }, textBlink, 0.6f)
-                .SetLoops(-1, LoopType::Yoyo)
-                .SetUpdate(true);
+    // On the menus' beat: between beats the screen holds still and costs no drawing.
+    auto beat = std::make_shared<float>(0.0f);
+    const Color face0 = img->color;
+    handle = TweenTo([beat] { return *beat; },
+                     [img, face0](float) {
+                         img->color = Color::Lerp(face0, palette::BUTTON_BLINK, menu_style::AttentionPulse());
+                     },
+                     1.0f, menu_style::PULSE_PERIOD)
+                 .SetLoops(-1, LoopType::Restart)
+                 .SetUpdate(true);
+    if (Text* label = ui::ButtonLabel(button)) {
+        const Color text0 = label->color;
+        textHandle = TweenTo([beat] { return *beat; },
+                             [label, text0, textBlink](float) {
+                                 label->color = Color::Lerp(text0, textBlink, menu_style::AttentionPulse());
+                             },
+                             1.0f, menu_style::PULSE_PERIOD)
+                         .SetLoops(-1, LoopType::Restart)
+                         .SetUpdate(true);
+    }
 }
 
 void UIManager::StopBlink(Button* button, TweenHandle& handle, TweenHandle& textHandle, bool& flag,
