@@ -258,6 +258,10 @@ void InventoryScreen::OpenItemPopup(const ItemPtr& item, bool isEquipped, const 
     for (GameObject* o : {dismantleButton->gameObject, equipButton->gameObject, itemPopupDpsText->gameObject,
                           itemPopupToughnessText->gameObject, itemPopupDismantleText->gameObject})
         o->SetActive(!isEquipped);
+    // The comparison's headings go with their values: the worn item has nothing to compare with.
+    for (const char* heading : {"DpsCompareLabel", "ToughnessCompareLabel"})
+        if (Transform* t = itemPopupObject->window->transform().Find(heading))
+            t->gameObject()->SetActive(!isEquipped);
     if (sprite)
         itemPopupItemImage->sprite = *sprite;
     else
@@ -270,7 +274,8 @@ void InventoryScreen::FillStatRows(const Item& item, const std::array<Text*, 4>&
     const bool bow = item.itemType == ItemType::BOW;
     rows[0]->gameObject->SetActive(bow && item.stats.size() >= 2);
     if (bow && item.stats.size() >= 2)
-        rows[0]->text = LanguageManager::NumberToString(item.stats[0].value, baseDigits) + " - " +
+        rows[0]->text = LanguageManager::Localize("statsDamage") + " " +
+                        LanguageManager::NumberToString(item.stats[0].value, baseDigits) + " - " +
                         LanguageManager::NumberToString(item.stats[1].value, baseDigits);
     const size_t first = bow ? 2 : 0;
     for (size_t row = 1; row < 4; ++row) {

@@ -70,6 +70,14 @@ Button* CostButton(Transform* parent, const std::string& name, const ui::Layout&
     return b;
 }
 
+// A shard icon at the left of an amount label, so the number says what it counts.
+void AmountIcon(Transform* label) {
+    auto* icon = ui::CreatePanel(label, "ShardIcon", {{0.5f, 0.5f}, {-70, 0}, {40, 40}}, Color::White());
+    icon->shape = ImageShape::Mesh;
+    icon->raycastTarget = false;
+    menu_style::CurrencyIcon(menu_style::Currency::Shards, icon->sprite);
+}
+
 MenuPopup* ShortagePopup(Transform* parent, const std::string& name, const std::string& titleKey,
                          const std::string& textKey) {
     MenuPopup* p = CreateMenuPopup(parent, name, {1000, 520}, titleKey);
@@ -225,7 +233,8 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->anchoredPosition.y = 18;
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->sizeDelta = {300, 60};
     s->itemPopupUpgradeText = ui::CreateLabel(&s->upgradeButton->transform(), "Cost", "",
-                                              {{0.5f, 0.5f}, {0, -28}, {300, 44}}, 32, palette::SHARD);
+                                              {{0.5f, 0.5f}, {18, -28}, {240, 44}}, 32, palette::SHARD);
+    AmountIcon(&s->itemPopupUpgradeText->transform());
     s->dismantleButton = ui::CreateButton(
         w, "DismantleButton", "", {{0.5f, 0}, {390, 120}, {330, 120}}, palette::DANGER,
         [s] { s->OnDismantlePressed(); }, 40);
@@ -234,7 +243,8 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     ui::ButtonLabel(s->dismantleButton)->GetComponent<RectTransform>()->sizeDelta = {300, 60};
     ui::SetKey(ui::ButtonLabel(s->dismantleButton), "dismantle", true);
     s->itemPopupDismantleText = ui::CreateLabel(&s->dismantleButton->transform(), "Yield", "",
-                                                {{0.5f, 0.5f}, {0, -28}, {300, 44}}, 32, palette::PAPER);
+                                                {{0.5f, 0.5f}, {18, -28}, {240, 44}}, 32, palette::PAPER);
+    AmountIcon(&s->itemPopupDismantleText->transform());
 
     // Upgrade.
     MenuPopup* up = CreateMenuPopup(&root->transform, "UpgradePopup", {1240, 800}, "");

@@ -220,7 +220,7 @@ void InventoryScreen::OnCraftItemPressed(int itemIndex) {
         craftItemIcon->sprite = *icon;
     else
         craftItemIcon->sprite.Clear();
-    FillStatRows(item, craftItemPopupStatTexts, 1);
+    FillStatRows(item, craftItemPopupStatTexts, 2);  // rounded as in the item popup
     ShowComparison(made, craftDpsText, craftToughnessText);
     // The icon pulses once; the title follows its scale.
     craftItemTween.Kill(true);

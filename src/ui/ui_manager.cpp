@@ -79,6 +79,15 @@ void UIManager::Update() {
     // The free gems are offered only while there is an ad to pay for them.
     const bool offer = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
     if (freeGemsButton && freeGemsButton->activeSelf() != offer) freeGemsButton->SetActive(offer);
+    // The back button waits, dimmed, while a popup is open over the screen it would leave.
+    if (backButton && backButton->activeSelf()) {
+        const bool free = !MenuPopup::AnyShown();
+        auto* group = backButton->GetComponent<CanvasGroup>();
+        if (!group) group = backButton->AddComponent<CanvasGroup>();
+        group->interactable = free;
+        group->alpha = free ? 1.0f : 0.35f;
+        if (Button* b = backButton->GetComponent<Button>()) b->interactable = free;
+    }
 }
 
 void UIManager::OnDisable() {

@@ -362,3 +362,32 @@ TEST_F(MenuScreens, TheFirstPlayAsksTheTutorialQuestionOnce) {
     EXPECT_TRUE(MasterManager::instance->IsSwitching());
     UIManager::OnTutorialAnswered.Unsubscribe(handle);
 }
+
+// While a popup is open the back button is dimmed and a tap on it leaves the screen as it is; a popup over
+// another shows the only close button, and closing it gives the one below its own back.
+TEST_F(MenuScreens, TheBackButtonWaitsForPopupsAndCloseButtonsNeverStack) {
+    ItemPtr bow = AddItem(ItemType::BOW, ItemRarity::COMMON);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Button* back = UIManager::instance->backButton->GetComponent<Button>();
+    Tap(GridSlotOf(bow)->button);
+    ASSERT_TRUE(s->itemPopupObject->IsShown());
+    EXPECT_FALSE(back->interactable);
+    EXPECT_LT(UIManager::instance->backButton->GetComponent<CanvasGroup>()->alpha, 1.0f);
+    Tap(back);
+    EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Items);
+    EXPECT_TRUE(s->itemPopupObject->IsShown());
+    Tap(s->itemPopupObject->closeButton);
+    EXPECT_TRUE(back->interactable);
+
+    Tap(Find("ItemsMenu/ItemsArea/InventoryWindow/CraftButton"));
+    Tap(Find("ItemsMenu/CraftMenu/Window/CraftButton1"));  // no gold
+    ASSERT_TRUE(s->notEnoughGoldPopup->IsShown());
+    EXPECT_FALSE(s->craftItemMenu->closeButton->gameObject->activeSelf());
+    EXPECT_TRUE(s->notEnoughGoldPopup->closeButton->gameObject->activeSelf());
+    Tap(s->notEnoughGoldPopup->closeButton);
+    EXPECT_TRUE(s->craftItemMenu->closeButton->gameObject->activeSelf());
+    Tap(s->craftItemMenu->closeButton);
+    Tap(back);
+    EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Main);
+}
