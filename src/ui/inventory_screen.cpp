@@ -165,7 +165,8 @@ void InventoryScreen::LayOutSlots() {
     for (size_t i = 0; i < cells.size() && i < inventorySlots.size(); ++i) {
         auto* rt = inventorySlots[i]->GetComponent<RectTransform>();
         const int row = static_cast<int>(i) / columns, col = static_cast<int>(i) % columns;
-        rt->anchoredPosition = {left + col * step, -SLOT_GAP - SLOT_SIZE * 0.5f - row * step};
+        // From the content's top: the slot's own pivot decides where its anchored point sits in it.
+        rt->anchoredPosition = {left + col * step, -SLOT_GAP - SLOT_SIZE * (1 - rt->pivot.y) - row * step};
     }
     if (inventoryScrollObject) {
         const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;

@@ -150,6 +150,15 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     s->inventoryScrollObject = viewport->AddComponent<ScrollView>();
     s->inventoryScrollObject->viewport = vrt;
     s->inventoryScrollObject->content = content->GetComponent<RectTransform>();
+    // The scroll bar at the view's right edge tells that more items lie below.
+    Image* track = ui::CreatePanel(&window->transform(), "ScrollBar", {{1, 1}, {-24, -120}, {14, 564}},
+                                   palette::EMPTY_SLOT, 7);
+    track->raycastTarget = false;
+    Image* thumb =
+        ui::CreatePanel(&track->transform(), "Thumb", {{0.5f, 1}, {}, {14, 200}}, palette::ACCENT, 7);
+    thumb->raycastTarget = false;
+    s->inventoryScrollObject->scrollBarTrack = track->GetComponent<RectTransform>();
+    s->inventoryScrollObject->scrollBarThumb = thumb->GetComponent<RectTransform>();
     // The frame over the view's edges hides the halves of slots that stick out.
     for (auto [name, anchor, height] :
          {std::tuple{"TopFrame", 1.0f, 110.0f}, std::tuple{"BottomFrame", 0.0f, 80.0f}}) {

@@ -391,3 +391,35 @@ TEST_F(MenuScreens, TheBackButtonWaitsForPopupsAndCloseButtonsNeverStack) {
     Tap(back);
     EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Main);
 }
+
+// A bag of 300 items: the first row starts right under the view's top, the scroll bar shows, and wheeling
+// to the end shows the last row whole inside the view with the bar's thumb at the bottom.
+TEST_F(MenuScreens, AFullBagScrollsToItsEndWithItsLastRowWhole) {
+    for (int i = 0; i < 300; ++i)
+        AddItem(static_cast<ItemType>(i % 4), static_cast<ItemRarity>(i % 3), 1 + i % 40);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    ScrollView* view = s->inventoryScrollObject;
+    const Rect port = view->viewport->WorldRect();
+    auto rectOf = [](ItemSlot* slot) { return slot->GetComponent<RectTransform>()->WorldRect(); };
+    const Rect first = rectOf(s->inventorySlots[0]);
+    EXPECT_NEAR(port.y + port.height - (first.y + first.height), InventoryScreen::SLOT_GAP, 1.0f);
+    EXPECT_TRUE(view->scrollBarTrack->gameObject->activeInHierarchy());
+
+    g->host().Inject(InputEvent::Kind::Move, port.center() * Canvas::ScaleFactor());
+    for (int notch = 0; notch < 400 && view->Offset() < view->MaxOffset(); ++notch) {
+        g->host().Inject(InputEvent::Kind::Wheel, {0, -1});
+        g.Frame();
+    }
+    ASSERT_FLOAT_EQ(view->Offset(), view->MaxOffset());
+    ItemSlot* last = nullptr;
+    for (ItemSlot* slot : s->inventorySlots)
+        if (slot->gameObject->activeSelf()) last = slot;
+    ASSERT_NE(last, nullptr);
+    const Rect end = rectOf(last);
+    EXPECT_GE(end.y, port.y - 0.5f) << "the last row is cut at the bottom";
+    EXPECT_LE(end.y + end.height, port.y + port.height + 0.5f);
+    const Rect track = view->scrollBarTrack->WorldRect(), thumb = view->scrollBarThumb->WorldRect();
+    EXPECT_NEAR(thumb.y, track.y, 1.0f);
+    EXPECT_LT(thumb.height, track.height * 0.5f);
+}
