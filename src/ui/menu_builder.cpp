@@ -223,14 +223,18 @@ void BuildUIScene(Scene& scene) {
                                          {{0.5f, 0}, {0, 45}, {480, 60}}, 40, palette::ACCENT);
     m->playChapterText->bold = true;
     m->playChapterText->bestFit = true;
-    Image* lock = ui::CreatePanel(&card->transform(), "ChapterLocked", {{0.5f, 0.5f}, {0, 40}, {480, 380}},
+    // The lock veils the picture under the chapter's name and says what opens it.
+    Image* lock = ui::CreatePanel(&card->transform(), "ChapterLocked", {{0.5f, 0.5f}, {0, -35}, {480, 240}},
                                   Color(0, 0, 0, 0.6f));
     Mesh padlock;
     shapes::Ring(padlock, {0.5f, 0.62f}, 0.16f, 0.23f, palette::PAPER, 0, 180);
     shapes::RoundedRect(padlock, {0.24f, 0.1f}, {0.76f, 0.6f}, 0.05f, palette::PAPER);
-    MeshImage(&lock->transform(), "Padlock", {{0.5f, 0.5f}, {0, 20}, {160, 160}}, std::move(padlock));
-    FitLabel(&lock->transform(), "LockedText", "locked", {{0.5f, 0}, {0, 50}, {400, 56}}, 40, palette::PAPER,
-             true);
+    MeshImage(&lock->transform(), "Padlock", {{0.5f, 1}, {-150, -20}, {100, 100}}, std::move(padlock));
+    FitLabel(&lock->transform(), "LockedText", "locked", {{0.5f, 1}, {60, -40}, {320, 56}}, 40,
+             palette::PAPER, true);
+    m->chapterUnlockText = ui::CreateLabel(&lock->transform(), "UnlockHint", "",
+                                           {{0.5f, 0}, {0, 40}, {440, 100}}, 32, palette::ACCENT);
+    m->chapterUnlockText->bestFit = true;
     m->chapterLocked = lock->gameObject;
     for (int dir : {-1, 1}) {
         Button* arrow = ui::CreateButton(

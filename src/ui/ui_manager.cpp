@@ -159,7 +159,22 @@ void UIManager::UpdateChapter(int newChapterNo) {
         chapterFlavourText->text.clear();
     }
     chapterNo = newChapterNo;
-    chapterLocked->SetActive(record && record->maxChapter < chapterNo);
+    const bool locked = record && record->maxChapter < chapterNo;
+    chapterLocked->SetActive(locked);
+    if (locked && chapterUnlockText) {
+        // A chapter opens when the one before it is finished.
+        const int before = chapterNo - 1;
+        const std::string name =
+            before < 5 ? L::Format(L::Localize("chapter"), {std::to_string(before)})
+                       : L::Format(L::Localize("torment"),
+                                   {std::to_string(before - menu_style::CHAPTER_PICTURE_COUNT)});
+        chapterUnlockText->text = L::Format(L::Localize("chapterUnlockHint"), {name});
+    }
+    if (playButton) {
+        playButton->interactable = !locked;
+        menu_style::SetButtonFace(playButton, locked ? palette::DISABLED : palette::ACCENT);
+        if (Text* label = ui::ButtonLabel(playButton)) label->color.a = locked ? 0.5f : 1.0f;
+    }
     int stage = 1;
     if (record && chapterNo == record->currentChapter)
         stage = stage_rules::ShownStageNumber(record->currentStage, RemoteConfigManager::is10Stage);

@@ -335,11 +335,14 @@ TEST_F(MenuScreens, TheChapterChooserLocksAndAnotherChapterDiscardsTheSavedRun) 
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 1}));
     Tap(right);
-    Tap(right);  // chapter 3: locked, play does nothing
+    Tap(right);  // chapter 3: locked, play dimmed and does nothing, the lock names what opens it
+    EXPECT_FALSE(m->playButton->interactable);
+    EXPECT_EQ(m->chapterUnlockText->text, "Finish Chapter 2 to unlock");
     Tap(m->playButton);
     EXPECT_FALSE(MasterManager::instance->IsSwitching());
     Tap(Find("MainMenu/ChapterLeft"));  // chapter 2
     EXPECT_EQ(m->playChapterText->text, "STAGE 1");
+    EXPECT_TRUE(m->playButton->interactable);
     Tap(m->playButton);
     EXPECT_EQ(Record().currentChapter, 2);
     EXPECT_EQ(Record().currentStage, 1);
