@@ -263,7 +263,10 @@ TEST_F(MenuScreens, LearningAndResettingTalents) {
     TalentsScreen* t = TalentsScreen::instance;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->learnText->text, "-");
+    EXPECT_FALSE(t->learnButton->gameObject->activeSelf()) << "a learn button with nothing to learn";
+    EXPECT_EQ(t->talentNameText->text, "Tap a talent to see what it gives");
     Tap(t->buttons[static_cast<size_t>(Talents::CritDamage)]);
+    EXPECT_TRUE(t->learnButton->gameObject->activeSelf());
     for (int i = 0; i < 3; ++i) Tap(t->learnButton);
     EXPECT_EQ(Record().talentPoints[static_cast<size_t>(Talents::CritDamage)], 3);
     EXPECT_EQ(Record().unSpentTalentPoints, 11);
