@@ -153,6 +153,8 @@ class InventoryScreen : public platform::Behaviour {
     void CloseRerollPopup(bool closeCompletely);
     void OnCraftPressed();
     void OpenCraftItemMenu();
+    /// The four craft prices, greyed where the gold does not reach.
+    void UpdateCraftPrices();
     void OnCraftItemPressed(int itemIndex);
     void BlinkCraftButtonStart();
     void BlinkCraftButtonStop();

@@ -386,6 +386,12 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         ShortagePopup(&root->transform, "NotEnoughShardPopup", "notEnoughShardsTitle", "notEnoughShards");
     s->notEnoughGemPopup =
         ShortagePopup(&root->transform, "NotEnoughGemPopup", "notEnoughGemsTitle", "notEnoughGems");
+    // Where gems come from: the main screen's free-gems offer.
+    Transform* gemWindow = &s->notEnoughGemPopup->window->transform();
+    gemWindow->Find("Text")->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y = 80;
+    gemWindow->Find("Text")->gameObject()->GetComponent<RectTransform>()->sizeDelta.y = 110;
+    FitLabel(gemWindow, "Hint", "notEnoughGemsHint", {{0.5f, 0.5f}, {0, -40}, {860, 110}}, 32,
+             palette::ACCENT);
     return s;
 }
 

@@ -13,6 +13,21 @@
 using namespace platform;
 using W = InventoryManager::WorkshopResult;
 
+namespace {
+PlayerData* Wallet() {
+    return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
+}
+// A price on a cost button; one the player cannot pay shows so before the tap (a grey face), and the tap
+// still opens the shortage popup that says what to do.
+void ShowPrice(Text* label, double price, bool affordable) {
+    label->text = LanguageManager::NumberToString(price, 1);
+    label->color = affordable ? palette::INK : palette::PAPER;
+    if (Transform* parent = label->transform().parent())
+        if (Button* b = parent->gameObject()->GetComponent<Button>())
+            menu_style::SetButtonFace(b, affordable ? palette::SECONDARY : palette::DISABLED);
+}
+}  // namespace
+
 void InventoryScreen::ShowResult(W result) {
     switch (result) {
         case W::NotEnoughGold:
@@ -44,8 +59,10 @@ void InventoryScreen::UpdateUpgradePanel() {
     upgradeCost = item.CalculateUpgradeCost();
     upgradePopupObject->window->GetComponent<Image>()->outlineColor =
         menu_style::RarityPanelColor(item.itemRarity);
-    upgradePopupUpgradeCostText->text = LanguageManager::NumberToString(upgradeCost, 1);
-    upgradePopupUpgradeCostGemText->text = LanguageManager::NumberToString(item.CalculateUpgradeGemCost(), 1);
+    const PlayerData* wallet = Wallet();
+    ShowPrice(upgradePopupUpgradeCostText, upgradeCost, wallet && upgradeCost <= wallet->shards);
+    ShowPrice(upgradePopupUpgradeCostGemText, item.CalculateUpgradeGemCost(),
+              wallet && wallet->CheckGems(item.CalculateUpgradeGemCost()));
     upgradePopupObject->title->text = LanguageManager::ToUpper(LanguageManager::Localize("upgrade")) + " (" +
                                       std::to_string(item.currentUpgradeCount) + "/" +
                                       std::to_string(Item::MAX_UPGRADE) + ")";
@@ -121,8 +138,12 @@ void InventoryScreen::OnDismantleAllPressed(ItemRarity rarity) {
         default:
             break;
     }
+    const auto preview = InventoryManager::PreviewDismantleAll(ShownList(), rarity);
     dismantleAllText->text =
-        LanguageManager::Format(LanguageManager::Localize("dismantleAllWarning"), {list});
+        LanguageManager::Format(LanguageManager::Localize("dismantleAllWarning"), {list}) + "\n" +
+        LanguageManager::Format(
+            LanguageManager::Localize("dismantleAllCount"),
+            {std::to_string(preview.count), LanguageManager::NumberToString(preview.shards, 1)});
     dismantleAllPopup->Show();
 }
 
@@ -150,8 +171,11 @@ void InventoryScreen::UpdateRerollPopup() {
     if (rerollPopUpStatIndex < static_cast<int>(item.stats.size()))
         rerollPopupCurrentStatText->text =
             InventoryManager::StatLine(item.stats[static_cast<size_t>(rerollPopUpStatIndex)]);
-    rerollPopupCostText->text = LanguageManager::NumberToString(item.CalculateRerollCost(), 1);
-    rerollPopupGemCostText->text = LanguageManager::NumberToString(item.CalculateRerollGemCost(), 1);
+    const PlayerData* wallet = Wallet();
+    ShowPrice(rerollPopupCostText, item.CalculateRerollCost(),
+              wallet && wallet->CheckGold(item.CalculateRerollCost()));
+    ShowPrice(rerollPopupGemCostText, item.CalculateRerollGemCost(),
+              wallet && wallet->CheckGems(item.CalculateRerollGemCost()));
 }
 
 void InventoryScreen::OnRerollPressed() {
@@ -186,11 +210,16 @@ void InventoryScreen::OnCraftPressed() {
     }
 }
 
+void InventoryScreen::UpdateCraftPrices() {
+    const PlayerData* wallet = Wallet();
+    for (int t = 0; t < ITEM_TYPE_COUNT; ++t)
+        ShowPrice(craftCostTexts[static_cast<size_t>(t)], InventoryManager::GetCraftPrice(t),
+                  wallet && wallet->CheckGold(InventoryManager::GetCraftPrice(t)));
+}
+
 void InventoryScreen::OpenCraftItemMenu() {
     craftItemMenu->title->text = LanguageManager::ToUpper(LanguageManager::Localize("craftItem"));
-    for (int t = 0; t < ITEM_TYPE_COUNT; ++t)
-        craftCostTexts[static_cast<size_t>(t)]->text =
-            LanguageManager::NumberToString(InventoryManager::GetCraftPrice(t), 1);
+    UpdateCraftPrices();
     craftText->gameObject->SetActive(true);
     craftResult->SetActive(false);
     craftMenuExtended = false;
@@ -203,6 +232,7 @@ void InventoryScreen::OnCraftItemPressed(int itemIndex) {
     const W result = InventoryManager::CraftItem(itemIndex, &made);
     if (result != W::Done) return ShowResult(result);
     lastCraftedItem = made;
+    UpdateCraftPrices();  // the gold left may no longer pay for another
     if (SoundManager::instance) SoundManager::instance->PlayCraftItem();
     UpdateInventorySlots();
     if (!craftMenuExtended) {

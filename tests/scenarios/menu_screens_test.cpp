@@ -2,6 +2,8 @@
 // the talents screen.
 #include <gtest/gtest.h>
 
+#include "core/language_manager.h"
+#include "core/palette.h"
 #include "harness.h"
 #include "items/inventory_manager.h"
 #include "items/loot_manager.h"
@@ -168,6 +170,8 @@ TEST_F(MenuScreens, RerollDismantleAndDismantleAllPayAndSave) {
         if (slot->isDismantleAllButton && slot->rarity == ItemRarity::COMMON) commonButton = slot;
     Tap(commonButton);
     ASSERT_TRUE(s->dismantleAllPopup->IsShown());
+    const std::string says = "2 items go, " + LanguageManager::NumberToString(commons, 1) + " shards come back.";
+    EXPECT_NE(s->dismantleAllText->text.find(says), std::string::npos) << s->dismantleAllText->text;
     Tap(Find("ItemsMenu/DismantleAllPopup/Window/YesButton"));
     EXPECT_DOUBLE_EQ(Record().shards, yield + commons);
     ASSERT_EQ(Items().inventoryItems.size(), 1u);
@@ -182,7 +186,12 @@ TEST_F(MenuScreens, CraftingBuysAnItemOfTheChosenTypeOrOpensTheGoldPopup) {
     EXPECT_FALSE(s->isCraftButtonBlinking);
     EXPECT_TRUE(Record().isCraftItemButtonPressed);
     Button* cloakButton = Find("ItemsMenu/CraftMenu/Window/CraftButton1");
+    const std::string before = Stored("playerItemData") + Stored("playerData");
+    EXPECT_EQ(cloakButton->transform().Find("Face")->gameObject()->GetComponent<Image>()->color,
+              palette::DISABLED)
+        << "a price the gold does not reach shows so before the tap";
     Tap(cloakButton);
+    EXPECT_EQ(Stored("playerItemData") + Stored("playerData"), before);
     EXPECT_TRUE(s->notEnoughGoldPopup->IsShown());
     EXPECT_TRUE(Items().inventoryItems.empty());
     Tap(s->notEnoughGoldPopup->closeButton);
