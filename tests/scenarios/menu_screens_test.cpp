@@ -170,7 +170,8 @@ TEST_F(MenuScreens, RerollDismantleAndDismantleAllPayAndSave) {
         if (slot->isDismantleAllButton && slot->rarity == ItemRarity::COMMON) commonButton = slot;
     Tap(commonButton);
     ASSERT_TRUE(s->dismantleAllPopup->IsShown());
-    const std::string says = "2 items go, " + LanguageManager::NumberToString(commons, 1) + " shards come back.";
+    const std::string says =
+        "2 items go, " + LanguageManager::NumberToString(commons, 1) + " shards come back.";
     EXPECT_NE(s->dismantleAllText->text.find(says), std::string::npos) << s->dismantleAllText->text;
     Tap(Find("ItemsMenu/DismantleAllPopup/Window/YesButton"));
     EXPECT_DOUBLE_EQ(Record().shards, yield + commons);
@@ -437,4 +438,71 @@ TEST_F(MenuScreens, AFullBagScrollsToItsEndWithItsLastRowWhole) {
     const Rect track = view->scrollBarTrack->WorldRect(), thumb = view->scrollBarThumb->WorldRect();
     EXPECT_NEAR(thumb.y, track.y, 1.0f);
     EXPECT_LT(thumb.height, track.height * 0.5f);
+}
+
+// Each workshop action shows what it did (an amount flies to the currency bar) and stores exactly what the
+// same taps store without the show: the same documents, down to the random draws of rerolls and crafts.
+TEST(WorkshopFeedback, IsShownAndLeavesTheStoredDocumentsAsTheyWouldBe) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> taps;  // paths under the menu canvas, after the bow's popup is open
+        bool throughItemPopup;
+    };
+    const Case cases[] = {
+        {"an upgrade with shards",
+         {"ItemsMenu/ItemPopup/Window/UpgradeButton", "ItemsMenu/UpgradePopup/Window/ShardButton"},
+         true},
+        {"an upgrade with gems",
+         {"ItemsMenu/ItemPopup/Window/UpgradeButton", "ItemsMenu/UpgradePopup/Window/GemButton"},
+         true},
+        {"a reroll with gold",
+         {"ItemsMenu/ItemPopup/Window/RerollButton1", "ItemsMenu/RerollPopup/Window/GoldButton"},
+         true},
+        {"a reroll with gems",
+         {"ItemsMenu/ItemPopup/Window/RerollButton1", "ItemsMenu/RerollPopup/Window/GemButton"},
+         true},
+        {"a dismantle",
+         {"ItemsMenu/ItemPopup/Window/DismantleButton", "ItemsMenu/DismantlePopup/Window/YesButton"},
+         true},
+        {"a craft",
+         {"ItemsMenu/ItemsArea/InventoryWindow/CraftButton", "ItemsMenu/CraftMenu/Window/CraftButton2"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string stored[2];
+        for (int feedback = 0; feedback < 2; ++feedback) {
+            GameHarness g;
+            ASSERT_TRUE(g.RunUntil(MenuInteractive));
+            Record().gold = 1e6;
+            Record().gems = 20;
+            Record().shards = 1e6;
+            Record().isFirstOpen = false;
+            ItemPtr bow = AddItem(ItemType::BOW, ItemRarity::RARE, 12);
+            SaveLoadManager::instance->SavePlayerData();
+            SaveLoadManager::instance->SavePlayerItemData();
+            auto tap = [&](Component* on) {
+                ASSERT_NE(on, nullptr);
+                g.TapOn(on);
+                g.RunFor(0.3);
+            };
+            tap(UIManager::instance->itemButton);
+            InventoryScreen* s = InventoryScreen::instance;
+            s->showFeedback = feedback == 1;
+            if (c.throughItemPopup) {
+                for (ItemSlot* slot : s->inventorySlots)
+                    if (slot->item == bow) tap(slot->button);
+                ASSERT_TRUE(s->itemPopupObject->IsShown());
+            }
+            for (const char* path : c.taps) tap(Find(path));
+            bool flying = false;
+            for (Transform* child : s->transform().children())
+                flying = flying || child->gameObject()->name == "Flyer";
+            EXPECT_EQ(flying, feedback == 1) << "the amount flies only with the show on";
+            g.RunFor(1.0);
+            stored[feedback] = Stored("playerData") + "\n" + Stored("playerItemData");
+        }
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_NE(stored[1].find("\"gold\""), std::string::npos);
+    }
 }
