@@ -246,10 +246,19 @@ void InventoryScreen::ToggleStatsPanel() {
             .OnUpdate([this] {
                 if (Columns() != columns) UpdateInventorySlots();
             });
+    // Text is drawn after the panels, so the rows would show through the window while the panel slides
+    // from behind it: they wait, and come in once the panel stands open.
+    auto showRows = [p](bool on) {
+        for (Transform* child : p->transform().children())
+            if (child->gameObject()->GetComponent<Text>()) child->gameObject()->SetActive(on);
+    };
+    showRows(false);
     const float x = statsPanelOpen ? 786 : 244;
+    const bool open = statsPanelOpen;
     statsPanelTween2 =
         TweenTo([p] { return p->anchoredPosition.x; }, [p](float v) { p->anchoredPosition.x = v; }, x, 0.5f)
-            .SetUpdate(true);
+            .SetUpdate(true)
+            .OnComplete([showRows, open] { showRows(open); });
 }
 
 // ---- the item popup -------------------------------------------------------------------------------------
