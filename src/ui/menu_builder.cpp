@@ -257,10 +257,10 @@ void BuildUIScene(Scene& scene) {
         ui::SetKey(notice, "progressNotSaved");
     }
 
-    // The showcase on the right.
-    GameObject* window = ui::CreateRect(c, "CharacterWindow", {{0.5f, 0.5f}, {540, 20}, {340, 620}});
+    // The showcase on the right, its glow clear of the screen's edge at 4:3; the bow sits in the hand.
+    GameObject* window = ui::CreateRect(c, "CharacterWindow", {{0.5f, 0.5f}, {520, 20}, {340, 620}});
     m->characterWindow = window;
-    Image* glow = ui::CreatePanel(&window->transform, "Glow", {{0.5f, 0.5f}, {0, 0}, {360, 360}},
+    Image* glow = ui::CreatePanel(&window->transform, "Glow", {{0.5f, 0.5f}, {0, 0}, {340, 340}},
                                   palette::WARM_LIGHT.WithAlpha(0.35f));
     glow->shape = ImageShape::Ellipse;
     glow->raycastTarget = false;
@@ -268,8 +268,8 @@ void BuildUIScene(Scene& scene) {
     m->characterShowCloak = MeshImage(wt, "Cloak", {{0.5f, 0.5f}, {-20, 10}, {240, 300}});
     MeshImage(wt, "Body", {{0.5f, 0.5f}, {0, 0}, {380, 560}}, ArcherBody());
     m->characterShowcaseArmbandSr = MeshImage(wt, "Armband", {{0.5f, 0.5f}, {64, 40}, {70, 70}});
-    m->characterShowcaseHatSr = MeshImage(wt, "Hat", {{0.5f, 0.5f}, {0, 175}, {150, 150}});
-    m->characterShowcaseBow = MeshImage(wt, "Bow", {{0.5f, 0.5f}, {130, 30}, {170, 340}});
+    m->characterShowcaseHatSr = MeshImage(wt, "Hat", {{0.5f, 0.5f}, {0, 160}, {150, 150}});
+    m->characterShowcaseBow = MeshImage(wt, "Bow", {{0.5f, 0.5f}, {75, 30}, {170, 340}});
 
     // The items and talents screens, then the popups above everything.
     m->itemsMenuObject = InventoryScreen::Build(c)->gameObject;
