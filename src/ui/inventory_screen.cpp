@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "core/language_manager.h"
@@ -328,6 +329,20 @@ void InventoryScreen::UpdateItemPopup() {
     itemPopupTitleText->color = menu_style::RarityTextColor(item.itemRarity);
     itemPopupGlowImage->color = menu_style::RarityPanelColor(item.itemRarity);
     itemPopupTitleText->text = InventoryManager::ItemTitle(item);
+    // What the colours of the slots and titles mean: every rarity in its own colour.
+    std::string legend;
+    static const char* RARITY_KEYS[] = {"common", "rare", "epic", "heirloom", "legendary"};
+    for (int r = 0; r < 5; ++r) {
+        const Color c = menu_style::RarityTextColor(static_cast<ItemRarity>(r));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", static_cast<int>(c.r * 255 + 0.5f),
+                      static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f));
+        const bool own = static_cast<int>(item.itemRarity) == r;
+        if (!legend.empty()) legend += "  ·  ";
+        legend += std::string("<color=") + hex + ">" + (own ? "<b>" : "") +
+                  LanguageManager::Localize(RARITY_KEYS[r]) + (own ? "</b>" : "") + "</color>";
+    }
+    itemPopupLegendText->text = legend;
     dismantleYield = item.CalculateDismantleYield();
     upgradeCost = dismantleYield * 0.5 + dismantleYield * item.currentUpgradeCount / 15.0;
     itemPopupDismantleText->text = "+" + LanguageManager::NumberToString(dismantleYield, 1);

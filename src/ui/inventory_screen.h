@@ -81,6 +81,7 @@ class InventoryScreen : public platform::Behaviour {
     platform::Text* itemPopupDismantleText = nullptr;
     platform::Text* itemPopupDpsText = nullptr;
     platform::Text* itemPopupToughnessText = nullptr;
+    platform::Text* itemPopupLegendText = nullptr;  // the rarities in their colours, this item's in bold
     platform::Image* itemPopupGlowImage = nullptr;
     platform::Image* itemPopupItemImage = nullptr;
     std::array<platform::Text*, 4> itemPopupStatTexts{};

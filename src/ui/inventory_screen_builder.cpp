@@ -228,6 +228,10 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         *out = ui::CreateLabel(w, name, "", {{0.5f, 0}, {x, 280}, {300, 56}}, 44, palette::PAPER);
         (*out)->bold = true;
     };
+    s->itemPopupLegendText =
+        ui::CreateLabel(w, "RarityLegend", "", {{0.5f, 1}, {0, -445}, {1100, 44}}, 30, palette::PAPER);
+    s->itemPopupLegendText->bestFit = true;
+    s->itemPopupLegendText->wrap = false;
     compare("DpsCompare", "damage", -200, &s->itemPopupDpsText);
     compare("ToughnessCompare", "toughness", 200, &s->itemPopupToughnessText);
     s->equipButton = ui::CreateButton(
