@@ -48,6 +48,7 @@ void ItemSlot::UpdateVisual(const ItemPtr& newItem) {
         return;
     }
     levelText->text = std::to_string(item->level);
+    if (Text* mark = upgradeMaxText->GetComponent<Text>()) mark->text = "MAX";
     upgradeMaxText->SetActive(item->currentUpgradeCount >= Item::MAX_UPGRADE &&
                               item->itemRarity != ItemRarity::HEIRLOOM);
     panelImage->color = menu_style::RarityPanelColor(item->itemRarity);
@@ -67,6 +68,13 @@ void ItemSlot::SetDismantleAllButton(ItemRarity buttonRarity) {
     panelImage->color = menu_style::RarityPanelColor(buttonRarity);
     itemImage->gameObject->SetActive(true);
     menu_style::DismantleAllIcon(itemImage->sprite);
+    // The button says what it does: dismantle, up to its rarity (its colour).
+    if (Text* mark = upgradeMaxText->GetComponent<Text>()) {
+        mark->text = LanguageManager::ToUpper(LanguageManager::Localize("dismantle"));
+        mark->bestFit = true;
+        mark->wrap = false;
+        upgradeMaxText->SetActive(true);
+    }
 }
 
 void ItemSlot::OpenItemPopup() {
