@@ -1,13 +1,17 @@
 // What the services add to a frame: the menu with the banner up and ads loaded, and with a full-screen
-// ad on screen (its countdown ticking). Cost and heap allocations per frame.
+// ad on screen (its countdown ticking), each frame run and drawn in software as on screen. Cost (median and
+// 99th percentile) and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
-#include "alloc_counter.h"
 #include "app/app.h"
 #include "bench_game.h"
 #include "flow/master_manager.h"
+#include "frame_timer.h"
+#include "platform/engine.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/log.h"
 #include "services/ad_manager.h"
 #include "ui/ui_manager.h"
@@ -28,14 +32,15 @@ void MenuFrames(benchmark::State& state, bool fullScreenAd) {
         30);
     if (fullScreenAd) AdManager::instance->ShowInterstitialAd();
     app.RunFor(1);
-    size_t frames = 0;
-    const size_t before = bench::AllocationCount();
-    for (auto _ : state) {
-        app.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) /
-                                         static_cast<double>(std::max<size_t>(frames, 1));
+    Graphics* gfx = app.host().graphics();
+    if (gfx) app.engine().Render(*gfx);  // warm: glyphs, cached pictures
+    bench::FrameTimer timer(4096);
+    for (auto _ : state)
+        timer.Time([&] {
+            app.Frame();
+            if (gfx) app.engine().Render(*gfx);
+        });
+    timer.Report(state);
     std::filesystem::remove_all(dir);
 }
 

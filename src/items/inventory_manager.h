@@ -85,6 +85,12 @@ class InventoryManager : public platform::Behaviour {
     /// Dismantles every item of `shown` whose rarity is at most `upTo` (never heirlooms or legendaries);
     /// returns the shards gained, saves both documents.
     static double DismantleAll(const std::vector<ItemPtr>& shown, ItemRarity upTo);
+    /// What DismantleAll would take and give, without touching anything.
+    struct DismantlePreview {
+        int count = 0;
+        double shards = 0.0;
+    };
+    static DismantlePreview PreviewDismantleAll(const std::vector<ItemPtr>& shown, ItemRarity upTo);
     /// Buys a new item of type `itemIndex` (rarity drawn) for its craft price and adds it to the store,
     /// saving both documents; `made` receives it. An unknown type is NotAllowed.
     static WorkshopResult CraftItem(int itemIndex, ItemPtr* made = nullptr);

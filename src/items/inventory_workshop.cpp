@@ -152,15 +152,31 @@ bool InventoryManager::DismantleItem(const ItemPtr& item) {
     return true;
 }
 
+namespace {
+bool GoesInDismantleAll(const ItemPtr& item, ItemRarity upTo) {
+    return item && static_cast<int>(item->itemRarity) <= static_cast<int>(upTo) &&
+           item->itemRarity < ItemRarity::HEIRLOOM;
+}
+}  // namespace
+
+InventoryManager::DismantlePreview InventoryManager::PreviewDismantleAll(const std::vector<ItemPtr>& shown,
+                                                                         ItemRarity upTo) {
+    DismantlePreview p;
+    for (const ItemPtr& item : shown)
+        if (GoesInDismantleAll(item, upTo)) {
+            ++p.count;
+            p.shards += item->CalculateDismantleYield();
+        }
+    return p;
+}
+
 double InventoryManager::DismantleAll(const std::vector<ItemPtr>& shown, ItemRarity upTo) {
     SaveLoadManager* save = SaveLoadManager::instance;
     if (save == nullptr) return 0.0;
     // Collected first: removing from the store changes the list being walked when it is a live type list.
     std::vector<ItemPtr> taken;
     for (const ItemPtr& item : shown)
-        if (item && static_cast<int>(item->itemRarity) <= static_cast<int>(upTo) &&
-            item->itemRarity < ItemRarity::HEIRLOOM)
-            taken.push_back(item);
+        if (GoesInDismantleAll(item, upTo)) taken.push_back(item);
     double shards = 0.0;
     for (const ItemPtr& item : taken) {
         save->playerItemData.RemoveItemFromInventory(item);

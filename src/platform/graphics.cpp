@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -269,6 +271,7 @@ struct Graphics::Impl {
         if (atlas) SDL_FillRect(atlas, nullptr, 0);
         glyphs.Clear();
         shelfX = shelfY = shelfH = 0;
+        atlasReset = true;
     }
 
     SDL_Texture* backdropTexture = nullptr;
@@ -277,10 +280,20 @@ struct Graphics::Impl {
 
     /// Draws `list`'s batches to the current target.
     void DrawBatches(const DrawList& list) {
+        Convert(list);
+        DrawConverted(list);
+    }
+
+    void Convert(const DrawList& list) {
         auto& out = sdlVertices;
         out.clear();
         for (const auto& v : list.vertices)
             out.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    }
+
+    /// Draws the batches of `list` whose vertices `Convert` has made.
+    void DrawConverted(const DrawList& list) {
+        auto& out = sdlVertices;
         for (const auto& b : list.batches) {
             if (b.indexCount <= 0) continue;
             SDL_Texture* tex = b.texture == 0 ? atlasTexture : nullptr;
@@ -312,6 +325,131 @@ struct Graphics::Impl {
                                end - first);
             first = end;
         }
+    }
+
+    // ---- partial redraws ----------------------------------------------------------------------------------
+    // The off-screen picture stays from one frame to the next, so only the region where this frame's
+    // triangles differ from the last frame's is drawn again: outside it every pixel is covered by the same
+    // triangles in the same order, and so comes out the same.
+    struct Tri {
+        uint64_t key;
+        float x0, y0, x1, y1;  // bounds in pixels
+    };
+    std::vector<Tri> tris, lastTris;
+    std::vector<uint64_t> slotKeys;
+    std::vector<int32_t> slotIndex;  // index into lastTris; -1 for a key met twice
+    std::vector<uint8_t> matched;
+    std::vector<int32_t> scratchIndices;
+    bool frameKept = false;  // the target holds the picture of lastTris over keptClear and keptBackdrop
+    uint64_t keptBackdrop = 0;
+    SDL_Color keptClear{};
+    bool atlasReset = false;  // glyphs moved: old triangles may now show other letters
+
+    /// Fills `tris` from the converted vertices of `list`, in drawing order.
+    void CollectTriangles(const DrawList& list) {
+        tris.clear();
+        const auto& out = sdlVertices;
+        for (const auto& b : list.batches) {
+            const bool text = b.texture == 0;
+            if (b.indexCount <= 0 || (text && !atlasTexture)) continue;
+            const int32_t* idx = list.indices.data() + b.firstIndex;
+            for (int32_t t = 0; t + 2 < b.indexCount; t += 3) {
+                uint64_t h = text ? 0x9e3779b97f4a7c15ull : 14695981039346656037ull;
+                Tri tri{0, 1e30f, 1e30f, -1e30f, -1e30f};
+                for (int k = 0; k < 3; ++k) {
+                    const SDL_Vertex& v = out[idx[t + k]];
+                    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+                    for (size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 1099511628211ull;
+                    tri.x0 = std::min(tri.x0, v.position.x);
+                    tri.y0 = std::min(tri.y0, v.position.y);
+                    tri.x1 = std::max(tri.x1, v.position.x);
+                    tri.y1 = std::max(tri.y1, v.position.y);
+                }
+                tri.key = h;
+                tris.push_back(tri);
+            }
+        }
+    }
+
+    /// The region where `tris` and `lastTris` differ (empty when they are the same), in whole pixels
+    /// clamped to the w × h picture.
+    SDL_Rect ChangedRegion(int w, int h) {
+        size_t cap = 16;
+        while (cap < lastTris.size() * 2) cap <<= 1;
+        slotKeys.assign(cap, 0);
+        slotIndex.assign(cap, -2);  // -2: empty
+        const size_t mask = cap - 1;
+        for (size_t i = 0; i < lastTris.size(); ++i) {
+            size_t s = lastTris[i].key & mask;
+            while (slotIndex[s] != -2 && slotKeys[s] != lastTris[i].key) s = (s + 1) & mask;
+            slotIndex[s] = slotIndex[s] == -2 ? static_cast<int32_t>(i) : -1;
+            slotKeys[s] = lastTris[i].key;
+        }
+        matched.assign(lastTris.size(), 0);
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        auto grow = [&](const Tri& t) {
+            x0 = std::min(x0, t.x0);
+            y0 = std::min(y0, t.y0);
+            x1 = std::max(x1, t.x1);
+            y1 = std::max(y1, t.y1);
+        };
+        int32_t last = -1;
+        for (const Tri& t : tris) {
+            size_t s = t.key & mask;
+            while (slotIndex[s] != -2 && slotKeys[s] != t.key) s = (s + 1) & mask;
+            int32_t old = slotIndex[s] >= 0 && slotKeys[s] == t.key ? slotIndex[s] : -1;
+            // Kept only when it was there before and keeps its order among the kept ones.
+            if (old > last) {
+                matched[old] = 1;
+                last = old;
+            } else {
+                grow(t);
+            }
+        }
+        for (size_t i = 0; i < lastTris.size(); ++i)
+            if (!matched[i]) grow(lastTris[i]);
+        if (x1 < x0) return {0, 0, 0, 0};
+        int left = std::max(0, static_cast<int>(std::floor(x0)) - 2);
+        int top = std::max(0, static_cast<int>(std::floor(y0)) - 2);
+        int right = std::min(w, static_cast<int>(std::ceil(x1)) + 2);
+        int bottom = std::min(h, static_cast<int>(std::ceil(y1)) + 2);
+        if (right <= left || bottom <= top) return {0, 0, 0, 0};
+        return {left, top, right - left, bottom - top};
+    }
+
+    /// Draws, clipped to `r`, the triangles of `list` that reach into it, over the clear colour and the
+    /// backdrop picture.
+    void RedrawRegion(const DrawList& list, const SDL_Rect& r, SDL_Color clear, bool withBackdrop) {
+        SDL_RenderSetClipRect(renderer, &r);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer, &r);
+        if (withBackdrop && backdropTexture) SDL_RenderCopy(renderer, backdropTexture, &r, &r);
+        const float rx0 = static_cast<float>(r.x), ry0 = static_cast<float>(r.y);
+        const float rx1 = rx0 + r.w, ry1 = ry0 + r.h;
+        size_t tri = 0;
+        for (const auto& b : list.batches) {
+            const bool text = b.texture == 0;
+            if (b.indexCount <= 0 || (text && !atlasTexture)) continue;
+            scratchIndices.clear();
+            const int32_t* idx = list.indices.data() + b.firstIndex;
+            for (int32_t t = 0; t + 2 < b.indexCount; t += 3, ++tri) {
+                const Tri& q = tris[tri];
+                if (q.x1 < rx0 - 1 || q.x0 > rx1 + 1 || q.y1 < ry0 - 1 || q.y0 > ry1 + 1) continue;
+                scratchIndices.insert(scratchIndices.end(), idx + t, idx + t + 3);
+            }
+            if (scratchIndices.empty()) continue;
+            if (text) {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(renderer, atlasTexture, sdlVertices.data(),
+                                   static_cast<int>(sdlVertices.size()), scratchIndices.data(),
+                                   static_cast<int>(scratchIndices.size()));
+            } else {
+                DrawShapes(scratchIndices.data(), static_cast<int32_t>(scratchIndices.size()));
+            }
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(renderer, nullptr);
     }
 
     /// Redraws the cached backdrop picture over `clear`; false (logged once) when no target texture exists.
@@ -502,9 +640,34 @@ void Graphics::Draw(const DrawList& list, const DrawList* backdrop) {
         h |= 1;  // never 0, which means "draw the next frame"
         skipped = h == lastDigest;
         lastDigest = h;
-        if (skipped) return;
+        if (skipped) {
+            lastDrawnPixels = 0;
+            return;
+        }
     }
     SDL_Color c = ToSdl(clearColor);
+    if (hasBackdrop && !impl->backdropUnsupported && backHash != backdropDigest)
+        backdropDigest = impl->RenderBackdrop(*backdrop, width, height, c) ? backHash : 0;
+    impl->Convert(list);
+    // Only the off-screen picture is certain to hold the last frame (a window's buffers are swapped).
+    // A Draw without a Clear before it paints over the picture, so it is never partial.
+    const bool partialPossible =
+        impl->target && pendingClear && (!hasBackdrop || (!impl->backdropUnsupported && backdropDigest));
+    if (partialPossible) impl->CollectTriangles(list);
+    const bool sameBase = impl->frameKept && !impl->atlasReset && impl->keptBackdrop == backHash &&
+                          impl->keptClear.r == c.r && impl->keptClear.g == c.g && impl->keptClear.b == c.b;
+    impl->atlasReset = false;
+    if (partialPossible && sameBase) {
+        SDL_Rect r = impl->ChangedRegion(width, height);
+        // A change that reaches over the whole screen is drawn whole.
+        if (static_cast<int64_t>(r.w) * r.h < static_cast<int64_t>(width) * height) {
+            if (r.w > 0 && r.h > 0) impl->RedrawRegion(list, r, c, hasBackdrop);
+            std::swap(impl->tris, impl->lastTris);
+            pendingClear = false;
+            lastDrawnPixels = static_cast<int64_t>(r.w) * r.h;
+            return;
+        }
+    }
     if (pendingClear) {
         SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
         SDL_RenderClear(impl->renderer);
@@ -512,12 +675,23 @@ void Graphics::Draw(const DrawList& list, const DrawList* backdrop) {
     }
     if (hasBackdrop && impl->backdropUnsupported) {
         impl->DrawBatches(*backdrop);
-    } else if (hasBackdrop) {
-        if (backHash != backdropDigest)
-            backdropDigest = impl->RenderBackdrop(*backdrop, width, height, c) ? backHash : 0;
-        if (impl->backdropTexture) SDL_RenderCopy(impl->renderer, impl->backdropTexture, nullptr, nullptr);
+        impl->Convert(list);
+    } else if (hasBackdrop && impl->backdropTexture) {
+        SDL_RenderCopy(impl->renderer, impl->backdropTexture, nullptr, nullptr);
     }
-    impl->DrawBatches(list);
+    impl->DrawConverted(list);
+    lastDrawnPixels = static_cast<int64_t>(width) * height;
+    impl->frameKept = partialPossible;
+    if (partialPossible) {
+        std::swap(impl->tris, impl->lastTris);
+        impl->keptBackdrop = backHash;
+        impl->keptClear = c;
+    }
+}
+
+void Graphics::Invalidate() {
+    lastDigest = 0;
+    impl->frameKept = false;
 }
 
 void Graphics::Present() {

@@ -79,8 +79,11 @@ class Graphics {
     void Present();
     /// Whether unchanged frames are skipped (windows: an idle screen then costs no drawing at all).
     void SetSkipUnchanged(bool value) { skipUnchanged = value; }
-    /// Forces the next frame to be drawn (the window was uncovered or resized).
-    void Invalidate() { lastDigest = 0; }
+    /// Forces the next frame to be drawn whole (the window was uncovered or resized, a screenshot is due).
+    void Invalidate();
+    /// Pixels the last Draw painted: all of them for a whole frame, fewer when only a changed region of
+    /// the off-screen picture was drawn again, 0 when nothing changed.
+    int64_t LastDrawnPixels() const { return lastDrawnPixels; }
     /// True when the last Draw found nothing changed and drew nothing.
     bool LastFrameSkipped() const { return skipped; }
     /// Writes what was drawn last to a PNG; false (and logged) on failure.
@@ -104,6 +107,7 @@ class Graphics {
     Color clearColor;
     uint64_t lastDigest = 0;
     uint64_t backdropDigest = 0;
+    int64_t lastDrawnPixels = 0;
 };
 
 }  // namespace platform

@@ -207,8 +207,9 @@ void Text::DrawUi(DrawList& list, Graphics& graphics, const Rect& rect, float al
                 for (size_t from = 0; from < text.size();) {
                     size_t to = text.find(' ', from);
                     if (to == std::string::npos) to = text.size();
+                    // A pixel to spare: the wrapping breaks a word that only just reaches the edge.
                     if (graphics.MeasureText(std::string_view(text).substr(from, to - from), st).x >
-                        boxW + 0.5f)
+                        boxW - 1.0f)
                         return false;
                     from = to + 1;
                 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
@@ -46,6 +48,7 @@ void ItemSlot::UpdateVisual(const ItemPtr& newItem) {
         return;
     }
     levelText->text = std::to_string(item->level);
+    if (Text* mark = upgradeMaxText->GetComponent<Text>()) mark->text = "MAX";
     upgradeMaxText->SetActive(item->currentUpgradeCount >= Item::MAX_UPGRADE &&
                               item->itemRarity != ItemRarity::HEIRLOOM);
     panelImage->color = menu_style::RarityPanelColor(item->itemRarity);
@@ -65,6 +68,13 @@ void ItemSlot::SetDismantleAllButton(ItemRarity buttonRarity) {
     panelImage->color = menu_style::RarityPanelColor(buttonRarity);
     itemImage->gameObject->SetActive(true);
     menu_style::DismantleAllIcon(itemImage->sprite);
+    // The button says what it does: dismantle, up to its rarity (its colour).
+    if (Text* mark = upgradeMaxText->GetComponent<Text>()) {
+        mark->text = LanguageManager::ToUpper(LanguageManager::Localize("dismantle"));
+        mark->bestFit = true;
+        mark->wrap = false;
+        upgradeMaxText->SetActive(true);
+    }
 }
 
 void ItemSlot::OpenItemPopup() {
@@ -81,14 +91,18 @@ void ItemSlot::OpenItemPopup() {
 
 void InventoryScreen::Awake() {
     instance = this;
-    // The statistics button's pointer nudges left and back, for as long as the screen lives.
+    // The statistics button's pointer nudges left and back on the menus' beat, for as long as the screen
+    // lives.
     if (statsButtonArrow) {
         RectTransform* a = statsButtonArrow;
         const float home = a->anchoredPosition.x;
-        statsButtonArrowTween = TweenTo([a] { return a->anchoredPosition.x; },
-                                        [a](float v) { a->anchoredPosition.x = v; }, home - 24, 0.4f)
-                                    .SetLoops(-1, LoopType::Yoyo)
-                                    .SetUpdate(true);
+        auto beat = std::make_shared<float>(0.0f);
+        statsButtonArrowTween =
+            TweenTo([beat] { return *beat; },
+                    [a, home](float) { a->anchoredPosition.x = home - 24 * menu_style::AttentionPulse(); },
+                    1.0f, menu_style::PULSE_PERIOD)
+                .SetLoops(-1, LoopType::Restart)
+                .SetUpdate(true);
     }
 }
 
@@ -160,7 +174,8 @@ void InventoryScreen::LayOutSlots() {
     for (size_t i = 0; i < cells.size() && i < inventorySlots.size(); ++i) {
         auto* rt = inventorySlots[i]->GetComponent<RectTransform>();
         const int row = static_cast<int>(i) / columns, col = static_cast<int>(i) % columns;
-        rt->anchoredPosition = {left + col * step, -SLOT_GAP - SLOT_SIZE * 0.5f - row * step};
+        // From the content's top: the slot's own pivot decides where its anchored point sits in it.
+        rt->anchoredPosition = {left + col * step, -SLOT_GAP - SLOT_SIZE * (1 - rt->pivot.y) - row * step};
     }
     if (inventoryScrollObject) {
         const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
@@ -240,10 +255,19 @@ void InventoryScreen::ToggleStatsPanel() {
             .OnUpdate([this] {
                 if (Columns() != columns) UpdateInventorySlots();
             });
+    // Text is drawn after the panels, so the rows would show through the window while the panel slides
+    // from behind it: they wait, and come in once the panel stands open.
+    auto showRows = [p](bool on) {
+        for (Transform* child : p->transform().children())
+            if (child->gameObject()->GetComponent<Text>()) child->gameObject()->SetActive(on);
+    };
+    showRows(false);
     const float x = statsPanelOpen ? 786 : 244;
+    const bool open = statsPanelOpen;
     statsPanelTween2 =
         TweenTo([p] { return p->anchoredPosition.x; }, [p](float v) { p->anchoredPosition.x = v; }, x, 0.5f)
-            .SetUpdate(true);
+            .SetUpdate(true)
+            .OnComplete([showRows, open] { showRows(open); });
 }
 
 // ---- the item popup -------------------------------------------------------------------------------------
@@ -253,6 +277,10 @@ void InventoryScreen::OpenItemPopup(const ItemPtr& item, bool isEquipped, const 
     for (GameObject* o : {dismantleButton->gameObject, equipButton->gameObject, itemPopupDpsText->gameObject,
                           itemPopupToughnessText->gameObject, itemPopupDismantleText->gameObject})
         o->SetActive(!isEquipped);
+    // The comparison's headings go with their values: the worn item has nothing to compare with.
+    for (const char* heading : {"DpsCompareLabel", "ToughnessCompareLabel"})
+        if (Transform* t = itemPopupObject->window->transform().Find(heading))
+            t->gameObject()->SetActive(!isEquipped);
     if (sprite)
         itemPopupItemImage->sprite = *sprite;
     else
@@ -265,7 +293,8 @@ void InventoryScreen::FillStatRows(const Item& item, const std::array<Text*, 4>&
     const bool bow = item.itemType == ItemType::BOW;
     rows[0]->gameObject->SetActive(bow && item.stats.size() >= 2);
     if (bow && item.stats.size() >= 2)
-        rows[0]->text = LanguageManager::NumberToString(item.stats[0].value, baseDigits) + " - " +
+        rows[0]->text = LanguageManager::Localize("statsDamage") + " " +
+                        LanguageManager::NumberToString(item.stats[0].value, baseDigits) + " - " +
                         LanguageManager::NumberToString(item.stats[1].value, baseDigits);
     const size_t first = bow ? 2 : 0;
     for (size_t row = 1; row < 4; ++row) {
@@ -308,6 +337,20 @@ void InventoryScreen::UpdateItemPopup() {
     itemPopupTitleText->color = menu_style::RarityTextColor(item.itemRarity);
     itemPopupGlowImage->color = menu_style::RarityPanelColor(item.itemRarity);
     itemPopupTitleText->text = InventoryManager::ItemTitle(item);
+    // What the colours of the slots and titles mean: every rarity in its own colour.
+    std::string legend;
+    static const char* RARITY_KEYS[] = {"common", "rare", "epic", "heirloom", "legendary"};
+    for (int r = 0; r < 5; ++r) {
+        const Color c = menu_style::RarityTextColor(static_cast<ItemRarity>(r));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", static_cast<int>(c.r * 255 + 0.5f),
+                      static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f));
+        const bool own = static_cast<int>(item.itemRarity) == r;
+        if (!legend.empty()) legend += "  ·  ";
+        legend += std::string("<color=") + hex + ">" + (own ? "<b>" : "") +
+                  LanguageManager::Localize(RARITY_KEYS[r]) + (own ? "</b>" : "") + "</color>";
+    }
+    itemPopupLegendText->text = legend;
     dismantleYield = item.CalculateDismantleYield();
     upgradeCost = dismantleYield * 0.5 + dismantleYield * item.currentUpgradeCount / 15.0;
     itemPopupDismantleText->text = "+" + LanguageManager::NumberToString(dismantleYield, 1);

@@ -10,6 +10,7 @@
 #include "items/item.h"
 #include "platform/behaviour.h"
 #include "platform/ui.h"
+#include "ui/menu_style.h"
 
 class MenuPopup;
 class ScrollView;
@@ -53,6 +54,9 @@ class InventoryScreen : public platform::Behaviour {
     platform::Text* summaryToughnessText = nullptr;
     platform::Image* craftButton = nullptr;
     platform::TweenHandle blinkCraftButton;
+    /// The workshop's feedback (amounts flying to the currency bar, upgraded stats shining); switched off,
+    /// every action does and stores exactly the same, only without the show.
+    bool showFeedback = true;
     bool isCraftButtonBlinking = false;
 
     // ---- the statistics panel ----------------------------------------------------------------------------
@@ -77,6 +81,7 @@ class InventoryScreen : public platform::Behaviour {
     platform::Text* itemPopupDismantleText = nullptr;
     platform::Text* itemPopupDpsText = nullptr;
     platform::Text* itemPopupToughnessText = nullptr;
+    platform::Text* itemPopupLegendText = nullptr;  // the rarities in their colours, this item's in bold
     platform::Image* itemPopupGlowImage = nullptr;
     platform::Image* itemPopupItemImage = nullptr;
     std::array<platform::Text*, 4> itemPopupStatTexts{};
@@ -153,6 +158,8 @@ class InventoryScreen : public platform::Behaviour {
     void CloseRerollPopup(bool closeCompletely);
     void OnCraftPressed();
     void OpenCraftItemMenu();
+    /// The four craft prices, greyed where the gold does not reach.
+    void UpdateCraftPrices();
     void OnCraftItemPressed(int itemIndex);
     void BlinkCraftButtonStart();
     void BlinkCraftButtonStop();
@@ -178,6 +185,10 @@ class InventoryScreen : public platform::Behaviour {
     /// Row texts of an item: row 0 the bow's base damage, rows 1–3 the other stats; returns rows shown.
     void FillStatRows(const Item& item, const std::array<platform::Text*, 4>& rows, int baseDigits) const;
     void ShowResult(InventoryManager::WorkshopResult result);
+    /// Feedback only: `amount` of `currency` (negative when spent) flies from `from` to the currency bar.
+    void FlyAmount(platform::Transform* from, menu_style::Currency currency, double amount);
+    /// Feedback only: the shown rows swell and shine once (an upgrade landed).
+    void FlashRows(const std::array<platform::Text*, 4>& rows);
     void FinishUpgrade(InventoryManager::WorkshopResult result);
     void FinishReroll(InventoryManager::WorkshopResult result);
     std::vector<InventoryManager::GridCell> cells;

@@ -70,6 +70,14 @@ Button* CostButton(Transform* parent, const std::string& name, const ui::Layout&
     return b;
 }
 
+// A shard icon at the left of an amount label, so the number says what it counts.
+void AmountIcon(Transform* label) {
+    auto* icon = ui::CreatePanel(label, "ShardIcon", {{0.5f, 0.5f}, {-70, 0}, {40, 40}}, Color::White());
+    icon->shape = ImageShape::Mesh;
+    icon->raycastTarget = false;
+    menu_style::CurrencyIcon(menu_style::Currency::Shards, icon->sprite);
+}
+
 MenuPopup* ShortagePopup(Transform* parent, const std::string& name, const std::string& titleKey,
                          const std::string& textKey) {
     MenuPopup* p = CreateMenuPopup(parent, name, {1000, 520}, titleKey);
@@ -142,6 +150,15 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     s->inventoryScrollObject = viewport->AddComponent<ScrollView>();
     s->inventoryScrollObject->viewport = vrt;
     s->inventoryScrollObject->content = content->GetComponent<RectTransform>();
+    // The scroll bar at the view's right edge tells that more items lie below.
+    Image* track = ui::CreatePanel(&window->transform(), "ScrollBar", {{1, 1}, {-24, -120}, {14, 564}},
+                                   palette::EMPTY_SLOT, 7);
+    track->raycastTarget = false;
+    Image* thumb =
+        ui::CreatePanel(&track->transform(), "Thumb", {{0.5f, 1}, {}, {14, 200}}, palette::ACCENT, 7);
+    thumb->raycastTarget = false;
+    s->inventoryScrollObject->scrollBarTrack = track->GetComponent<RectTransform>();
+    s->inventoryScrollObject->scrollBarThumb = thumb->GetComponent<RectTransform>();
     // The frame over the view's edges hides the halves of slots that stick out.
     for (auto [name, anchor, height] :
          {std::tuple{"TopFrame", 1.0f, 110.0f}, std::tuple{"BottomFrame", 0.0f, 80.0f}}) {
@@ -211,6 +228,10 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         *out = ui::CreateLabel(w, name, "", {{0.5f, 0}, {x, 280}, {300, 56}}, 44, palette::PAPER);
         (*out)->bold = true;
     };
+    s->itemPopupLegendText =
+        ui::CreateLabel(w, "RarityLegend", "", {{0.5f, 1}, {0, -445}, {1100, 44}}, 30, palette::PAPER);
+    s->itemPopupLegendText->bestFit = true;
+    s->itemPopupLegendText->wrap = false;
     compare("DpsCompare", "damage", -200, &s->itemPopupDpsText);
     compare("ToughnessCompare", "toughness", 200, &s->itemPopupToughnessText);
     s->equipButton = ui::CreateButton(
@@ -225,7 +246,8 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->anchoredPosition.y = 18;
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->sizeDelta = {300, 60};
     s->itemPopupUpgradeText = ui::CreateLabel(&s->upgradeButton->transform(), "Cost", "",
-                                              {{0.5f, 0.5f}, {0, -28}, {300, 44}}, 32, palette::SHARD);
+                                              {{0.5f, 0.5f}, {18, -28}, {240, 44}}, 32, palette::SHARD);
+    AmountIcon(&s->itemPopupUpgradeText->transform());
     s->dismantleButton = ui::CreateButton(
         w, "DismantleButton", "", {{0.5f, 0}, {390, 120}, {330, 120}}, palette::DANGER,
         [s] { s->OnDismantlePressed(); }, 40);
@@ -234,7 +256,8 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     ui::ButtonLabel(s->dismantleButton)->GetComponent<RectTransform>()->sizeDelta = {300, 60};
     ui::SetKey(ui::ButtonLabel(s->dismantleButton), "dismantle", true);
     s->itemPopupDismantleText = ui::CreateLabel(&s->dismantleButton->transform(), "Yield", "",
-                                                {{0.5f, 0.5f}, {0, -28}, {300, 44}}, 32, palette::PAPER);
+                                                {{0.5f, 0.5f}, {18, -28}, {240, 44}}, 32, palette::PAPER);
+    AmountIcon(&s->itemPopupDismantleText->transform());
 
     // Upgrade.
     MenuPopup* up = CreateMenuPopup(&root->transform, "UpgradePopup", {1240, 800}, "");
@@ -367,6 +390,12 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         ShortagePopup(&root->transform, "NotEnoughShardPopup", "notEnoughShardsTitle", "notEnoughShards");
     s->notEnoughGemPopup =
         ShortagePopup(&root->transform, "NotEnoughGemPopup", "notEnoughGemsTitle", "notEnoughGems");
+    // Where gems come from: the main screen's free-gems offer.
+    Transform* gemWindow = &s->notEnoughGemPopup->window->transform();
+    gemWindow->Find("Text")->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y = 80;
+    gemWindow->Find("Text")->gameObject()->GetComponent<RectTransform>()->sizeDelta.y = 110;
+    FitLabel(gemWindow, "Hint", "notEnoughGemsHint", {{0.5f, 0.5f}, {0, -40}, {860, 110}}, 32,
+             palette::ACCENT);
     return s;
 }
 

@@ -1,15 +1,96 @@
 // The workshop popups of the items screen: upgrade, reroll, dismantle, bulk dismantle, craft and the
 // shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
+#include <cmath>
+#include <memory>
+
 #include "core/language_manager.h"
 #include "core/palette.h"
 #include "presentation/sound_manager.h"
+#include "presentation/ui_factory.h"
 #include "save/save_load_manager.h"
 #include "ui/inventory_screen.h"
 #include "ui/menu_popup.h"
 #include "ui/menu_style.h"
+#include "ui/ui_manager.h"
 
 using namespace platform;
 using W = InventoryManager::WorkshopResult;
+
+namespace {
+PlayerData* Wallet() {
+    return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
+}
+// A price on a cost button; one the player cannot pay shows so before the tap (a grey face), and the tap
+// still opens the shortage popup that says what to do.
+void ShowPrice(Text* label, double price, bool affordable, int digits = 1) {
+    label->text = LanguageManager::NumberToString(price, digits);
+    label->color = affordable ? palette::INK : palette::PAPER;
+    if (Transform* parent = label->transform().parent())
+        if (Button* b = parent->gameObject()->GetComponent<Button>())
+            menu_style::SetButtonFace(b, affordable ? palette::SECONDARY : palette::DISABLED);
+}
+}  // namespace
+
+// ---- feedback: what an action spent or gained flies between its button and the currency bar ---------------
+
+void InventoryScreen::FlyAmount(Transform* from, menu_style::Currency currency, double amount) {
+    UIManager* m = UIManager::instance;
+    Text* bar = !m                                       ? nullptr
+                : currency == menu_style::Currency::Gold ? m->topBarGoldText
+                : currency == menu_style::Currency::Gems ? m->topBarGemsText
+                                                         : m->topBarShardsText;
+    auto* origin = from ? from->gameObject()->GetComponent<RectTransform>() : nullptr;
+    if (!showFeedback || !bar || !origin || !(amount != 0)) return;
+    const Vector2 size{300, 80};
+    const Vector2 button = origin->WorldRect().center() - size * 0.5f;
+    const Vector2 pill = bar->GetComponent<RectTransform>()->WorldRect().center() - size * 0.5f;
+    // Spent or gained, the amount flies from the button into the bar it changed.
+    GameObject* fly = ui::CreateRect(&gameObject->transform, "Flyer", {{0, 0}, button, size});
+    auto* rt = fly->GetComponent<RectTransform>();
+    auto* icon =
+        ui::CreatePanel(&fly->transform, "Icon", {{0.5f, 0.5f}, {-100, 0}, {60, 60}}, Color::White());
+    icon->shape = ImageShape::Mesh;
+    icon->raycastTarget = false;
+    menu_style::CurrencyIcon(currency, icon->sprite);
+    const int digits = currency == menu_style::Currency::Gold ? 0 : 1;
+    Text* label = ui::CreateLabel(
+        &fly->transform, "Amount",
+        (amount > 0 ? "+" : "-") + LanguageManager::NumberToString(std::abs(amount), digits),
+        {{0.5f, 0.5f}, {30, 0}, {220, 80}}, 48, amount > 0 ? palette::BETTER : palette::ACCENT);
+    label->bold = true;
+    label->outline = true;
+    label->raycastTarget = false;
+    auto progress = std::make_shared<float>(0.0f);
+    TweenTo([progress] { return *progress; },
+            [progress, rt, label, icon, button, pill](float t) {
+                *progress = t;
+                const float e = 1 - (1 - t) * (1 - t);
+                rt->anchoredPosition = Vector2::Lerp(button, pill, e);
+                const float alpha = t < 0.75f ? 1.0f : (1 - t) / 0.25f;
+                label->color.a = alpha;
+                icon->color.a = alpha;
+            },
+            1.0f, 0.7f)
+        .SetUpdate(true)
+        .OnComplete([fly] { GameObject::Destroy(fly); });
+}
+
+void InventoryScreen::FlashRows(const std::array<Text*, 4>& rows) {
+    if (!showFeedback) return;
+    for (Text* row : rows) {
+        if (!row || !row->gameObject->activeSelf()) continue;
+        Transform* t = &row->transform();
+        row->color = palette::BETTER;
+        t->localScale = {1.25f, 1.25f, 1};
+        TweenTo([t] { return t->localScale.x; },
+                [t](float v) {
+                    t->localScale = {v, v, 1};
+                },
+                1.0f, 0.45f)
+            .SetUpdate(true)
+            .OnComplete([row] { row->color = palette::PAPER; });  // the rows' own colour
+    }
+}
 
 void InventoryScreen::ShowResult(W result) {
     switch (result) {
@@ -42,8 +123,10 @@ void InventoryScreen::UpdateUpgradePanel() {
     upgradeCost = item.CalculateUpgradeCost();
     upgradePopupObject->window->GetComponent<Image>()->outlineColor =
         menu_style::RarityPanelColor(item.itemRarity);
-    upgradePopupUpgradeCostText->text = LanguageManager::NumberToString(upgradeCost, 1);
-    upgradePopupUpgradeCostGemText->text = LanguageManager::NumberToString(item.CalculateUpgradeGemCost(), 1);
+    const PlayerData* wallet = Wallet();
+    ShowPrice(upgradePopupUpgradeCostText, upgradeCost, wallet && upgradeCost <= wallet->shards);
+    ShowPrice(upgradePopupUpgradeCostGemText, item.CalculateUpgradeGemCost(),
+              wallet && wallet->CheckGems(item.CalculateUpgradeGemCost()));
     upgradePopupObject->title->text = LanguageManager::ToUpper(LanguageManager::Localize("upgrade")) + " (" +
                                       std::to_string(item.currentUpgradeCount) + "/" +
                                       std::to_string(Item::MAX_UPGRADE) + ")";
@@ -55,21 +138,32 @@ void InventoryScreen::UpdateUpgradePanel() {
 }
 
 void InventoryScreen::OnUpgradeWithShardPressed() {
-    FinishUpgrade(InventoryManager::UpgradeItem(itemPopupItem, false));
+    const double cost = itemPopupItem ? itemPopupItem->CalculateUpgradeCost() : 0;
+    const W result = InventoryManager::UpgradeItem(itemPopupItem, false);
+    if (result == W::Done)
+        FlyAmount(upgradePopupUpgradeCostText->transform().parent(), menu_style::Currency::Shards, -cost);
+    FinishUpgrade(result);
 }
 
 void InventoryScreen::OnUpgradeWithGemPressed() {
-    FinishUpgrade(InventoryManager::UpgradeItem(itemPopupItem, true));
+    const double cost = itemPopupItem ? itemPopupItem->CalculateUpgradeGemCost() : 0;
+    const W result = InventoryManager::UpgradeItem(itemPopupItem, true);
+    if (result == W::Done)
+        FlyAmount(upgradePopupUpgradeCostGemText->transform().parent(), menu_style::Currency::Gems, -cost);
+    FinishUpgrade(result);
 }
 
 void InventoryScreen::FinishUpgrade(W result) {
     if (result != W::Done) return ShowResult(result);
     UpdateInventorySlots();
     if (itemPopupItem->IsEquipped()) OnEquippedItemsUpdated();
-    if (!itemPopupItem->IsUpgradable())
+    if (!itemPopupItem->IsUpgradable()) {
         CloseUpgradePopup(false);
-    else
+        FlashRows(itemPopupStatTexts);
+    } else {
         UpdateUpgradePanel();
+        FlashRows(upgradePopupStatTextsBefore);  // the item's stats now read what "after" said
+    }
     if (SoundManager::instance) SoundManager::instance->PlayItemUpgrade();
 }
 
@@ -88,7 +182,9 @@ void InventoryScreen::OnDismantlePressed() {
 
 void InventoryScreen::OnDismantleSuccesful() {
     dismantlePopupObject->Hide();
+    const double yield = itemPopupItem ? itemPopupItem->CalculateDismantleYield() : 0;
     if (InventoryManager::DismantleItem(itemPopupItem)) {
+        FlyAmount(&dismantleButton->transform(), menu_style::Currency::Shards, yield);
         itemPopupItem.reset();
         UpdateInventorySlots();
         if (SoundManager::instance) SoundManager::instance->PlayDismantleItem();
@@ -119,13 +215,18 @@ void InventoryScreen::OnDismantleAllPressed(ItemRarity rarity) {
         default:
             break;
     }
+    const auto preview = InventoryManager::PreviewDismantleAll(ShownList(), rarity);
     dismantleAllText->text =
-        LanguageManager::Format(LanguageManager::Localize("dismantleAllWarning"), {list});
+        LanguageManager::Format(LanguageManager::Localize("dismantleAllWarning"), {list}) + "\n" +
+        LanguageManager::Format(
+            LanguageManager::Localize("dismantleAllCount"),
+            {std::to_string(preview.count), LanguageManager::NumberToString(preview.shards, 1)});
     dismantleAllPopup->Show();
 }
 
 void InventoryScreen::DismantleAll() {
-    InventoryManager::DismantleAll(ShownList(), dismantleRarity);
+    const double gained = InventoryManager::DismantleAll(ShownList(), dismantleRarity);
+    FlyAmount(&dismantleAllText->transform(), menu_style::Currency::Shards, gained);
     if (SoundManager::instance) SoundManager::instance->PlayDismantleItem();
     UpdateInventorySlots();
     dismantleAllPopup->Hide();
@@ -148,16 +249,27 @@ void InventoryScreen::UpdateRerollPopup() {
     if (rerollPopUpStatIndex < static_cast<int>(item.stats.size()))
         rerollPopupCurrentStatText->text =
             InventoryManager::StatLine(item.stats[static_cast<size_t>(rerollPopUpStatIndex)]);
-    rerollPopupCostText->text = LanguageManager::NumberToString(item.CalculateRerollCost(), 1);
-    rerollPopupGemCostText->text = LanguageManager::NumberToString(item.CalculateRerollGemCost(), 1);
+    const PlayerData* wallet = Wallet();
+    ShowPrice(rerollPopupCostText, item.CalculateRerollCost(),
+              wallet && wallet->CheckGold(item.CalculateRerollCost()));
+    ShowPrice(rerollPopupGemCostText, item.CalculateRerollGemCost(),
+              wallet && wallet->CheckGems(item.CalculateRerollGemCost()));
 }
 
 void InventoryScreen::OnRerollPressed() {
-    FinishReroll(InventoryManager::RerollStat(itemPopupItem, rerollPopUpStatIndex, false));
+    const double cost = itemPopupItem ? itemPopupItem->CalculateRerollCost() : 0;
+    const W result = InventoryManager::RerollStat(itemPopupItem, rerollPopUpStatIndex, false);
+    if (result == W::Done)
+        FlyAmount(rerollPopupCostText->transform().parent(), menu_style::Currency::Gold, -cost);
+    FinishReroll(result);
 }
 
 void InventoryScreen::OnRerollWithGemPressed() {
-    FinishReroll(InventoryManager::RerollStat(itemPopupItem, rerollPopUpStatIndex, true));
+    const double cost = itemPopupItem ? itemPopupItem->CalculateRerollGemCost() : 0;
+    const W result = InventoryManager::RerollStat(itemPopupItem, rerollPopUpStatIndex, true);
+    if (result == W::Done)
+        FlyAmount(rerollPopupGemCostText->transform().parent(), menu_style::Currency::Gems, -cost);
+    FinishReroll(result);
 }
 
 void InventoryScreen::FinishReroll(W result) {
@@ -184,11 +296,16 @@ void InventoryScreen::OnCraftPressed() {
     }
 }
 
+void InventoryScreen::UpdateCraftPrices() {
+    const PlayerData* wallet = Wallet();
+    for (int t = 0; t < ITEM_TYPE_COUNT; ++t)
+        ShowPrice(craftCostTexts[static_cast<size_t>(t)], InventoryManager::GetCraftPrice(t),
+                  wallet && wallet->CheckGold(InventoryManager::GetCraftPrice(t)), 0);
+}
+
 void InventoryScreen::OpenCraftItemMenu() {
     craftItemMenu->title->text = LanguageManager::ToUpper(LanguageManager::Localize("craftItem"));
-    for (int t = 0; t < ITEM_TYPE_COUNT; ++t)
-        craftCostTexts[static_cast<size_t>(t)]->text =
-            LanguageManager::NumberToString(InventoryManager::GetCraftPrice(t), 1);
+    UpdateCraftPrices();
     craftText->gameObject->SetActive(true);
     craftResult->SetActive(false);
     craftMenuExtended = false;
@@ -200,7 +317,10 @@ void InventoryScreen::OnCraftItemPressed(int itemIndex) {
     ItemPtr made;
     const W result = InventoryManager::CraftItem(itemIndex, &made);
     if (result != W::Done) return ShowResult(result);
+    FlyAmount(craftCostTexts[static_cast<size_t>(itemIndex)]->transform().parent(),
+              menu_style::Currency::Gold, -InventoryManager::GetCraftPrice(itemIndex));
     lastCraftedItem = made;
+    UpdateCraftPrices();  // the gold left may no longer pay for another
     if (SoundManager::instance) SoundManager::instance->PlayCraftItem();
     UpdateInventorySlots();
     if (!craftMenuExtended) {
@@ -218,7 +338,7 @@ void InventoryScreen::OnCraftItemPressed(int itemIndex) {
         craftItemIcon->sprite = *icon;
     else
         craftItemIcon->sprite.Clear();
-    FillStatRows(item, craftItemPopupStatTexts, 1);
+    FillStatRows(item, craftItemPopupStatTexts, 2);  // rounded as in the item popup
     ShowComparison(made, craftDpsText, craftToughnessText);
     // The icon pulses once; the title follows its scale.
     craftItemTween.Kill(true);
@@ -238,9 +358,14 @@ void InventoryScreen::BlinkCraftButtonStart() {
     if (!craftButton) return;
     Image* face = craftButton;
     isCraftButtonBlinking = true;
-    blinkCraftButton = TweenTo([face] { return face->color; }, [face](Color c) { face->color = c; },
-                               palette::BUTTON_BLINK, 0.6f)
-                           .SetLoops(-1, LoopType::Yoyo)
+    auto beat = std::make_shared<float>(0.0f);
+    blinkCraftButton = TweenTo([beat] { return *beat; },
+                               [face](float) {
+                                   face->color = Color::Lerp(palette::SECONDARY, palette::BUTTON_BLINK,
+                                                             menu_style::AttentionPulse());
+                               },
+                               1.0f, menu_style::PULSE_PERIOD)
+                           .SetLoops(-1, LoopType::Restart)
                            .SetUpdate(true);
 }
 

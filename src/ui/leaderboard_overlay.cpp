@@ -24,6 +24,18 @@ std::string LeaderboardOverlay::DateText(int64_t epochSeconds) {
     return Time::UtcText(epochSeconds, "%Y-%m-%d");
 }
 
+std::string LeaderboardOverlay::ReachedText(int64_t score) {
+    using L = LanguageManager;
+    if (score < 0) score = 0;
+    int64_t chapter = score / 100 + 1, stage = score % 100 / 5;
+    if (stage == 0 && chapter > 1) {  // a won chapter and a fall at the next one's first stage score alike
+        --chapter;
+        stage = 20;
+    }
+    return L::Format(L::Localize("chapter"), {std::to_string(chapter)}) + " · " +
+           L::Format(L::Localize("stage"), {std::to_string(stage)});
+}
+
 void LeaderboardOverlay::Show(const std::vector<LeaderboardEntry>& rows) {
     for (size_t i = 0; i < ROWS; ++i) {
         const bool filled = i < rows.size();
@@ -31,6 +43,7 @@ void LeaderboardOverlay::Show(const std::vector<LeaderboardEntry>& rows) {
         scoreTexts[i]->text =
             filled ? LanguageManager::NumberToString(static_cast<double>(rows[i].score), 0) : "";
         dateTexts[i]->text = filled ? DateText(rows[i].date) : "";
+        reachedTexts[i]->text = filled ? ReachedText(rows[i].score) : "";
     }
     emptyText->gameObject->SetActive(rows.empty());
     root->SetActive(true);
@@ -48,33 +61,47 @@ LeaderboardOverlay* BuildLeaderboardOverlay(Scene& scene) {
     GameObject* canvas = ui::CreateCanvas(scene, "LeaderboardCanvas", SORTING_ORDER);
     GameObject* root = ui::CreateStretched(&canvas->transform, "Leaderboard");
     root->AddComponent<Image>()->color = Color(palette::INK.r, palette::INK.g, palette::INK.b, 0.8f);
-    Image* panel =
-        ui::CreatePanel(&root->transform, "Panel", {{0.5f, 0.5f}, {0, 0}, {1000, 960}}, palette::PANEL, 36);
+    Image* panel = ui::CreatePanel(&root->transform, "Panel", {{0.5f, 0.5f}, {0, 0}, {1100, 960}},
+                                   palette::SOLID_PANEL, 36);
+    panel->outlineWidth = 4;
+    panel->outlineColor = palette::ACCENT_DARK;
     Text* title = ui::CreateLabel(&panel->transform(), "Title", "", {{0.5f, 1}, {0, -75}, {800, 90}}, 64,
                                   palette::ACCENT);
     title->bold = true;
     ui::SetKey(title, "leaderboard", true);
+    Text* yours = ui::CreateLabel(&panel->transform(), "Subtitle", "", {{0.5f, 1}, {0, -140}, {800, 44}}, 30,
+                                  palette::PAPER);
+    ui::SetKey(yours, "leaderboardYourRuns");
     Text* scoreHeader =
-        ui::CreateLabel(&panel->transform(), "ScoreHeader", "", {{0.5f, 1}, {-40, -165}, {300, 50}}, 34,
-                        palette::PAPER, TextAlign::Right);
+        ui::CreateLabel(&panel->transform(), "ScoreHeader", "", {{0.5f, 1}, {-200, -190}, {240, 44}}, 30,
+                        palette::DISABLED, TextAlign::Right);
     ui::SetKey(scoreHeader, "score", true);
+    Text* reachedHeader =
+        ui::CreateLabel(&panel->transform(), "ReachedHeader", "", {{0.5f, 1}, {110, -190}, {340, 44}}, 30,
+                        palette::DISABLED, TextAlign::Left);
+    ui::SetKey(reachedHeader, "leaderboardReached", true);
 
     LeaderboardOverlay* overlay = root->AddComponent<LeaderboardOverlay>();
     overlay->root = root;
     for (size_t i = 0; i < LeaderboardOverlay::ROWS; ++i) {
-        const float y = -230 - ROW_HEIGHT * static_cast<float>(i);
+        const float y = -240 - ROW_HEIGHT * static_cast<float>(i);
         if (i % 2 == 0)
-            ui::CreatePanel(&panel->transform(), "RowBack", {{0.5f, 1}, {0, y}, {860, ROW_HEIGHT}},
+            ui::CreatePanel(&panel->transform(), "RowBack", {{0.5f, 1}, {0, y}, {1000, ROW_HEIGHT}},
                             Color(1, 1, 1, 0.06f), 10)
                 ->raycastTarget = false;
         overlay->rankTexts[i] =
-            ui::CreateLabel(&panel->transform(), "Rank", "", {{0.5f, 1}, {-350, y}, {120, 56}}, 38,
+            ui::CreateLabel(&panel->transform(), "Rank", "", {{0.5f, 1}, {-420, y}, {120, 56}}, 38,
                             palette::ACCENT, TextAlign::Left);
         overlay->scoreTexts[i] =
-            ui::CreateLabel(&panel->transform(), "Score", "", {{0.5f, 1}, {-40, y}, {300, 56}}, 40,
+            ui::CreateLabel(&panel->transform(), "Score", "", {{0.5f, 1}, {-200, y}, {240, 56}}, 40,
                             palette::PAPER, TextAlign::Right);
+        overlay->reachedTexts[i] =
+            ui::CreateLabel(&panel->transform(), "Reached", "", {{0.5f, 1}, {110, y}, {340, 56}}, 32,
+                            palette::PAPER, TextAlign::Left);
+        overlay->reachedTexts[i]->bestFit = true;
+        overlay->reachedTexts[i]->wrap = false;
         overlay->dateTexts[i] =
-            ui::CreateLabel(&panel->transform(), "Date", "", {{0.5f, 1}, {270, y}, {300, 56}}, 34,
+            ui::CreateLabel(&panel->transform(), "Date", "", {{0.5f, 1}, {390, y}, {200, 56}}, 28,
                             palette::PAPER, TextAlign::Right);
     }
     overlay->emptyText = ui::CreateLabel(&panel->transform(), "Empty", "", {{0.5f, 0.5f}, {0, 0}, {800, 200}},

@@ -1,5 +1,6 @@
 #pragma once
-// The leaderboard's picture: the best scores with their dates, over a dimmed screen, with a close button.
+// The leaderboard's picture: the player's best scores with their rank, the chapter and stage each stands
+// for and its date, on a solid panel over a dimmed screen, with a close button.
 #include <array>
 #include <vector>
 
@@ -16,6 +17,7 @@ class LeaderboardOverlay : public platform::Behaviour {
     std::array<platform::Text*, ROWS> rankTexts{};
     std::array<platform::Text*, ROWS> scoreTexts{};
     std::array<platform::Text*, ROWS> dateTexts{};
+    std::array<platform::Text*, ROWS> reachedTexts{};
     platform::Text* emptyText = nullptr;
 
     /// Fills the rows with `rows` (best first; the rest stay blank) and shows the overlay.
@@ -24,6 +26,9 @@ class LeaderboardOverlay : public platform::Behaviour {
     bool IsShown() const;
     /// A date as the rows show it: YYYY-MM-DD, UTC.
     static std::string DateText(int64_t epochSeconds);
+    /// What a run's score stands for, "Chapter 2 · Stage 7": the score is 100 per chapter beyond the first
+    /// plus 5 per stage reached, so a chapter won reads as its 20th stage.
+    static std::string ReachedText(int64_t score);
 
   protected:
     void Awake() override;

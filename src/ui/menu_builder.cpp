@@ -223,14 +223,18 @@ void BuildUIScene(Scene& scene) {
                                          {{0.5f, 0}, {0, 45}, {480, 60}}, 40, palette::ACCENT);
     m->playChapterText->bold = true;
     m->playChapterText->bestFit = true;
-    Image* lock = ui::CreatePanel(&card->transform(), "ChapterLocked", {{0.5f, 0.5f}, {0, 40}, {480, 380}},
+    // The lock veils the picture under the chapter's name and says what opens it.
+    Image* lock = ui::CreatePanel(&card->transform(), "ChapterLocked", {{0.5f, 0.5f}, {0, -35}, {480, 240}},
                                   Color(0, 0, 0, 0.6f));
     Mesh padlock;
     shapes::Ring(padlock, {0.5f, 0.62f}, 0.16f, 0.23f, palette::PAPER, 0, 180);
     shapes::RoundedRect(padlock, {0.24f, 0.1f}, {0.76f, 0.6f}, 0.05f, palette::PAPER);
-    MeshImage(&lock->transform(), "Padlock", {{0.5f, 0.5f}, {0, 20}, {160, 160}}, std::move(padlock));
-    FitLabel(&lock->transform(), "LockedText", "locked", {{0.5f, 0}, {0, 50}, {400, 56}}, 40, palette::PAPER,
-             true);
+    MeshImage(&lock->transform(), "Padlock", {{0.5f, 1}, {-150, -20}, {100, 100}}, std::move(padlock));
+    FitLabel(&lock->transform(), "LockedText", "locked", {{0.5f, 1}, {60, -40}, {320, 56}}, 40,
+             palette::PAPER, true);
+    m->chapterUnlockText = ui::CreateLabel(&lock->transform(), "UnlockHint", "",
+                                           {{0.5f, 0}, {0, 40}, {440, 100}}, 32, palette::ACCENT);
+    m->chapterUnlockText->bestFit = true;
     m->chapterLocked = lock->gameObject;
     for (int dir : {-1, 1}) {
         Button* arrow = ui::CreateButton(
@@ -261,10 +265,10 @@ void BuildUIScene(Scene& scene) {
         }
     }
 
-    // The showcase on the right.
-    GameObject* window = ui::CreateRect(c, "CharacterWindow", {{0.5f, 0.5f}, {540, 20}, {340, 620}});
+    // The showcase on the right, its glow clear of the screen's edge at 4:3; the bow sits in the hand.
+    GameObject* window = ui::CreateRect(c, "CharacterWindow", {{0.5f, 0.5f}, {520, 20}, {340, 620}});
     m->characterWindow = window;
-    Image* glow = ui::CreatePanel(&window->transform, "Glow", {{0.5f, 0.5f}, {0, 0}, {360, 360}},
+    Image* glow = ui::CreatePanel(&window->transform, "Glow", {{0.5f, 0.5f}, {0, 0}, {340, 340}},
                                   palette::WARM_LIGHT.WithAlpha(0.35f));
     glow->shape = ImageShape::Ellipse;
     glow->raycastTarget = false;
@@ -272,8 +276,8 @@ void BuildUIScene(Scene& scene) {
     m->characterShowCloak = MeshImage(wt, "Cloak", {{0.5f, 0.5f}, {-20, 10}, {240, 300}});
     MeshImage(wt, "Body", {{0.5f, 0.5f}, {0, 0}, {380, 560}}, ArcherBody());
     m->characterShowcaseArmbandSr = MeshImage(wt, "Armband", {{0.5f, 0.5f}, {64, 40}, {70, 70}});
-    m->characterShowcaseHatSr = MeshImage(wt, "Hat", {{0.5f, 0.5f}, {0, 175}, {150, 150}});
-    m->characterShowcaseBow = MeshImage(wt, "Bow", {{0.5f, 0.5f}, {130, 30}, {170, 340}});
+    m->characterShowcaseHatSr = MeshImage(wt, "Hat", {{0.5f, 0.5f}, {0, 160}, {150, 150}});
+    m->characterShowcaseBow = MeshImage(wt, "Bow", {{0.5f, 0.5f}, {75, 30}, {170, 340}});
 
     // The items and talents screens, then the popups above everything.
     m->itemsMenuObject = InventoryScreen::Build(c)->gameObject;

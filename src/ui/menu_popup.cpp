@@ -1,13 +1,27 @@
 #include "ui/menu_popup.h"
 
+#include <algorithm>
+
 #include "core/palette.h"
 #include "presentation/ui_factory.h"
 #include "ui/menu_style.h"
 
 using namespace platform;
 
+void MenuPopup::Restack() {
+    MenuPopup* top = Topmost();
+    for (MenuPopup* p : living)
+        if (p->closeButton && p->gameObject->activeInHierarchy())
+            p->closeButton->gameObject->SetActive(p == top);
+}
+
+bool MenuPopup::AnyShown() {
+    return Topmost() != nullptr;
+}
+
 void MenuPopup::Show() {
     gameObject->SetActive(true);
+    Restack();
     Transform* t = &window->transform();
     scaleTween.Kill();
     t->localScale = {0.85f, 0.85f, 1};
@@ -20,6 +34,7 @@ void MenuPopup::Show() {
 void MenuPopup::Hide() {
     scaleTween.Kill(true);
     gameObject->SetActive(false);
+    Restack();
 }
 
 void MenuPopup::Close() {

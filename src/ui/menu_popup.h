@@ -23,6 +23,8 @@ class MenuPopup : public platform::Behaviour {
     bool IsShown() const { return gameObject->activeSelf(); }
     /// Closes it as its close button does.
     void Close();
+    /// True while any menu popup is shown (the back button waits for it to close).
+    static bool AnyShown();
 
     /// The popup on screen that came up last (null when none is up): the one the back key closes.
     static MenuPopup* Topmost();
@@ -37,6 +39,8 @@ class MenuPopup : public platform::Behaviour {
     uint64_t shownOrder = 0;
     static inline uint64_t shownCount = 0;
     static inline std::vector<MenuPopup*> living;
+    /// Only the topmost popup shows its close button, so two never stack.
+    static void Restack();
 };
 
 /// Builds a hidden popup under `parent` with a window of `size` canvas units and the localised title

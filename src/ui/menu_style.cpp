@@ -5,6 +5,7 @@
 
 #include "core/palette.h"
 #include "platform/shapes.h"
+#include "platform/time.h"
 
 using namespace platform;
 
@@ -17,6 +18,12 @@ size_t Index(ItemRarity r) {
     return static_cast<size_t>(i >= 0 && i < static_cast<int>(palette::RARITY_PANEL.size()) ? i : 0);
 }
 }  // namespace
+
+float AttentionPulse() {
+    const double phase = std::fmod(Time::unscaledTime, static_cast<double>(PULSE_PERIOD));
+    if (phase >= PULSE_ACTIVE) return 0;
+    return 0.5f - 0.5f * std::cos(6.2831853f * static_cast<float>(phase) / PULSE_ACTIVE);
+}
 
 Color RarityPanelColor(ItemRarity rarity) {
     return palette::RARITY_PANEL[Index(rarity)];

@@ -27,6 +27,13 @@ void ChapterPicture(int n, platform::Mesh& out);
 /// The number of distinct chapter pictures.
 inline constexpr int CHAPTER_PICTURE_COUNT = 4;
 
+/// The menus' attention pulses (the stats arrow's nudge, a blinking button) share one beat of real time:
+/// within the first PULSE_ACTIVE seconds of every PULSE_PERIOD the pulse rises from 0 to 1 and falls back,
+/// and the rest of the period it holds 0, so that a still screen is not redrawn between beats.
+inline constexpr float PULSE_PERIOD = 5.0f, PULSE_ACTIVE = 1.0f;
+/// The pulse now, 0 to 1.
+float AttentionPulse();
+
 /// Sets the colour of a factory button's face.
 void SetButtonFace(platform::Button* button, Color color);
 /// Sets the text of a factory button's label.

@@ -30,6 +30,17 @@ void ScrollView::Refresh() {
         const bool visible = middle <= top && middle >= bottom;
         if (child->gameObject()->activeSelf() != visible) child->gameObject()->SetActive(visible);
     }
+    if (scrollBarTrack && scrollBarThumb) {
+        const float max = MaxOffset();
+        if (scrollBarTrack->gameObject->activeSelf() != (max > 0))
+            scrollBarTrack->gameObject->SetActive(max > 0);
+        if (max > 0) {
+            const float track = scrollBarTrack->sizeDelta.y, view = viewport->WorldRect().height;
+            const float thumb = std::max(track * 0.12f, track * view / std::max(view, contentHeight));
+            scrollBarThumb->sizeDelta.y = thumb;
+            scrollBarThumb->anchoredPosition.y = -(track - thumb) * offset / max;
+        }
+    }
 }
 
 void ScrollView::Update() {

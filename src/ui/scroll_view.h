@@ -14,6 +14,10 @@ class ScrollView : public platform::Behaviour {
     platform::RectTransform* content = nullptr;
     /// Total height of the content in canvas units; the scroll range is what exceeds the viewport.
     float contentHeight = 0;
+    /// Optional scroll bar: a track beside the view and its thumb (anchored to the track's top), shown only
+    /// while there is more content than fits; the thumb's length is the visible share of the content.
+    platform::RectTransform* scrollBarTrack = nullptr;
+    platform::RectTransform* scrollBarThumb = nullptr;
 
     /// Scroll offset in canvas units: 0 shows the top of the content.
     float Offset() const { return offset; }

@@ -96,9 +96,13 @@ void TalentsScreen::UpdateUI() {
     menu_style::SetButtonFace(learnButton, learnButton->interactable ? palette::ACCENT : palette::DISABLED);
     for (size_t i = 0; i < talentLevelTexts.size(); ++i)
         talentLevelTexts[i]->text = std::to_string(record->talentPoints[i]);
+    // Until a talent is picked the screen says how to pick one; then what it gives now and with a point.
+    learnButton->gameObject->SetActive(selected >= 0);
+    for (Text* caption : captions) caption->gameObject->SetActive(selected >= 0);
     if (selected < 0) {
-        learnText->text = "-";
-        talentBeforeInfoText->text = talentAfterInfoText->text = talentNameText->text = "";
+        learnText->text = "-";  // kept, though its button waits hidden for a pick
+        talentBeforeInfoText->text = talentAfterInfoText->text = "";
+        talentNameText->text = LanguageManager::Localize("pickTalent");
     } else {
         const int points = record->talentPoints[static_cast<size_t>(selected)];
         const std::string name =
@@ -151,6 +155,10 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
         s->talentLevelTexts[static_cast<size_t>(i)]->bold = true;
     }
     Text* arrow = ui::CreateLabel(w, "Arrow", ">", {{0.5f, 0.5f}, {0, -110}, {80, 80}}, 70, palette::ACCENT);
+    s->captions[0] = menu_style::FitLabel(
+        w, "NowCaption", "talentNow", {{0.5f, 0.5f}, {-330, -62}, {400, 40}}, 28, palette::DISABLED, true);
+    s->captions[1] = menu_style::FitLabel(w, "NextCaption", "talentNext",
+                                          {{0.5f, 0.5f}, {330, -62}, {400, 40}}, 28, palette::DISABLED, true);
     s->arrow = arrow->gameObject;
     s->arrow->SetActive(false);
     s->talentNameText =

@@ -23,6 +23,7 @@ class TalentsScreen : public platform::Behaviour {
     platform::Text* talentNameText = nullptr;
     platform::Button* learnButton = nullptr;
     platform::Text* learnText = nullptr;
+    std::array<platform::Text*, 2> captions{};  // "now" and "next point" over the two values
     platform::Text* talentTitleText = nullptr;
     MenuPopup* buyWithGemOrAdPopup = nullptr;
     platform::Button* gemButton = nullptr;

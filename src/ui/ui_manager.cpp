@@ -1,6 +1,7 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
@@ -78,6 +79,15 @@ void UIManager::Update() {
     // The free gems are offered only while there is an ad to pay for them.
     const bool offer = AdManager::instance && AdManager::instance->IsRewardedAdAvailable();
     if (freeGemsButton && freeGemsButton->activeSelf() != offer) freeGemsButton->SetActive(offer);
+    // The back button waits, dimmed, while a popup is open over the screen it would leave.
+    if (backButton && backButton->activeSelf()) {
+        const bool free = !MenuPopup::AnyShown();
+        auto* group = backButton->GetComponent<CanvasGroup>();
+        if (!group) group = backButton->AddComponent<CanvasGroup>();
+        group->interactable = free;
+        group->alpha = free ? 1.0f : 0.35f;
+        if (Button* b = backButton->GetComponent<Button>()) b->interactable = free;
+    }
 }
 
 void UIManager::OnDisable() {
@@ -149,7 +159,22 @@ void UIManager::UpdateChapter(int newChapterNo) {
         chapterFlavourText->text.clear();
     }
     chapterNo = newChapterNo;
-    chapterLocked->SetActive(record && record->maxChapter < chapterNo);
+    const bool locked = record && record->maxChapter < chapterNo;
+    chapterLocked->SetActive(locked);
+    if (locked && chapterUnlockText) {
+        // A chapter opens when the one before it is finished.
+        const int before = chapterNo - 1;
+        const std::string name =
+            before < 5 ? L::Format(L::Localize("chapter"), {std::to_string(before)})
+                       : L::Format(L::Localize("torment"),
+                                   {std::to_string(before - menu_style::CHAPTER_PICTURE_COUNT)});
+        chapterUnlockText->text = L::Format(L::Localize("chapterUnlockHint"), {name});
+    }
+    if (playButton) {
+        playButton->interactable = !locked;
+        menu_style::SetButtonFace(playButton, locked ? palette::DISABLED : palette::ACCENT);
+        if (Text* label = ui::ButtonLabel(playButton)) label->color.a = locked ? 0.5f : 1.0f;
+    }
     int stage = 1;
     if (record && chapterNo == record->currentChapter)
         stage = stage_rules::ShownStageNumber(record->currentStage, RemoteConfigManager::is10Stage);
@@ -284,15 +309,26 @@ void UIManager::StartBlink(Button* button, TweenHandle& handle, TweenHandle& tex
     if (!face) return;
     Image* img = face->gameObject()->GetComponent<Image>();
     flag = true;
-    handle =
-        TweenTo([img] { return img->color; }, [img](Color c) { img->color = c; }, palette::BUTTON_BLINK, 0.6f)
-            .SetLoops(-1, LoopType::Yoyo)
-            .SetUpdate(true);
-    if (Text* label = ui::ButtonLabel(button))
-        textHandle =
-            TweenTo([label] { return label->color; }, [label](Color c) { label->color = c; }, textBlink, 0.6f)
-                .SetLoops(-1, LoopType::Yoyo)
-                .SetUpdate(true);
+    // On the menus' beat: between beats the screen holds still and costs no drawing.
+    auto beat = std::make_shared<float>(0.0f);
+    const Color face0 = img->color;
+    handle = TweenTo([beat] { return *beat; },
+                     [img, face0](float) {
+                         img->color = Color::Lerp(face0, palette::BUTTON_BLINK, menu_style::AttentionPulse());
+                     },
+                     1.0f, menu_style::PULSE_PERIOD)
+                 .SetLoops(-1, LoopType::Restart)
+                 .SetUpdate(true);
+    if (Text* label = ui::ButtonLabel(button)) {
+        const Color text0 = label->color;
+        textHandle = TweenTo([beat] { return *beat; },
+                             [label, text0, textBlink](float) {
+                                 label->color = Color::Lerp(text0, textBlink, menu_style::AttentionPulse());
+                             },
+                             1.0f, menu_style::PULSE_PERIOD)
+                         .SetLoops(-1, LoopType::Restart)
+                         .SetUpdate(true);
+    }
 }
 
 void UIManager::StopBlink(Button* button, TweenHandle& handle, TweenHandle& textHandle, bool& flag,

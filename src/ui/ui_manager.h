@@ -50,6 +50,7 @@ class UIManager : public platform::Behaviour {
     platform::Text* chapterFlavourText = nullptr;
     platform::Text* playChapterText = nullptr;
     platform::GameObject* chapterLocked = nullptr;
+    platform::Text* chapterUnlockText = nullptr;  // what opens a locked chapter
     platform::Button* playButton = nullptr;
     // Screens.
     platform::GameObject* mainMenuObject = nullptr;

@@ -78,3 +78,69 @@ TEST(GraphicsSkip, TheCachedBackdropMatchesDirectDrawingAndFollowsChanges) {
             }
     }
 }
+
+// A frame that differs from the last one only in a small region is drawn again only there, and comes out
+// pixel for pixel as the same frame drawn whole: moved, recoloured, reordered, vanished and new shapes,
+// under translucent ones, over a backdrop, with text.
+TEST(GraphicsSkip, APartlyChangedFrameIsDrawnOnlyWhereItChangedAndLooksTheSame) {
+    constexpr int W = 160, H = 120;
+    struct Look {
+        const char* what;
+        Vector2 ball;
+        Color ballColor;
+        bool ballOnTop, extra;
+        const char* label;
+    };
+    const Color red = Color::Hex(0xD04040), gold = Color::Hex(0xE0B040);
+    const Look looks[] = {
+        {"the first frame", {40, 40}, red, false, false, "12"},
+        {"a moved ball", {46, 40}, red, false, false, "12"},
+        {"a recoloured ball", {46, 40}, gold, false, false, "12"},
+        {"the ball drawn over the veil instead of under it", {46, 40}, gold, true, false, "12"},
+        {"a new shape", {46, 40}, gold, true, true, "12"},
+        {"the shape gone and the label changed", {46, 40}, gold, true, false, "13"},
+        {"nothing changed", {46, 40}, gold, true, false, "13"},
+    };
+    auto partial = Graphics::Offscreen(W, H);
+    ASSERT_TRUE(partial);
+    for (const Look& look : looks) {
+        auto build = [&](Graphics& gfx, DrawList& back, DrawList& front) {
+            Mesh sky, ball, veil, extra, panel;
+            shapes::GradientRect(sky, {0, 0}, {W, H}, Color::Hex(0x203040), Color::Hex(0x6080A0));
+            shapes::GradientRect(panel, {90, 10}, {150, 110}, Color::Hex(0x405060), Color::Hex(0x405060));
+            shapes::Circle(ball, look.ball, 12, look.ballColor);
+            shapes::GradientRect(veil, {30, 30}, {70, 60}, Color(1, 1, 1, 0.4f), Color(1, 1, 1, 0.4f));
+            shapes::Circle(extra, {120, 90}, 8, Color::Hex(0x40C040));
+            auto id = [](Vector2 p) { return p; };
+            back.AddMesh(sky, Color::White(), id);
+            front.AddMesh(panel, Color::White(), id);
+            if (!look.ballOnTop) front.AddMesh(ball, Color::White(), id);
+            front.AddMesh(veil, Color::White(), id);
+            if (look.ballOnTop) front.AddMesh(ball, Color::White(), id);
+            if (look.extra) front.AddMesh(extra, Color::White(), id);
+            TextStyle style;
+            style.pixelSize = 20;
+            gfx.AppendText(front, look.label, 90, 10, 60, 30, style);
+        };
+        DrawList back, front, wholeBack, wholeFront;
+        build(*partial, back, front);
+        partial->Clear(Color::Black());
+        partial->Draw(front, &back);
+        auto whole = Graphics::Offscreen(W, H);
+        ASSERT_TRUE(whole);
+        build(*whole, wholeBack, wholeFront);
+        whole->Clear(Color::Black());
+        whole->Draw(wholeFront, &wholeBack);
+        if (&look != &looks[0]) {
+            EXPECT_LT(partial->LastDrawnPixels(), W * H / 2) << look.what;
+        }
+        if (&look == &looks[6]) {
+            EXPECT_EQ(partial->LastDrawnPixels(), 0) << look.what;
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                Color a = partial->ReadPixel(x, y), b = whole->ReadPixel(x, y);
+                ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << look.what << " at " << x << "," << y;
+            }
+    }
+}

@@ -1,4 +1,4 @@
-// Pictures of every menu screen and popup, in three languages and at three sizes, for looking at. Written
+// Pictures of every menu screen and popup, in four languages and at four sizes, for looking at. Written
 // only when QUIVER_ART_OUT names a folder.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEST(MenuLook, EveryScreenAndPopup) {
     struct Size {
         int w, h;
     };
-    for (Size size : {Size{1280, 720}, Size{800, 600}, Size{2400, 1080}}) {
+    for (Size size : {Size{1280, 720}, Size{800, 600}, Size{2400, 1080}, Size{2520, 1080}}) {
         for (const char* language : {"english", "japanese", "russian", "german"}) {
             GameHarness g(size.w, size.h);
             ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
@@ -75,7 +75,9 @@ TEST(MenuLook, EveryScreenAndPopup) {
             InventoryScreen* s = InventoryScreen::instance;
             shot("items");
             s->ToggleStatsPanel();
-            g.RunFor(0.6);
+            g.RunFor(0.25);
+            g->host().SaveScreenshot(g->engine(), prefix + "items-stats-sliding.png");
+            g.RunFor(0.35);
             shot("items-stats");
             s->ToggleStatsPanel();
             g.RunFor(0.6);

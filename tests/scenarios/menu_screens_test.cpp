@@ -2,6 +2,8 @@
 // the talents screen.
 #include <gtest/gtest.h>
 
+#include "core/language_manager.h"
+#include "core/palette.h"
 #include "harness.h"
 #include "items/inventory_manager.h"
 #include "items/loot_manager.h"
@@ -168,6 +170,9 @@ TEST_F(MenuScreens, RerollDismantleAndDismantleAllPayAndSave) {
         if (slot->isDismantleAllButton && slot->rarity == ItemRarity::COMMON) commonButton = slot;
     Tap(commonButton);
     ASSERT_TRUE(s->dismantleAllPopup->IsShown());
+    const std::string says =
+        "2 items go, " + LanguageManager::NumberToString(commons, 1) + " shards come back.";
+    EXPECT_NE(s->dismantleAllText->text.find(says), std::string::npos) << s->dismantleAllText->text;
     Tap(Find("ItemsMenu/DismantleAllPopup/Window/YesButton"));
     EXPECT_DOUBLE_EQ(Record().shards, yield + commons);
     ASSERT_EQ(Items().inventoryItems.size(), 1u);
@@ -182,7 +187,12 @@ TEST_F(MenuScreens, CraftingBuysAnItemOfTheChosenTypeOrOpensTheGoldPopup) {
     EXPECT_FALSE(s->isCraftButtonBlinking);
     EXPECT_TRUE(Record().isCraftItemButtonPressed);
     Button* cloakButton = Find("ItemsMenu/CraftMenu/Window/CraftButton1");
+    const std::string before = Stored("playerItemData") + Stored("playerData");
+    EXPECT_EQ(cloakButton->transform().Find("Face")->gameObject()->GetComponent<Image>()->color,
+              palette::DISABLED)
+        << "a price the gold does not reach shows so before the tap";
     Tap(cloakButton);
+    EXPECT_EQ(Stored("playerItemData") + Stored("playerData"), before);
     EXPECT_TRUE(s->notEnoughGoldPopup->IsShown());
     EXPECT_TRUE(Items().inventoryItems.empty());
     Tap(s->notEnoughGoldPopup->closeButton);
@@ -263,7 +273,10 @@ TEST_F(MenuScreens, LearningAndResettingTalents) {
     TalentsScreen* t = TalentsScreen::instance;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->learnText->text, "-");
+    EXPECT_FALSE(t->learnButton->gameObject->activeSelf()) << "a learn button with nothing to learn";
+    EXPECT_EQ(t->talentNameText->text, "Tap a talent to see what it gives");
     Tap(t->buttons[static_cast<size_t>(Talents::CritDamage)]);
+    EXPECT_TRUE(t->learnButton->gameObject->activeSelf());
     for (int i = 0; i < 3; ++i) Tap(t->learnButton);
     EXPECT_EQ(Record().talentPoints[static_cast<size_t>(Talents::CritDamage)], 3);
     EXPECT_EQ(Record().unSpentTalentPoints, 11);
@@ -335,11 +348,14 @@ TEST_F(MenuScreens, TheChapterChooserLocksAndAnotherChapterDiscardsTheSavedRun) 
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 1}));
     Tap(right);
-    Tap(right);  // chapter 3: locked, play does nothing
+    Tap(right);  // chapter 3: locked, play dimmed and does nothing, the lock names what opens it
+    EXPECT_FALSE(m->playButton->interactable);
+    EXPECT_EQ(m->chapterUnlockText->text, "Finish Chapter 2 to unlock");
     Tap(m->playButton);
     EXPECT_FALSE(MasterManager::instance->IsSwitching());
     Tap(Find("MainMenu/ChapterLeft"));  // chapter 2
     EXPECT_EQ(m->playChapterText->text, "STAGE 1");
+    EXPECT_TRUE(m->playButton->interactable);
     Tap(m->playButton);
     EXPECT_EQ(Record().currentChapter, 2);
     EXPECT_EQ(Record().currentStage, 1);
@@ -361,4 +377,132 @@ TEST_F(MenuScreens, TheFirstPlayAsksTheTutorialQuestionOnce) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_TRUE(MasterManager::instance->IsSwitching());
     UIManager::OnTutorialAnswered.Unsubscribe(handle);
+}
+
+// While a popup is open the back button is dimmed and a tap on it leaves the screen as it is; a popup over
+// another shows the only close button, and closing it gives the one below its own back.
+TEST_F(MenuScreens, TheBackButtonWaitsForPopupsAndCloseButtonsNeverStack) {
+    ItemPtr bow = AddItem(ItemType::BOW, ItemRarity::COMMON);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Button* back = UIManager::instance->backButton->GetComponent<Button>();
+    Tap(GridSlotOf(bow)->button);
+    ASSERT_TRUE(s->itemPopupObject->IsShown());
+    EXPECT_FALSE(back->interactable);
+    EXPECT_LT(UIManager::instance->backButton->GetComponent<CanvasGroup>()->alpha, 1.0f);
+    Tap(back);
+    EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Items);
+    EXPECT_TRUE(s->itemPopupObject->IsShown());
+    Tap(s->itemPopupObject->closeButton);
+    EXPECT_TRUE(back->interactable);
+
+    Tap(Find("ItemsMenu/ItemsArea/InventoryWindow/CraftButton"));
+    Tap(Find("ItemsMenu/CraftMenu/Window/CraftButton1"));  // no gold
+    ASSERT_TRUE(s->notEnoughGoldPopup->IsShown());
+    EXPECT_FALSE(s->craftItemMenu->closeButton->gameObject->activeSelf());
+    EXPECT_TRUE(s->notEnoughGoldPopup->closeButton->gameObject->activeSelf());
+    Tap(s->notEnoughGoldPopup->closeButton);
+    EXPECT_TRUE(s->craftItemMenu->closeButton->gameObject->activeSelf());
+    Tap(s->craftItemMenu->closeButton);
+    Tap(back);
+    EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Main);
+}
+
+// A bag of 300 items: the first row starts right under the view's top, the scroll bar shows, and wheeling
+// to the end shows the last row whole inside the view with the bar's thumb at the bottom.
+TEST_F(MenuScreens, AFullBagScrollsToItsEndWithItsLastRowWhole) {
+    for (int i = 0; i < 300; ++i)
+        AddItem(static_cast<ItemType>(i % 4), static_cast<ItemRarity>(i % 3), 1 + i % 40);
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    ScrollView* view = s->inventoryScrollObject;
+    const Rect port = view->viewport->WorldRect();
+    auto rectOf = [](ItemSlot* slot) { return slot->GetComponent<RectTransform>()->WorldRect(); };
+    const Rect first = rectOf(s->inventorySlots[0]);
+    EXPECT_NEAR(port.y + port.height - (first.y + first.height), InventoryScreen::SLOT_GAP, 1.0f);
+    EXPECT_TRUE(view->scrollBarTrack->gameObject->activeInHierarchy());
+
+    g->host().Inject(InputEvent::Kind::Move, port.center() * Canvas::ScaleFactor());
+    for (int notch = 0; notch < 400 && view->Offset() < view->MaxOffset(); ++notch) {
+        g->host().Inject(InputEvent::Kind::Wheel, {0, -1});
+        g.Frame();
+    }
+    ASSERT_FLOAT_EQ(view->Offset(), view->MaxOffset());
+    ItemSlot* last = nullptr;
+    for (ItemSlot* slot : s->inventorySlots)
+        if (slot->gameObject->activeSelf()) last = slot;
+    ASSERT_NE(last, nullptr);
+    const Rect end = rectOf(last);
+    EXPECT_GE(end.y, port.y - 0.5f) << "the last row is cut at the bottom";
+    EXPECT_LE(end.y + end.height, port.y + port.height + 0.5f);
+    const Rect track = view->scrollBarTrack->WorldRect(), thumb = view->scrollBarThumb->WorldRect();
+    EXPECT_NEAR(thumb.y, track.y, 1.0f);
+    EXPECT_LT(thumb.height, track.height * 0.5f);
+}
+
+// Each workshop action shows what it did (an amount flies to the currency bar) and stores exactly what the
+// same taps store without the show: the same documents, down to the random draws of rerolls and crafts.
+TEST(WorkshopFeedback, IsShownAndLeavesTheStoredDocumentsAsTheyWouldBe) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> taps;  // paths under the menu canvas, after the bow's popup is open
+        bool throughItemPopup;
+    };
+    const Case cases[] = {
+        {"an upgrade with shards",
+         {"ItemsMenu/ItemPopup/Window/UpgradeButton", "ItemsMenu/UpgradePopup/Window/ShardButton"},
+         true},
+        {"an upgrade with gems",
+         {"ItemsMenu/ItemPopup/Window/UpgradeButton", "ItemsMenu/UpgradePopup/Window/GemButton"},
+         true},
+        {"a reroll with gold",
+         {"ItemsMenu/ItemPopup/Window/RerollButton1", "ItemsMenu/RerollPopup/Window/GoldButton"},
+         true},
+        {"a reroll with gems",
+         {"ItemsMenu/ItemPopup/Window/RerollButton1", "ItemsMenu/RerollPopup/Window/GemButton"},
+         true},
+        {"a dismantle",
+         {"ItemsMenu/ItemPopup/Window/DismantleButton", "ItemsMenu/DismantlePopup/Window/YesButton"},
+         true},
+        {"a craft",
+         {"ItemsMenu/ItemsArea/InventoryWindow/CraftButton", "ItemsMenu/CraftMenu/Window/CraftButton2"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string stored[2];
+        for (int feedback = 0; feedback < 2; ++feedback) {
+            GameHarness g;
+            ASSERT_TRUE(g.RunUntil(MenuInteractive));
+            Record().gold = 1e6;
+            Record().gems = 20;
+            Record().shards = 1e6;
+            Record().isFirstOpen = false;
+            ItemPtr bow = AddItem(ItemType::BOW, ItemRarity::RARE, 12);
+            SaveLoadManager::instance->SavePlayerData();
+            SaveLoadManager::instance->SavePlayerItemData();
+            auto tap = [&](Component* on) {
+                ASSERT_NE(on, nullptr);
+                g.TapOn(on);
+                g.RunFor(0.3);
+            };
+            tap(UIManager::instance->itemButton);
+            InventoryScreen* s = InventoryScreen::instance;
+            s->showFeedback = feedback == 1;
+            if (c.throughItemPopup) {
+                for (ItemSlot* slot : s->inventorySlots)
+                    if (slot->item == bow) tap(slot->button);
+                ASSERT_TRUE(s->itemPopupObject->IsShown());
+            }
+            for (const char* path : c.taps) tap(Find(path));
+            bool flying = false;
+            for (Transform* child : s->transform().children())
+                flying = flying || child->gameObject()->name == "Flyer";
+            EXPECT_EQ(flying, feedback == 1) << "the amount flies only with the show on";
+            g.RunFor(1.0);
+            stored[feedback] = Stored("playerData") + "\n" + Stored("playerItemData");
+        }
+        EXPECT_EQ(stored[1], stored[0]);
+        EXPECT_NE(stored[1].find("\"gold\""), std::string::npos);
+    }
 }

@@ -212,3 +212,20 @@ TEST(RatePrompt, WithoutAStoreHostTheAnswerOnlyWarns) {
     EXPECT_FALSE(Record().isRated);
     EXPECT_FALSE(RateManager::instance->IsShown());
 }
+
+// A row says what its score stands for: the chapter and the stage reached; a chapter won and a fall at the
+// next chapter's first stage score alike and read as the won chapter's 20th stage.
+TEST(Leaderboard, ARowSaysTheChapterAndStageItsScoreStandsFor) {
+    GameHarness game;
+    ASSERT_TRUE(game.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "Chapter 1 · Stage 0"},    {30, "Chapter 1 · Stage 6"},  {95, "Chapter 1 · Stage 19"},
+        {100, "Chapter 1 · Stage 20"}, {135, "Chapter 2 · Stage 7"}, {400, "Chapter 4 · Stage 20"},
+    };
+    for (const auto& [score, text] : cases) EXPECT_EQ(LeaderboardOverlay::ReachedText(score), text) << score;
+    LeaderboardManager::instance->ReportScoreToLeaderboard(135);
+    LeaderboardManager::instance->ShowLeaderboardUI();
+    game->RunFor(0.2);
+    EXPECT_EQ(LeaderboardOverlay::instance->rankTexts[0]->text, "1.");
+    EXPECT_EQ(LeaderboardOverlay::instance->reachedTexts[0]->text, "Chapter 2 · Stage 7");
+}
