@@ -7,6 +7,7 @@ PKGS=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei python3
+  appstream appstream-util desktop-file-utils  # the install test validates the metadata with these
 )
 # Extra packages a caller needs only for its own build (clang for the sanitizer and fuzz builds).
 read -r -a extra <<<"${QUIVER_DEPS_EXTRA:-}"

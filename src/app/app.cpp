@@ -10,6 +10,7 @@
 #include "app/splash_screen.h"
 #include "app/state_hash.h"
 #include "flow/scene_names.h"
+#include "items/item_art.h"
 #include "items/player_stats.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -19,6 +20,7 @@
 #include "platform/service_settings.h"
 #include "platform/time.h"
 #include "platform/url_opener.h"
+#include "platform/window_settings.h"
 #include "services/analytics_service.h"
 #include "ui/ingame_ui_manager.h"
 #include "ui/ui_manager.h"
@@ -30,6 +32,12 @@ std::string App::DefaultDataDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/quiver";
     return "quiver-data";
+}
+
+std::string App::DefaultConfigDirectory() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/quiver";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/quiver";
+    return {};
 }
 
 void App::OnFocusChanged(bool hasFocus) {
@@ -65,7 +73,10 @@ App::App(AppOptions options) {
     log::Info("Assets from {}", assets.empty() ? Resources::Root() : assets);
     PrefsStore::Default().Open(dataDirectory);
     AnalyticsService::SetDirectory(dataDirectory);
-    ServiceSettings::Current() = ServiceSettings::Load(dataDirectory, options.serviceSettings);
+    // The player's own settings file is configuration: it sits in the configuration folder. A session
+    // with its own data directory reads only that folder's, so that it is not touched by the player's.
+    ServiceSettings::Current() = ServiceSettings::Load(
+        dataDirectory, options.serviceSettings, options.dataDir.empty() ? DefaultConfigDirectory() : "");
 
     int seed = options.seed.value_or(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                           std::chrono::system_clock::now().time_since_epoch())
@@ -85,8 +96,15 @@ App::App(AppOptions options) {
     beforeFrame = std::move(options.beforeFrame);
     RegisterScenes();
     enginePtr = std::make_unique<Engine>();
+    rememberWindow = options.rememberWindow && !options.host.headless;
+    if (rememberWindow) {
+        options.host.placement = window_settings::Read(PrefsStore::Default());
+        if (options.sizeGiven) options.host.placement.width = options.host.placement.height = 0;
+    }
     hostPtr = Host::Create(options.host);
     if (!hostPtr) return;
+    if (Mesh icon; ItemArt::DrawIcon("bow", "bow_90_e2", icon)) hostPtr->SetIcon(icon);
+    if (rememberWindow) hostPtr->onFullscreenChanged = [this](bool) { RememberWindow(); };
     if (!options.host.headless) Audio::Init();
     // Headless sessions record the addresses they would open instead of starting a browser.
     url_opener::SetSystemOpenerEnabled(!options.host.headless);
@@ -94,7 +112,12 @@ App::App(AppOptions options) {
     enginePtr->scenes.LoadSceneAsync(SPLASH_SCENE, LoadSceneMode::Single);
 }
 
+void App::RememberWindow() {
+    if (rememberWindow && hostPtr) window_settings::Write(PrefsStore::Default(), hostPtr->Placement());
+}
+
 App::~App() {
+    RememberWindow();
     enginePtr.reset();
     Audio::Shutdown();
     hostPtr.reset();

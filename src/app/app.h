@@ -23,6 +23,10 @@ struct AppOptions {
     std::function<void()> beforeFrame;
     /// "key=value" service settings applied over the settings files (see README, Service settings).
     std::vector<std::string> serviceSettings;
+    /// A window that opens where, as large and as fullscreen as it was at the last exit (its size only
+    /// when no size was asked for), and is remembered again.
+    bool rememberWindow = false;
+    bool sizeGiven = false;
 };
 
 class App {
@@ -50,6 +54,8 @@ class App {
 
     /// $XDG_DATA_HOME/quiver, else ~/.local/share/quiver, else ./quiver-data.
     static std::string DefaultDataDirectory();
+    /// $XDG_CONFIG_HOME/quiver, else ~/.config/quiver; empty without a home.
+    static std::string DefaultConfigDirectory();
     /// Maps every scene name to its builder.
     static void RegisterScenes();
     /// The window lost or regained the player: mutes or unmutes, and a running stage opens its pause popup.
@@ -57,9 +63,11 @@ class App {
 
   private:
     void WriteStateHash();
+    void RememberWindow();
 
     std::string dataDirectory;
     std::ofstream stateHashOut;
+    bool rememberWindow = false;
     std::function<void()> beforeFrame;
     std::unique_ptr<platform::Engine> enginePtr;
     std::unique_ptr<platform::Host> hostPtr;

@@ -104,4 +104,84 @@ bool CheckScreenshot(const platform::Screenshot& shot, double seconds, std::stri
     return true;
 }
 
+bool ParseFraction(std::string_view option, std::string_view text, float& out, std::string& error) {
+    float value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value) ||
+        value < 0 || value > 1) {
+        error = std::string(option) + " must be a number from 0 to 1 (got " + Quoted(text) + ")";
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseStudySeed(std::string_view text, uint64_t& out, std::string& error) {
+    if (text.starts_with('+') || text.starts_with('-') || !Whole(text, out)) {
+        error = "--seed must be a whole number from 0 to " +
+                std::to_string(std::numeric_limits<uint64_t>::max()) + " (got " + Quoted(text) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool CheckWritableFile(std::string_view option, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string name = std::string(option) + " " + Quoted(path);
+    if (path.empty()) {
+        error = std::string(option) + " needs a file name";
+        return false;
+    }
+    if (fs::is_directory(path, ec)) {
+        error = name + " is a folder, not a file";
+        return false;
+    }
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+        error = name + " is not a regular file";
+        return false;
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) {
+        error = name + " cannot be written (" + Quoted(folder.string()) + " is not a folder)";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0 ||
+        (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)) {
+        error = name + " cannot be written";
+        return false;
+    }
+    return true;
+}
+
+bool CheckOutputFolder(std::string_view option, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string name(option);
+    if (path.empty()) {
+        error = name + " needs a folder (got an empty name)";
+        return false;
+    }
+    if (fs::exists(path, ec)) {
+        if (fs::is_directory(path, ec)) return true;
+        error = name + " " + Quoted(path) + " is not a folder";
+        return false;
+    }
+    // A missing folder is made, with any missing parents, under the nearest one that exists.
+    fs::path above = fs::absolute(path, ec).parent_path();
+    while (!above.empty() && !fs::exists(above, ec) && above != above.parent_path())
+        above = above.parent_path();
+    if (!fs::is_directory(above, ec)) {
+        error =
+            name + " " + Quoted(path) + " cannot be made (" + Quoted(above.string()) + " is not a folder)";
+        return false;
+    }
+    return true;
+}
+
+bool CheckDataDirectory(const std::string& path, std::string& error) {
+    return CheckOutputFolder("--data-dir", path, error);
+}
+
 }  // namespace command_line

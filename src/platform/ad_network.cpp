@@ -54,8 +54,12 @@ LocalAdNetwork::LocalAdNetwork(const ServiceSettings& settings)
 
 void LocalAdNetwork::Initialize(const std::string& sdkKey) {
     if (initialized || initializing) return;
+    if (sdkKey.empty()) {
+        log::Info("Ad network: no SDK key is set; no advertisement will load");
+        return;
+    }
     if (!IsValidSdkKey(sdkKey)) {
-        log::Error("Ad network: the SDK key setting is missing or malformed; no advertisement will load");
+        log::Error("Ad network: the SDK key setting is malformed; no advertisement will load");
         return;
     }
     initializing = true;

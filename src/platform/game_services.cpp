@@ -20,8 +20,11 @@ LocalGameServices::LocalGameServices(const ServiceSettings& settings, PrefsStore
     : submitUrl(settings.leaderboardSubmitUrl),
       validId(IsValidLeaderboardId(settings.leaderboardId) ? settings.leaderboardId : std::string()),
       store(store) {
-    if (validId.empty())
-        log::Error("Game services: the leaderboard identifier setting is missing or malformed");
+    // No identifier at all is the ordinary offline game; a wrong one is a broken setting.
+    if (settings.leaderboardId.empty())
+        log::Info("Game services: no leaderboard identifier is set; scores stay in the local table");
+    else if (validId.empty())
+        log::Error("Game services: the leaderboard identifier setting is malformed");
     if (!submitUrl.empty()) http = std::make_unique<HttpClient>();
 }
 

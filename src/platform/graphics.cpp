@@ -723,6 +723,12 @@ bool Graphics::SavePng(const std::string& path) {
     return ok;
 }
 
+bool Graphics::SetAsWindowIcon(SDL_Window* window) {
+    if (!impl->target || !window) return false;
+    SDL_SetWindowIcon(window, impl->target);
+    return true;
+}
+
 Color Graphics::ReadPixel(int x, int y) {
     Uint32 px = 0;
     SDL_Rect r{x, y, 1, 1};

@@ -88,6 +88,8 @@ class Graphics {
     bool LastFrameSkipped() const { return skipped; }
     /// Writes what was drawn last to a PNG; false (and logged) on failure.
     bool SavePng(const std::string& path);
+    /// Gives what was drawn last (an off-screen picture) to `window` as its icon; false when it cannot.
+    bool SetAsWindowIcon(SDL_Window* window);
     /// The pixel at (x, y) from the top-left of what was drawn last (tests read colours).
     Color ReadPixel(int x, int y);
 

@@ -84,6 +84,7 @@ struct Host::Window {
 };
 
 Host::~Host() {
+    if (active == this) active = nullptr;
     if (options.neverDraws) neverDrawing = false;
     gfx.reset();
     window.reset();
@@ -100,30 +101,106 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options) {
                      [](auto& a, auto& b) { return a.time < b.time; });
     Screen::width = options.width;
     Screen::height = options.height;
+    host->windowed = {0, 0, options.width, options.height, false, false};
     if (options.headless) {
         host->gfx = Graphics::Offscreen(options.width, options.height);
         if (!host->gfx) return nullptr;
+        host->fullscreen = options.placement.fullscreen;
+        active = host.get();
         return host;
     }
+    // The class must be set before the video subsystem starts; an explicit environment still wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Quiver");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("No display: {}", SDL_GetError());
         return nullptr;
     }
+    int width = options.width, height = options.height;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const WindowPlacement& remembered = options.placement;
+    if (remembered.width > 0 && remembered.height > 0) {
+        width = std::clamp(remembered.width, options.minWidth, 8192);
+        height = std::clamp(remembered.height, options.minHeight, 8192);
+        // A remembered place on a screen that is no longer there would open the window out of sight.
+        const SDL_Point corner{remembered.x + 32, remembered.y + 32};
+        for (int d = 0; remembered.positioned && d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+                x = remembered.x;
+                y = remembered.y;
+                break;
+            }
+        }
+    }
     host->window = std::make_unique<Window>();
     host->window->handle =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!host->window->handle) {
         log::Error("The window could not be opened: {}", SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(host->window->handle, std::min(width, options.minWidth),
+                             std::min(height, options.minHeight));
+    host->windowed = host->Placement();
     host->gfx = Graphics::ForWindow(host->window->handle);
     if (!host->gfx) return nullptr;
     host->gfx->SetSkipUnchanged(true);
+    active = host.get();
+    // Only with its renderer made can the window go to the whole screen (which invalidates the frame).
+    if (remembered.fullscreen) host->SetFullscreen(true);
     Screen::width = host->gfx->Width();
     Screen::height = host->gfx->Height();
     host->lastTicks = SDL_GetPerformanceCounter();
     return host;
+}
+
+void Host::SetFullscreen(bool on) {
+    if (on == fullscreen) return;
+    if (window) {
+        // Leaving the whole screen goes back to the place and size the window had before.
+        if (on) windowed = Placement();
+        if (SDL_SetWindowFullscreen(window->handle, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log::Warning("The window could not {} fullscreen: {}", on ? "go" : "leave", SDL_GetError());
+            return;
+        }
+        if (gfx) gfx->Invalidate();
+    }
+    fullscreen = on;
+    log::Info("Window {}", on ? "fullscreen" : "windowed");
+    if (onFullscreenChanged) onFullscreenChanged(on);
+}
+
+WindowPlacement Host::Placement() const {
+    WindowPlacement p = windowed;
+    p.fullscreen = fullscreen;
+    if (!window || fullscreen) return p;
+    SDL_GetWindowPosition(window->handle, &p.x, &p.y);
+    SDL_GetWindowSize(window->handle, &p.width, &p.height);
+    // A window manager places the frame where the window is asked to open: remember the frame's corner,
+    // or every start would move the window down by its title bar.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window->handle, &top, &left, nullptr, nullptr) == 0) {
+        p.x -= left;
+        p.y -= top;
+    }
+    p.positioned = true;
+    return p;
+}
+
+void Host::SetIcon(const Mesh& art) {
+    if (!window) return;
+    constexpr int SIZE = 64;
+    auto picture = Graphics::Offscreen(SIZE, SIZE);
+    if (!picture) return;
+    picture->Clear(Color::Clear());
+    DrawList list;
+    list.AddMesh(art, Color::White(), [](Vector2 p) {
+        return Vector2{(p.x + 0.5f) * SIZE, (0.5f - p.y) * SIZE};
+    });
+    picture->Draw(list);
+    picture->SetAsWindowIcon(window->handle);
 }
 
 void Host::Inject(InputEvent::Kind kind, Vector2 position) {
@@ -183,6 +260,10 @@ bool Host::PollWindow() {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::FeedBack();
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 || ((e.key.keysym.mod & KMOD_ALT) != 0 &&
+                                                                       (e.key.keysym.sym == SDLK_RETURN ||
+                                                                        e.key.keysym.sym == SDLK_KP_ENTER))))
+                    ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -191,9 +272,13 @@ bool Host::PollWindow() {
                         SDL_GetWindowSize(window->handle, &w, &h);
                         Screen::width = w;
                         Screen::height = h;
+                        if (!fullscreen) windowed = Placement();
                         gfx->Invalidate();
                         break;
                     }
+                    case SDL_WINDOWEVENT_MOVED:
+                        if (!fullscreen) windowed = Placement();
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         gfx->Invalidate();
                         break;

@@ -10,6 +10,7 @@
 
 #include "platform/graphics.h"
 #include "platform/math.h"
+#include "platform/mesh.h"
 
 namespace platform {
 
@@ -33,6 +34,14 @@ struct Screenshot {
 /// Parses `T:PATH`; false on a malformed value.
 bool ParseScreenshot(std::string_view value, Screenshot& out);
 
+/// A window's place on the desktop and its state, remembered across starts. `width` 0: not known.
+struct WindowPlacement {
+    int x = 0, y = 0;           // top-left on the desktop; used when `positioned`
+    int width = 0, height = 0;  // the windowed size (kept while fullscreen)
+    bool positioned = false;
+    bool fullscreen = false;
+};
+
 struct HostOptions {
     bool headless = true;
     int width = 1280, height = 720;
@@ -41,6 +50,13 @@ struct HostOptions {
     std::vector<InputEvent> input;
     std::vector<Screenshot> screenshots;
     std::string title = "Quiver";
+    /// The window class (WM_CLASS, the Wayland app id): the desktop entry's name, so that a dock ties the
+    /// window to its launcher.
+    std::string windowClass = "io.github.quiver.Quiver";
+    /// A window opens here and so (its size over width and height) when `placement.width` > 0.
+    WindowPlacement placement;
+    /// The smallest window the layout holds at (smaller --size values still open as asked).
+    int minWidth = 800, minHeight = 450;
     /// Headless only: nothing will ever be drawn (no screenshots, none asked for later) and, headless,
     /// nothing is ever heard, so effects that only change the picture or the sound (the cloak's cloth, the
     /// rendered clips and music) need not be made. The game's state is the same.
@@ -65,6 +81,19 @@ class Host {
     void Inject(InputEvent::Kind kind, Vector2 position);
     /// Called when the window gains (true) or loses (false) the player: focus, minimise and restore.
     std::function<void(bool hasFocus)> onFocusChanged;
+    /// Switches between a window and the whole screen (F11 and Alt+Enter do it too). Headless, only the
+    /// state changes.
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+    bool IsFullscreen() const { return fullscreen; }
+    /// Called after the window went fullscreen (true) or back (false).
+    std::function<void(bool fullscreen)> onFullscreenChanged;
+    /// Where the window is now and its windowed size, for the next start.
+    WindowPlacement Placement() const;
+    /// Shows `art` (in [-0.5, 0.5]², y up) as the window's icon; nothing headless.
+    void SetIcon(const Mesh& art);
+    /// The host that runs now (the last one created and not destroyed), or null.
+    static Host* Active() { return active; }
     /// The window's focus changes (the window's events call it; tests call it to play a focus loss).
     void SetFocus(bool hasFocus);
     bool HasFocus() const { return focused; }
@@ -91,7 +120,10 @@ class Host {
     std::vector<InputEvent> injected;
     unsigned long long lastTicks = 0;
     bool focused = true;
+    bool fullscreen = false;
+    WindowPlacement windowed;  // the last windowed place and size
     static inline bool neverDrawing = false;
+    static inline Host* active = nullptr;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace platform {
 namespace {
@@ -57,6 +58,12 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 }  // namespace
+
+bool ServiceSettings::Knows(const std::string& key) {
+    for (const Entry& e : Entries())
+        if (key == e.key) return true;
+    return false;
+}
 
 bool ServiceSettings::Set(const std::string& key, const std::string& value) {
     for (const Entry& e : Entries()) {
@@ -137,13 +144,17 @@ bool ServiceSettings::ApplyOverrides(const std::vector<std::string>& overrides) 
 }
 
 ServiceSettings ServiceSettings::Load(const std::string& dataDirectory,
-                                      const std::vector<std::string>& overrides) {
+                                      const std::vector<std::string>& overrides,
+                                      const std::string& configDirectory) {
     ServiceSettings s;
-    // The install's own settings sit beside its assets: config/ of the working directory, else the source
-    // tree.
-    const bool local = std::ifstream("config/services.json").good();
-    s.ApplyFile(local ? std::string("config/services.json")
-                      : std::string(QUIVER_SOURCE_DIR) + "/config/services.json");
+    // The install's own settings, never a config/ of whatever folder the game was started in.
+    const std::string installed = Resources::InstallSettingsFile();
+    if (installed.empty())
+        log::Warning(
+            "The install's service settings (config/services.json) were not found; built-in values hold");
+    else
+        s.ApplyFile(installed);
+    if (!configDirectory.empty()) s.ApplyFile(configDirectory + "/services.json");
     if (!dataDirectory.empty()) s.ApplyFile(dataDirectory + "/services.json");
     s.ApplyOverrides(overrides);
     return s;

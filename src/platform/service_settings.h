@@ -1,6 +1,7 @@
 #pragma once
 // The settings of the platform services: addresses, keys, identifiers and the local ad network's behaviour.
-// Read in order from config/services.json of the install, then services.json in the data directory, then
+// Read in order from config/services.json of the install (see Resources::InstallSettingsFile), the
+// configuration folder's services.json, then services.json in the data directory, then
 // "key=value" overrides (the command line, tests); later sources win key by key. Keys and identifiers are
 // never logged: errors name the setting, not its value.
 #include <string>
@@ -46,14 +47,18 @@ struct ServiceSettings {
     /// that does not parse or a number outside the setting's range (the error names the range); the
     /// setting then keeps its value.
     bool Set(const std::string& key, const std::string& value);
+    /// True for a key that names a setting.
+    static bool Knows(const std::string& key);
     /// Applies a JSON object of key → string, number or bool; a missing file is fine, a damaged one logs an
     /// error and leaves the settings as they were. Returns false on damage.
     bool ApplyFile(const std::string& path);
     /// Applies "key=value" texts in order; false when any was refused (the others still apply).
     bool ApplyOverrides(const std::vector<std::string>& overrides);
 
-    /// config/services.json of the install, the data directory's services.json, then `overrides`.
-    static ServiceSettings Load(const std::string& dataDirectory, const std::vector<std::string>& overrides);
+    /// config/services.json of the install, services.json of `configDirectory` (when given), of the data
+    /// directory, then `overrides`.
+    static ServiceSettings Load(const std::string& dataDirectory, const std::vector<std::string>& overrides,
+                                const std::string& configDirectory = "");
     /// The settings the running app uses (set at start-up).
     static ServiceSettings& Current();
 };

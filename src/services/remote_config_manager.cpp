@@ -104,8 +104,12 @@ void RemoteConfigManager::Start() {
             Initialize();
             return;
         }
-        log::Error("Could not resolve all remote configuration dependencies: {}",
-                   DependencyStatusName(status));
+        // No address is the ordinary offline start: the built-in values hold.
+        if (status == DependencyStatus::UnavailableMissingConfiguration)
+            log::Info("Remote configuration: no address is set; the built-in values hold");
+        else
+            log::Error("Could not resolve all remote configuration dependencies: {}",
+                       DependencyStatusName(status));
     });
 }
 

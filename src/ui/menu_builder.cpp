@@ -103,8 +103,9 @@ void BuildSettings(UIManager* m, Transform* parent) {
     static constexpr Row ROWS[] = {{"sound", &UIManager::OnSoundSwitchPressed},
                                    {"music", &UIManager::OnMusicSwitchPressed},
                                    {"screenShake", &UIManager::OnScreenShakeSwitchPressed},
-                                   {"hitFlash", &UIManager::OnHitFlashSwitchPressed}};
-    for (size_t i = 0; i < 4; ++i) {
+                                   {"hitFlash", &UIManager::OnHitFlashSwitchPressed},
+                                   {"fullscreen", &UIManager::OnFullscreenSwitchPressed}};
+    for (size_t i = 0; i < std::size(ROWS); ++i) {
         const float x = i % 2 == 0 ? -320.0f : 320.0f, y = -170 - 110.0f * static_cast<float>(i / 2);
         Text* label = FitLabel(w, std::string("Label_") + ROWS[i].key, ROWS[i].key,
                                {{0.5f, 1}, {x - 90, y}, {380, 70}}, 40, palette::PAPER);
@@ -115,9 +116,9 @@ void BuildSettings(UIManager* m, Transform* parent) {
             w, std::string("Switch_") + ROWS[i].key, "ON", {{0.5f, 1}, {x + 190, y}, {150, 80}},
             palette::SECONDARY, [m, press] { (m->*press)(); }, 34);
     }
-    FitLabel(w, "LanguageLabel", "language", {{0.5f, 1}, {0, -400}, {800, 60}}, 42, palette::ACCENT, true);
+    FitLabel(w, "LanguageLabel", "language", {{0.5f, 1}, {0, -500}, {800, 60}}, 42, palette::ACCENT, true);
     for (int i = 0; i < UIManager::LANGUAGE_COUNT; ++i) {
-        const float x = -480 + (i % 5) * 240.0f, y = -500 - (i / 5) * 120.0f;
+        const float x = -480 + (i % 5) * 240.0f, y = -600 - (i / 5) * 120.0f;
         Button* b = ui::CreateButton(
             w, std::string("Language_") + UIManager::LANGUAGES[i], "", {{0.5f, 1}, {x, y}, {220, 96}},
             palette::SECONDARY, [m, i] { m->OnLanguageChange(i); }, 34);

@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "flow/master_manager.h"
 #include "items/item_art.h"
+#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/shapes.h"
 #include "presentation/sound_manager.h"
@@ -363,7 +364,9 @@ void UIManager::OnSettingsCloseButtonPressed() {
 void UIManager::UpdateSwitches() {
     if (!SaveLoadManager::instance) return;
     const SettingsData& s = SaveLoadManager::instance->settingsData;
-    const bool on[] = {s.isSoundOn, s.isMusicOn, ComfortSettings::screenShake, ComfortSettings::hitFlash};
+    const platform::Host* host = platform::Host::Active();
+    const bool on[] = {s.isSoundOn, s.isMusicOn, ComfortSettings::screenShake, ComfortSettings::hitFlash,
+                       host && host->IsFullscreen()};
     for (size_t i = 0; i < switches.size(); ++i) {
         if (!switches[i]) continue;
         menu_style::SetButtonFace(switches[i], on[i] ? palette::BETTER : palette::DISABLED);
@@ -404,6 +407,11 @@ void UIManager::OnHitFlashSwitchPressed() {
     ComfortSettings::hitFlash = !ComfortSettings::hitFlash;
     UpdateSwitches();
     ComfortSettings::Save(*SaveLoadManager::instance->store);
+}
+
+void UIManager::OnFullscreenSwitchPressed() {
+    if (platform::Host* host = platform::Host::Active()) host->ToggleFullscreen();
+    UpdateSwitches();
 }
 
 void UIManager::OnLanguageChange(int option) {

@@ -71,8 +71,8 @@ class UIManager : public platform::Behaviour {
     platform::Image* characterShowcaseArmbandSr = nullptr;
     platform::Image* characterShowcaseBow = nullptr;
     platform::Image* characterShowCloak = nullptr;
-    // Settings switches: sound, music, screen shake, hit flashes.
-    std::array<platform::Button*, 4> switches{};
+    // Settings switches: sound, music, screen shake, hit flashes, fullscreen.
+    std::array<platform::Button*, 5> switches{};
     std::array<platform::Button*, LANGUAGE_COUNT> languageButtons{};
     // Attention cues.
     platform::Button* itemButton = nullptr;
@@ -98,6 +98,8 @@ class UIManager : public platform::Behaviour {
     void OnMusicSwitchPressed();
     void OnScreenShakeSwitchPressed();
     void OnHitFlashSwitchPressed();
+    /// Switches the window to the whole screen and back (as F11 does); remembered by the window itself.
+    void OnFullscreenSwitchPressed();
     /// Options 0..9 pick a language (LANGUAGES order), then the menu reloads in it; others change nothing.
     void OnLanguageChange(int option);
     /// Shows the leaderboard.

@@ -25,6 +25,7 @@
 #include "platform/time.h"
 #include "save/save_load_manager.h"
 #include "support/frame_stepper.h"
+#include "support/picture_dir.h"
 #include "waves/spawn_manager.h"
 
 struct EnemyFixture : ::testing::Test, FrameStepper {
@@ -120,7 +121,7 @@ struct EnemyFixture : ::testing::Test, FrameStepper {
     }
     void Screenshot(const std::string& name) {
         ASSERT_NE(host, nullptr);
-        std::string dir = std::getenv("QUIVER_SNAPSHOT_DIR") ? std::getenv("QUIVER_SNAPSHOT_DIR") : "/tmp";
+        const std::string dir = PictureDir("enemy-shots");
         EXPECT_TRUE(host->SaveScreenshot(engine(), dir + "/" + name));
     }
 };

@@ -72,8 +72,7 @@ TEST(EnemyRigs, MoveSheetsRender) {
         {"Rigs/Leaper", "LeaperAttack", 5, 0.12f},
         {"Rigs/Kamikaze", "KamikazeDropIdle", 4, 0.25f},
     };
-    const char* env = std::getenv("QUIVER_SNAPSHOT_DIR");
-    std::string dir = env ? env : "/tmp";
+    const std::string dir = PictureDir("enemy-looks");
     for (const Shot& s : shots) {
         auto data = SkeletonData::Load(s.rig);
         ASSERT_NE(data, nullptr) << s.rig;

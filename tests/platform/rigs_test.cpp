@@ -7,16 +7,14 @@
 #include "platform/animation_state.h"
 #include "platform/mesh_snapshot.h"
 #include "platform/ragdoll_builder.h"
+#include "support/picture_dir.h"
 
 using namespace platform;
 
 namespace {
 
 std::string SnapshotDir() {
-    const char* env = std::getenv("QUIVER_SNAPSHOT_DIR");
-    std::filesystem::path dir = env ? env : std::filesystem::temp_directory_path() / "quiver_rig_snapshots";
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return PictureDir("rig-snapshots");
 }
 
 // Plays `anim` and draws `frames` poses side by side, `spacing` apart, into one mesh.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/log.h"
@@ -99,4 +100,33 @@ TEST(ServiceSettings, TheDataDirectoryFileAndOverridesWinKeyByKey) {
     EXPECT_EQ(damaged.adFillRate, ServiceSettings::Load("", {}).adFillRate)
         << "a damaged file changes nothing";
     EXPECT_EQ(log::GetCounts().errors, 1);
+}
+
+TEST(ServiceSettings, TheWorkingFolderNeverRedirectsTheInstallAndTheConfigFolderSitsUnderTheDataFolder) {
+    TempDir here, config, data;
+    std::filesystem::create_directories(here.path + "/config");
+    {
+        std::ofstream f(here.path + "/config/services.json");
+        f << R"({"remoteConfigUrl": "http://127.0.0.1:9/elsewhere.json", "adFillRate": 0.125})";
+    }
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(here.path);
+    const ServiceSettings started = ServiceSettings::Load("", {});
+    std::filesystem::current_path(was);
+    EXPECT_EQ(started.remoteConfigUrl, "")
+        << "a config/ of the folder the game starts in is not the install's";
+    EXPECT_NE(started.adFillRate, 0.125);
+    EXPECT_FALSE(started.adSdkKey.empty()) << "the install's own settings are read";
+
+    {
+        std::ofstream f(config.path + "/services.json");
+        f << R"({"adFillRate": 0.25, "adLoadSeconds": 4})";
+    }
+    {
+        std::ofstream f(data.path + "/services.json");
+        f << R"({"adLoadSeconds": 6})";
+    }
+    const ServiceSettings s = ServiceSettings::Load(data.path, {}, config.path);
+    EXPECT_EQ(s.adFillRate, 0.25) << "the configuration folder's file over the install's";
+    EXPECT_EQ(s.adLoadSeconds, 6) << "the data folder's file over the configuration folder's";
 }

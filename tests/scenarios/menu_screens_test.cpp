@@ -326,6 +326,20 @@ TEST_F(MenuScreens, ComfortSwitchesLiveUnderTheirOwnKey) {
     EXPECT_TRUE(ComfortSettings::screenShake && ComfortSettings::hitFlash);
 }
 
+TEST_F(MenuScreens, TheFullscreenSwitchTurnsTheScreenAndLeavesTheSettingsDocumentAlone) {
+    Tap(Find("MainMenu/SettingsButton"));
+    const std::string settings = Stored("settingsData");
+    Button* fullscreen = UIManager::instance->switches[4];
+    ASSERT_NE(fullscreen, nullptr);
+    EXPECT_EQ(ui::ButtonLabel(fullscreen)->text, "OFF");
+    Tap(fullscreen);
+    EXPECT_TRUE(g->host().IsFullscreen());
+    EXPECT_EQ(ui::ButtonLabel(fullscreen)->text, "ON");
+    Tap(fullscreen);
+    EXPECT_FALSE(g->host().IsFullscreen());
+    EXPECT_EQ(Stored("settingsData"), settings);
+}
+
 TEST_F(MenuScreens, TheChapterChooserLocksAndAnotherChapterDiscardsTheSavedRun) {
     Record().maxChapter = 2;
     Record().currentChapter = 1;

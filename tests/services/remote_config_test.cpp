@@ -97,8 +97,8 @@ TEST(RemoteConfig, NoAddressMeansUnavailableAndTheInitialValuesForTheWholeRun) {
     EXPECT_FALSE(RemoteConfigManager::instance->isConfigRead);
     ExpectValues(INITIAL, "dependencies unavailable");
     EXPECT_EQ(AdManager::instance->adIntervalSeconds, 60);
-    EXPECT_NE(log::LastMessage().find("UnavailableMissingConfiguration"), std::string::npos)
-        << log::LastMessage();
+    EXPECT_EQ(log::GetCounts().errors, 0)
+        << "no address is the ordinary offline start, not an error: " << log::LastMessage();
 }
 
 TEST(RemoteConfig, BadServersEndInTheRegisteredDefaultsWithoutHoldingUpTheMenu) {
