@@ -59,6 +59,8 @@ cases=$(cat <<'TABLE'
 2|--start-from|simulate --start-from missing
 2|--merge|simulate --merge missing.jsonl
 2|--bogus|simulate --bogus
+2|--vary|simulate --vary nonsense
+2|--compare|simulate --compare missing missing
 TABLE
 )
 failures=0
