@@ -44,6 +44,7 @@ cases=$(cat <<'TABLE'
 2|--service|--service adFillRate
 2|--service|--service noSuchSetting=1
 2|--service|--service =1
+2|--service|--service adFillRate=x
 2|--seed|simulate --seed -1
 2|--seed|simulate --seed 18446744073709551616
 2|--seed|simulate --seed 12abc
