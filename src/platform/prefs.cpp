@@ -276,8 +276,11 @@ bool PrefsStore::Open(const std::string& directory) {
     if (rc != SQLITE_OK && IsDamaged(rc)) {
         movedAside = MoveAside(path);
         if (!movedAside.empty()) {
+            // Opening the fresh store checks it again; the fault to report is the damaged one's.
+            const std::string found = damage;
             CreatePrivateFile(path);
             rc = OpenFile(path, true);
+            damage = found;
             const int recovered = rc == SQLITE_OK ? Recover(movedAside) : 0;
             log::Error(
                 "Preference store {} is damaged ({}); it is kept as {}, {} readable entries are "

@@ -258,9 +258,13 @@ void BuildUIScene(Scene& scene) {
                           : !store.MovedAsidePath().empty() ? "storeRecovered"
                                                             : nullptr;
         if (key) {
-            Text* notice = ui::CreateLabel(mt, "SaveNotice", "", {{0.5f, 0.5f}, {0, -435}, {840, 110}}, 36,
-                                           palette::PAPER);
-            notice->outline = true;
+            // On a backing of its own, so it reads over the bright scenery at any size.
+            Image* backing = ui::CreatePanel(mt, "SaveNoticeBacking", {{0.5f, 0.5f}, {0, -435}, {760, 120}},
+                                             palette::INK.WithAlpha(0.78f), 24);
+            backing->raycastTarget = false;
+            Text* notice = ui::CreateLabel(&backing->transform(), "SaveNotice", "",
+                                           {{0.5f, 0.5f}, {0, 0}, {720, 110}}, 40, palette::PAPER);
+            notice->bold = true;
             notice->bestFit = true;
             ui::SetKey(notice, key);
         }

@@ -128,6 +128,9 @@ TEST(DamagedStore, IsKeptAsideItsReadableRowsComeAcrossExactAndSavesWorkAgain) {
             ASSERT_TRUE(store.Open(dir.path));
             EXPECT_FALSE(store.MovedAsidePath().empty());
             EXPECT_TRUE(fs::exists(store.MovedAsidePath()));
+            // The log says what was wrong with the damaged file, not with the fresh one that replaced it.
+            EXPECT_EQ(platform::log::LastMessage().find("is damaged ()"), std::string::npos)
+                << platform::log::LastMessage();
             if (c.progressSurvives) {
                 EXPECT_EQ(store.GetString("playerData"), PROGRESS);
             }
