@@ -13,6 +13,7 @@
 #include "items/item_art.h"
 #include "items/player_stats.h"
 #include "platform/audio.h"
+#include "platform/frame_loop.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -129,11 +130,13 @@ int App::Run() {
     if (!stateHashOut.is_open() && !beforeFrame) return hostPtr->Run(*enginePtr);
     // The host's loop, with the hook before and the digest after each frame.
     double seconds = hostPtr->Options().seconds;
-    while (seconds < 0 || Time::unscaledTime + 1e-9 < seconds) {
+    platform::RunFrames([&] {
+        if (seconds >= 0 && Time::unscaledTime + 1e-9 >= seconds) return false;
         if (beforeFrame) beforeFrame();
-        if (!hostPtr->Step(*enginePtr)) break;
+        if (!hostPtr->Step(*enginePtr)) return false;
         WriteStateHash();
-    }
+        return true;
+    });
     return hostPtr->ExitCode();
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/font_files.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 
@@ -46,39 +46,11 @@ void DrawList::Close() {
 namespace {
 constexpr int ATLAS_SIZE = 2048;
 constexpr int FONT_REGULAR = 0, FONT_BOLD = 1, FONT_CJK = 2, FONT_COUNT = 3;
-// Each font is asked of fontconfig by name first (so any distribution's layout works); the Debian paths
-// are the fallback when fontconfig knows no match.
-struct FontWish {
-    const char* pattern;   // a fontconfig pattern
-    const char* family;    // the family a match must have (fontconfig always answers something)
-    const char* fallback;  // a file path
-};
 const std::array<FontWish, FONT_COUNT> FONT_WISHES = {{
     {"DejaVu Sans:style=Book", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"DejaVu Sans:style=Bold", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
     {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
 }};
-
-// The file of the font `wish` names, or its fallback path.
-std::string FontFile(const FontWish& wish) {
-    std::string file = wish.fallback;
-    if (!FcInit()) return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(wish.pattern));
-    if (pattern == nullptr) return file;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* family = nullptr;
-    FcChar8* path = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-        std::string_view(reinterpret_cast<const char*>(family)) == wish.family)
-        file = reinterpret_cast<const char*>(path);
-    if (match != nullptr) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return file;
-}
 
 SDL_Color ToSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.0f)); };
@@ -581,6 +553,10 @@ std::unique_ptr<Graphics> Graphics::ForWindow(SDL_Window* window) {
     SDL_GetRendererOutputSize(g->impl->renderer, &g->width, &g->height);
     if (!g->impl->Init()) return nullptr;
     return g;
+}
+
+void Graphics::Resized() {
+    if (impl->target == nullptr) SDL_GetRendererOutputSize(impl->renderer, &width, &height);
 }
 
 std::unique_ptr<Graphics> Graphics::Offscreen(int width, int height) {

@@ -67,6 +67,8 @@ class Graphics {
     /// A software renderer on an off-screen surface of `width` × `height` pixels.
     static std::unique_ptr<Graphics> Offscreen(int width, int height);
 
+    /// Takes the window's new size in pixels (after a resize).
+    void Resized();
     int Width() const { return width; }
     int Height() const { return height; }
     /// Clears to `color` before the next Draw (which may find the frame unchanged and keep the shown one).

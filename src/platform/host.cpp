@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/frame_loop.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -136,7 +137,8 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options) {
     }
     host->window = std::make_unique<Window>();
     host->window->handle =
-        SDL_CreateWindow(options.title.c_str(), x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(options.title.c_str(), x, y, width, height,
+                         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!host->window->handle) {
         log::Error("The window could not be opened: {}", SDL_GetError());
         return nullptr;
@@ -235,6 +237,16 @@ void Host::FeedEvents() {
     injected.clear();
 }
 
+Vector2 Host::ToScreen(int x, int y) const {
+    // Window coordinates are in points; on a high-density display (a phone's browser) the picture has
+    // more pixels than that.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->handle, &w, &h);
+    const float sx = w > 0 ? static_cast<float>(Screen::width) / static_cast<float>(w) : 1.0f;
+    const float sy = h > 0 ? static_cast<float>(Screen::height) / static_cast<float>(h) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(Screen::height) - static_cast<float>(y) * sy};
+}
+
 bool Host::PollWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -242,18 +254,13 @@ bool Host::PollWindow() {
             case SDL_QUIT:
                 return false;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::FeedPress(
-                        {static_cast<float>(e.button.x), static_cast<float>(Screen::height - e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT) Input::FeedPress(ToScreen(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    Input::FeedRelease(
-                        {static_cast<float>(e.button.x), static_cast<float>(Screen::height - e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT) Input::FeedRelease(ToScreen(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                Input::FeedMove(
-                    {static_cast<float>(e.motion.x), static_cast<float>(Screen::height - e.motion.y)});
+                Input::FeedMove(ToScreen(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEWHEEL:
                 Input::FeedWheel(e.wheel.preciseY);
@@ -268,10 +275,9 @@ bool Host::PollWindow() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                        int w, h;
-                        SDL_GetWindowSize(window->handle, &w, &h);
-                        Screen::width = w;
-                        Screen::height = h;
+                        gfx->Resized();
+                        Screen::width = gfx->Width();
+                        Screen::height = gfx->Height();
                         if (!fullscreen) windowed = Placement();
                         gfx->Invalidate();
                         break;
@@ -339,7 +345,7 @@ bool Host::Step(Engine& engine) {
     if (!options.headless) {
         gfx->Present();
         // Vsync is not everywhere (software renderers, virtual displays): pace to the target rate.
-        if (Time::targetFrameRate > 0) {
+        if (Time::targetFrameRate > 0 && !DisplayPacesFrames()) {
             // Out of sight nothing needs a smooth picture: a few frames a second keep the game alive.
             double budget = focused ? 1.0 / Time::targetFrameRate : 0.1;
             double spent =
@@ -360,9 +366,8 @@ bool Host::SaveScreenshot(Engine& engine, const std::string& path) {
 }
 
 int Host::Run(Engine& engine) {
-    while (options.seconds < 0 || Time::unscaledTime + 1e-9 < options.seconds) {
-        if (!Step(engine)) break;
-    }
+    RunFrames(
+        [&] { return (options.seconds < 0 || Time::unscaledTime + 1e-9 < options.seconds) && Step(engine); });
     return ExitCode();
 }
 

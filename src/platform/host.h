@@ -109,6 +109,7 @@ class Host {
     Host() = default;
     void FeedEvents();
     bool PollWindow();
+    Vector2 ToScreen(int x, int y) const;
 
     HostOptions options;
     std::unique_ptr<Graphics> gfx;

@@ -31,6 +31,9 @@ struct MidiLoop {
 
 class MidiRender {
   public:
+    /// A name for `loop` that changes whenever its notes, tempo or length do: the file name of its samples
+    /// rendered ahead of time, where no synthesiser runs (a browser).
+    static std::string LoopKey(const MidiLoop& loop);
     /// The soundfont used when none is given: Debian's General MIDI default, else the small TimGM6mb.
     static std::string DefaultSoundfont();
     /// Mono 16-bit samples of exactly one pass of `loop` at `sampleRate` Hz. Notes still ringing at the end

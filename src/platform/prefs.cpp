@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/private_file.h"
+#include "platform/storage_sync.h"
 
 // The database runs in WAL mode with full synchronisation: each set is one committed transaction that
 // survives a crash or power loss, at the cost of one sync per commit (no separate journal file per write).
@@ -386,6 +387,7 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
         return false;
     }
     NoteLock(false);
+    storage::Committed();
     return true;
 }
 
@@ -396,6 +398,7 @@ bool PrefsStore::DeleteKey(const std::string& key) {
         log::Error("Preference store: deleting {} failed: {}", key, sqlite3_errmsg(db));
         return false;
     }
+    storage::Committed();
     return sqlite3_changes(db) > 0;
 }
 

@@ -7,12 +7,12 @@ using platform::log::Error;
 
 SoundBank::~SoundBank() {
     cancel.store(true);
-    if (worker.joinable()) worker.join();
+    worker.Join();
 }
 
 void SoundBank::Start(int sampleRate) {
-    if (worker.joinable()) return;
-    worker = std::thread([this, sources = ReadSources(), sampleRate] {
+    if (worker.Started()) return;
+    worker.Start([this, sources = ReadSources(), sampleRate] {
         result = Render(sources, sampleRate, &cancel);
         done.store(true, std::memory_order_release);
     });

@@ -1,13 +1,13 @@
 #pragma once
-// Renders every effect clip and both music loops from the assets on a worker thread, so start-up never
-// waits for it; the sound manager collects the samples once they are done.
+// Renders every effect clip and both music loops from the assets in the background, so start-up never
+// waits for it (where there are threads); the sound manager collects the samples once they are done.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/background_job.h"
 #include "platform/midi_render.h"
 #include "presentation/sound_event.h"
 #include "presentation/sound_synth.h"
@@ -55,7 +55,7 @@ class SoundBank {
                                  const std::atomic<bool>* cancel = nullptr);
 
   private:
-    std::thread worker;
+    platform::BackgroundJob worker;
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
     RenderedSounds result;

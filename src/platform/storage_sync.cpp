@@ -1,0 +1,7 @@
+#include "platform/storage_sync.h"
+
+namespace platform::storage {
+
+void Committed() {}  // the database's own synchronous commit already reached the disk
+
+}  // namespace platform::storage
