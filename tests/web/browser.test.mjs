@@ -1,0 +1,172 @@
+// The browser build played in Debian's Chromium at phone size with touch: the menu, a shot by a touch
+// drag, a stage won by the autoplay archer with the progress kept over a reload, and an offline start
+// from the service worker. Needs build-web/site (scripts/web.sh).
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+import { serveSite, chromiumPath, SITE } from './serve.mjs';
+
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const DATA = '/home/web_user/.local/share/quiver';
+const browsers = [];
+// QUIVER_WEB_SHOTS=DIR keeps the screenshots the tests take, for looking at them.
+function keep(name, png) {
+  if (process.env.QUIVER_WEB_SHOTS) writeFileSync(join(process.env.QUIVER_WEB_SHOTS, name), png);
+}
+
+async function launch() {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  browsers.push(browser);
+  return browser;
+}
+after(async () => { for (const b of browsers) await b.close(); });
+
+async function openGame(context, url) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.quiverReady === true, null, { timeout: 60000 });
+  return page;
+}
+
+// The highest stage the stored career has beaten, read from the files of the store (its pages and log).
+function storedStageBeaten(page) {
+  return page.evaluate((dir) => {
+    let best = -1;
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const bytes = FS.readFile(dir + '/' + name);
+      const text = new TextDecoder('latin1').decode(bytes);
+      for (const m of text.matchAll(/"stageBeaten":\s*(\d+)/g)) best = Math.max(best, Number(m[1]));
+    }
+    return best;
+  }, DATA);
+}
+
+// The share of pixels in `box` (fractions of the picture) that differ clearly between two screenshots.
+async function changedShare(page, a, b, box) {
+  return page.evaluate(async ({ a, b, box }) => {
+    const load = async (base64) => createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const [ia, ib] = [await load(a), await load(b)];
+    const pixels = (img) => {
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const x = Math.floor(box.x * img.width), y = Math.floor(box.y * img.height);
+      return g.getImageData(x, y, Math.floor(box.w * img.width), Math.floor(box.h * img.height)).data;
+    };
+    const [pa, pb] = [pixels(ia), pixels(ib)];
+    let changed = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      const d = Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
+      if (d > 60) changed++;
+    }
+    return changed / (pa.length / 4);
+  }, { a: a.toString('base64'), b: b.toString('base64'), box });
+}
+
+async function touchDrag(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let i = 1; i <= 8; i++) {
+    const p = { x: from.x + (to.x - from.x) * i / 8, y: from.y + (to.y - from.y) * i / 8 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    await page.waitForTimeout(30);
+  }
+  return async () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+test('the site has been built', () => {
+  assert.ok(existsSync(SITE + '/quiver.wasm'), 'run scripts/web.sh first');
+});
+
+test('a phone plays by touch: the menu, Play, the tutorial question, and a shot that flies', async () => {
+  const server = await serveSite();
+  try {
+    const browser = await launch();
+    const context = await browser.newContext(PHONE);
+    const page = await openGame(context, server.url);
+    await page.waitForTimeout(5000);  // the splash gives way to the menu
+    const menu = await page.screenshot();
+    keep('menu.png', menu);
+    await page.touchscreen.tap(422, 303);  // Play
+    await page.waitForTimeout(1500);
+    const question = await page.screenshot();
+    assert.ok(await changedShare(page, menu, question, { x: 0.3, y: 0.3, w: 0.4, h: 0.4 }) > 0.3,
+      'tapping Play asks about the tutorial');
+    await page.touchscreen.tap(494, 239);  // No
+    await page.waitForTimeout(4000);  // the stage's title fades
+    await page.waitForTimeout(3000);
+    // A weak, steep shot: the arrow arcs over the grass in front of the archer and sticks in the ground,
+    // where nothing else moves this early in the stage.
+    const ground = { x: 0.16, y: 0.35, w: 0.4, h: 0.55 };
+    const before = await page.screenshot();
+    await page.waitForTimeout(300);
+    const stillBefore = await page.screenshot();
+    const release = await touchDrag(page, { x: 420, y: 200 }, { x: 400, y: 220 });
+    await release();
+    await page.waitForTimeout(150);
+    keep('stage-touch-shot.png', await page.screenshot());
+    await page.waitForTimeout(1500);
+    const landed = await page.screenshot();
+    const still = await changedShare(page, before, stillBefore, ground);
+    const shot = await changedShare(page, before, landed, ground);
+    assert.ok(shot > 3 * still + 0.0003, `an arrow flew and landed (changed ${shot}, unshot ${still})`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await server.close();
+  }
+});
+
+test('a stage won by the autoplay archer is still won after a reload', async () => {
+  const server = await serveSite();
+  try {
+    const browser = await launch();
+    const context = await browser.newContext(PHONE);
+    const page = await openGame(context, server.url + '?autoplay&seed=5');
+    await page.waitForFunction(() => window.quiverReady && true);
+    const deadline = Date.now() + 300000;
+    let beaten = -1;
+    while (Date.now() < deadline && beaten < 1) {
+      await page.waitForTimeout(2000);
+      beaten = await storedStageBeaten(page);
+    }
+    assert.ok(beaten >= 1, 'the autoplay archer wins the first stage');
+    keep('stage-autoplay.png', await page.screenshot());
+    await page.waitForFunction(() => !window.quiverSaving(), null, { timeout: 10000 });
+    await page.goto(server.url);  // the same page, without autoplay
+    await page.waitForFunction(() => window.quiverReady === true, null, { timeout: 60000 });
+    assert.ok(await storedStageBeaten(page) >= beaten, 'the progress survived the reload');
+    await page.waitForTimeout(5000);
+    keep('menu-after-reload.png', await page.screenshot());
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await server.close();
+  }
+});
+
+test('after the first visit the game starts with the server gone', async () => {
+  const server = await serveSite();
+  const browser = await launch();
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await openGame(context, server.url);
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.ready;
+      return r.active && r.active.state === 'activated';
+    }, null, { timeout: 30000 });
+  } finally {
+    await server.close();
+  }
+  const offline = await openGame(context, server.url);
+  await offline.waitForTimeout(3000);
+  assert.equal(await offline.evaluate(() => document.getElementById('loading').style.display), 'none');
+  assert.deepEqual(offline.errors, []);
+});
