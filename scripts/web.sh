@@ -24,8 +24,11 @@ JOBS=${QUIVER_JOBS:-$(nproc)}
 
 # The desktop build renders the music and the icons the page ships.
 bash scripts/deps.sh
-[ -f build/icons/512.png ] || bash scripts/build.sh
-QUIVER_DEPS_EXTRA="emscripten node-acorn dpkg-dev tcl ${QUIVER_DEPS_EXTRA:-}" bash scripts/deps.sh
+[ -f build/icons/512.png ] && [ -x build/quiver_web_music ] || bash scripts/build.sh
+# The browser tests need Chromium and Node's npm (Debian's, unless the machine has a Node of its own).
+web_extra="emscripten node-acorn dpkg-dev tcl vorbis-tools chromium"
+command -v npm >/dev/null || web_extra+=" nodejs npm"
+QUIVER_DEPS_EXTRA="$web_extra ${QUIVER_DEPS_EXTRA:-}" bash scripts/deps.sh
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$OUT/src" "$OUT/deps" "$OUT/sysroot/include" "$OUT/sysroot/lib"
 SYSROOT=$OUT/sysroot
@@ -108,9 +111,11 @@ rm -rf "$DATA" && mkdir -p "$DATA/fonts" "$DATA/music"
 cp -r assets "$DATA/assets"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$DATA/fonts/"
-if [ -x build/quiver_web_music ]; then
-  build/quiver_web_music "$DATA/music"
-fi
+mkdir -p "$OUT/music"
+SDL_VIDEODRIVER=dummy build/quiver_web_music "$OUT/music" >/dev/null
+for wav in "$OUT"/music/*.wav; do
+  oggenc -Q -q 3 -o "$DATA/music/$(basename "$wav" .wav).ogg" "$wav"
+done
 
 # The game itself.
 mkdir -p "$OUT/site"

@@ -7,7 +7,15 @@ namespace {
 std::function<bool()> current;
 
 void OneFrame() {
-    if (!current()) emscripten_cancel_main_loop();
+    const double start = emscripten_get_now();
+    const bool more = current();
+    // Each frame's work in milliseconds, for the page's frame figures (a ring the page may read).
+    EM_ASM(
+        {
+            if (Module.quiverFrameWork) Module.quiverFrameWork($0);
+        },
+        emscripten_get_now() - start);
+    if (!more) emscripten_cancel_main_loop();
 }
 }  // namespace
 
