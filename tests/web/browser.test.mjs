@@ -119,6 +119,17 @@ test('a phone plays by touch: the menu, Play, the tutorial question, and a shot 
     const still = await changedShare(page, before, stillBefore, ground);
     const shot = await changedShare(page, before, landed, ground);
     assert.ok(shot > 3 * still + 0.0003, `an arrow flew and landed (changed ${shot}, unshot ${still})`);
+    // The tab goes out of sight: the stage waits behind its pause popup, as on a desktop's focus loss.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(1000);
+    const hidden = await page.screenshot();
+    keep('stage-paused-when-hidden.png', hidden);
+    assert.ok(await changedShare(page, landed, hidden, { x: 0.3, y: 0.25, w: 0.4, h: 0.5 }) > 0.3,
+      'the pause popup covers the stage');
     assert.deepEqual(page.errors, []);
   } finally {
     await server.close();
