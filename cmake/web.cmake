@@ -15,7 +15,8 @@ add_library(quiver_core STATIC ${QUIVER_SOURCES})
 target_include_directories(quiver_core BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-compat)
 target_include_directories(quiver_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${QUIVER_WEB_SYSROOT}/include
                                               ${QUIVER_WEB_SYSROOT}/include/SDL2)
-target_compile_options(quiver_core PRIVATE -Wall -Wextra)
+# The toolchain's C++ library keeps coroutines under std::experimental (see web-compat/coroutine).
+target_compile_options(quiver_core PRIVATE -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 target_compile_definitions(quiver_core PUBLIC FMT_HEADER_ONLY
   QUIVER_SOURCE_DIR="/" PRIVATE QUIVER_BUILD_DIR="/" QUIVER_INSTALL_DATADIR="/assets")
 set(QUIVER_WEB_LIBS SDL2_ttf SDL2_image SDL2_mixer SDL2 freetype box2d sqlite3)
