@@ -119,6 +119,7 @@ done
 
 # The game itself.
 mkdir -p "$OUT/site"
+rm -f "$OUT/site/quiver.js" "$OUT/site/quiver.wasm" "$OUT/site/quiver.data"  # a failed link leaves none
 emcmake cmake -S . -B "$OUT/game" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$OUT/game.log" 2>&1 ||
   { tail -30 "$OUT/game.log"; exit 1; }
 cmake --build "$OUT/game" -j "$JOBS" -- -k 0 2>&1 | grep -v "^\[" || true
