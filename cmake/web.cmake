@@ -5,6 +5,7 @@ set(QUIVER_WEB_SITE "${CMAKE_BINARY_DIR}/../site" CACHE PATH "Where the page is 
 set(QUIVER_WEB_DATA "${CMAKE_BINARY_DIR}/../data" CACHE PATH "Files packed into the page's file system")
 
 file(GLOB_RECURSE QUIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(REMOVE_ITEM QUIVER_SOURCES ${CMAKE_SOURCE_DIR}/src/main.cpp)
 # Desktop backends the browser replaces, and the study runner (worker processes).
 foreach(desktop platform/http_client platform/midi_render platform/font_files platform/frame_loop
                 platform/background_job platform/storage_sync)
@@ -28,7 +29,8 @@ foreach(lib ${QUIVER_WEB_LIBS})
 endforeach()
 
 add_executable(quiver src/main.cpp)
-target_compile_options(quiver PRIVATE -Wall -Wextra)
+target_compile_options(quiver PRIVATE -Wall -Wextra -Wno-deprecated-experimental-coroutine)
+target_compile_definitions(quiver PRIVATE QUIVER_VERSION="${PROJECT_VERSION}")
 target_link_libraries(quiver PRIVATE quiver_core)
 set_target_properties(quiver PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${QUIVER_WEB_SITE})
 target_link_options(quiver PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sFETCH=1
