@@ -106,6 +106,14 @@ void Circle(Mesh& mesh, Vector2 center, float radius, Color color, int segments)
     Ellipse(mesh, center, radius, radius, 0, color, segments);
 }
 
+void Heart(Mesh& mesh, Vector2 center, float size, Color color) {
+    Circle(mesh, center + Vector2{-size * 0.5f, size * 0.25f}, size * 0.55f, color);
+    Circle(mesh, center + Vector2{size * 0.5f, size * 0.25f}, size * 0.55f, color);
+    const Vector2 tip[] = {center + Vector2{-size * 1.02f, size * 0.05f},
+                           center + Vector2{size * 1.02f, size * 0.05f}, center + Vector2{0, -size * 1.1f}};
+    Polygon(mesh, tip, color);
+}
+
 void Ellipse(Mesh& mesh, Vector2 center, float rx, float ry, float degrees, Color color, int segments) {
     segments = std::max(segments, 3);
     Fan(mesh, center, color, segments, [&](float a) {

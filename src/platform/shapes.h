@@ -14,6 +14,8 @@ void Polygon(Mesh& mesh, std::span<const Vector2> points, Color color);
 void PolygonGradient(Mesh& mesh, std::span<const Vector2> points, Vector2 start, Color from, Vector2 end,
                      Color to);
 void Circle(Mesh& mesh, Vector2 center, float radius, Color color, int segments = 24);
+/// A heart of half-width about `size` around `center`: two lobes over a downward point.
+void Heart(Mesh& mesh, Vector2 center, float size, Color color);
 /// Ellipse with radii `rx`, `ry`, rotated by `degrees`.
 void Ellipse(Mesh& mesh, Vector2 center, float rx, float ry, float degrees, Color color, int segments = 24);
 /// A ring between `innerRadius` and `outerRadius`, from angle `fromDeg` sweeping `sweepDeg` (360 = full).

@@ -83,11 +83,7 @@ void AddIcon(Transform* canvas, const char* name, float y, bool heart) {
     icon->raycastTarget = false;
     Mesh& m = icon->sprite;
     if (heart) {
-        const Color c = palette::HEALTH;
-        shapes::Circle(m, {0.3f, 0.64f}, 0.22f, c);
-        shapes::Circle(m, {0.7f, 0.64f}, 0.22f, c);
-        const Vector2 tip[] = {{0.1f, 0.58f}, {0.9f, 0.58f}, {0.5f, 0.08f}};
-        shapes::Polygon(m, tip, c);
+        shapes::Heart(m, {0.5f, 0.53f}, 0.4f, palette::HEALTH);
     } else {
         const Vector2 bolt[] = {{0.62f, 0.98f}, {0.2f, 0.45f}, {0.48f, 0.45f},
                                 {0.36f, 0.02f}, {0.8f, 0.56f}, {0.52f, 0.56f}};

@@ -52,14 +52,6 @@ void Arrow(Mesh& m, Vector2 a, Vector2 b, float w, Color c) {
     shapes::Polygon(m, f2, c);
 }
 
-void Heart(Mesh& m, Vector2 c, float s, Color col) {
-    shapes::Circle(m, c + Vector2{-s * 0.5f, s * 0.25f}, s * 0.55f, col);
-    shapes::Circle(m, c + Vector2{s * 0.5f, s * 0.25f}, s * 0.55f, col);
-    std::vector<Vector2> tip{c + Vector2{-s * 1.02f, s * 0.05f}, c + Vector2{s * 1.02f, s * 0.05f},
-                             c + Vector2{0, -s * 1.1f}};
-    shapes::Polygon(m, tip, col);
-}
-
 void Shield(Mesh& m, Vector2 c, float s, Color col) {
     std::vector<Vector2> pts{c + Vector2{-s, s}, c + Vector2{s, s}, c + Vector2{s, -s * 0.1f},
                              c + Vector2{0, -s * 1.2f}, c + Vector2{-s, -s * 0.1f}};
@@ -117,7 +109,7 @@ void Pierce(Mesh& m) {
 }
 
 void AdrenalineRush(Mesh& m) {
-    Heart(m, {0.42f, 0.52f}, 0.2f, palette::HEALTH);
+    shapes::Heart(m, {0.42f, 0.52f}, 0.2f, palette::HEALTH);
     Bolt(m, {0.68f, 0.48f}, 0.22f, GOLD);
 }
 
@@ -144,7 +136,7 @@ void SharpEye(Mesh& m) {
 }
 
 void Giant(Mesh& m) {
-    Heart(m, {0.5f, 0.5f}, 0.26f, palette::HEALTH);
+    shapes::Heart(m, {0.5f, 0.5f}, 0.26f, palette::HEALTH);
     shapes::Line(m, {0.5f, 0.4f}, {0.5f, 0.66f}, 0.06f, LIGHT);
     shapes::Line(m, {0.37f, 0.53f}, {0.63f, 0.53f}, 0.06f, LIGHT);
 }
