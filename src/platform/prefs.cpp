@@ -14,6 +14,8 @@
 
 // The database runs in WAL mode with full synchronisation: each set is one committed transaction that
 // survives a crash or power loss, at the cost of one sync per commit (no separate journal file per write).
+// The game's connection never waits for a lock once open: sets are called on the frame, and a lock held by
+// another copy of the game may last as long as that copy runs.
 
 namespace platform {
 namespace {
@@ -55,10 +57,6 @@ PrefsStore::~PrefsStore() {
 }
 
 namespace {
-
-// Another process holding the lock briefly (a backup, a checkpoint) is waited for this long; once a lock has
-// outlasted it, sets stop waiting until one goes through, so a second copy of the game never stalls frames.
-constexpr int BUSY_RETRY_MS = 200;
 
 constexpr int MAX_MOVED_ASIDE = 1000;
 
@@ -130,7 +128,7 @@ int PrefsStore::OpenFile(const std::string& path, bool writable, int busyMs) {
                           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
                           nullptr, nullptr, nullptr);
         // A file we may open but not write (read-only file system, foreign owner) refuses the first write.
-        // A lock held by another process is no reason to give up: each set waits for it again.
+        // A lock held by another process is no reason to give up: sets wait for it, off the frame.
         if (rc == SQLITE_OK) {
             rc = sqlite3_exec(handle, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr);
             if (IsLocked(rc)) {
@@ -144,14 +142,17 @@ int PrefsStore::OpenFile(const std::string& path, bool writable, int busyMs) {
     }
     if (rc != SQLITE_OK) {
         const int code = handle ? sqlite3_extended_errcode(handle) & 0xff : rc;
-        log::Warning("Preference store {} cannot be opened {}: {}", path,
-                     writable ? "for writing" : "to read", handle ? sqlite3_errmsg(handle) : "out of memory");
+        // A lock is the caller's to report (it is met again on every retry).
+        if (!IsLocked(code))
+            log::Warning("Preference store {} cannot be opened {}: {}", path,
+                         writable ? "for writing" : "to read",
+                         handle ? sqlite3_errmsg(handle) : "out of memory");
         sqlite3_close(handle);
         return code;
     }
     db = handle;
     readOnly = !writable;
-    sqlite3_busy_timeout(db, heldElsewhere ? 0 : BUSY_RETRY_MS);
+    sqlite3_busy_timeout(db, 0);
     return SQLITE_OK;
 }
 
@@ -200,7 +201,11 @@ std::string PrefsStore::Check(sqlite3* handle) {
                                 "DELETE FROM prefs WHERE key = ' probe';",
                                 nullptr, nullptr, nullptr);
     std::string failure = rc == SQLITE_OK || IsLocked(rc) ? "" : sqlite3_errmsg(handle);
-    if (IsLocked(rc)) heldElsewhere = true;
+    if (IsLocked(rc)) {
+        // Known to be held now: the rest of the open does not wait for it again.
+        heldElsewhere = true;
+        sqlite3_busy_timeout(handle, 0);
+    }
     sqlite3_exec(handle, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
     return failure;
 }
@@ -255,6 +260,7 @@ bool PrefsStore::Open(const std::string& directory) {
     damage.clear();
     heldElsewhere = false;
     refusedLink = false;
+    lastFailure = 0;
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::exists(directory, ec)) {
@@ -310,36 +316,96 @@ bool PrefsStore::Open(const std::string& directory) {
             "Preference store {} is held by another copy of the game: its saves are read, and this "
             "copy saves when the other lets go",
             path);
-        sqlite3_busy_timeout(db, 0);
     }
     memory.clear();
     return true;
 }
 
-bool PrefsStore::RetakeWritable() {
-    // Read-only while another copy had the store at start: try once, without waiting, to open it for writing.
+int PrefsStore::RetakeWritable(int busyMs) {
+    // Read-only while another copy had the store at start: try to open it for writing.
     sqlite3* previous = db;
     db = nullptr;
-    if (OpenFile(storePath, true, 0) != SQLITE_OK) {
+    const int rc = OpenFile(storePath, true, busyMs);
+    if (rc != SQLITE_OK) {
         db = previous;
         readOnly = true;
-        return false;
+        return rc;
     }
     sqlite3_close(previous);
     lockedReadOnly = false;
-    return true;
+    return SQLITE_OK;
+}
+
+int PrefsStore::CommitPending(int busyMs, std::string& message) {
+    if (lockedReadOnly) {
+        if (const int rc = RetakeWritable(busyMs); rc != SQLITE_OK) {
+            message = IsLocked(rc) ? "another copy of the game holds the store" : sqlite3_errstr(rc);
+            return rc;
+        }
+    }
+    if (busyMs > 0) sqlite3_busy_timeout(db, busyMs);
+    // One transaction for all that waits: a backup of a damaged document and the text that replaces it
+    // land together, or neither does.
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        Statement upsert(
+            db,
+            "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+            "excluded.value");
+        std::optional<Statement> remove;  // prepared only when a removal waits
+        for (const auto& [key, value] : pending) {
+            if (!value && !remove) remove.emplace(db, "DELETE FROM prefs WHERE key = ?1");
+            Statement& st = value ? upsert : *remove;
+            if (!st.Ok()) {
+                rc = sqlite3_errcode(db);
+                break;
+            }
+            sqlite3_reset(st.Get());
+            rc = st.BindText(1, key) && (!value || st.BindText(2, *value)) ? st.Step() : SQLITE_ERROR;
+            if (rc != SQLITE_DONE) break;
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (busyMs > 0) sqlite3_busy_timeout(db, 0);
+    if (rc != SQLITE_OK) {
+        rc &= 0xff;
+        message = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    }
+    pending.clear();
+    lastFailure = 0;
+    storage::Committed();
+    return SQLITE_OK;
 }
 
 void PrefsStore::NoteLock(bool held) {
     if (held == heldElsewhere) return;
     heldElsewhere = held;
-    if (db) sqlite3_busy_timeout(db, held ? 0 : BUSY_RETRY_MS);
     if (held)
-        log::Warning("Preference store is held by another copy of the game; the save is tried again later");
+        log::Warning(
+            "Preference store is held by another copy of the game; saves wait in memory and are written once "
+            "it lets go");
+    else
+        log::Info("Preference store is free again; every save that waited is written");
 }
 
 void PrefsStore::Close() {
     if (db == nullptr) return;
+    if (!pending.empty()) {
+        // The last chance for what waits: a short, bounded wait for the other copy to let go.
+        std::string message;
+        if (CommitPending(CLOSE_WAIT_MS, message) == SQLITE_OK) {
+            log::Info("Preference store: the saves that waited are written on closing");
+        } else {
+            std::string keys;
+            for (const auto& entry : pending) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
+            log::Error("Preference store {}: {} not written on closing ({}); they are lost", storePath, keys,
+                       message);
+        }
+        pending.clear();
+    }
     sqlite3_close(db);
     db = nullptr;
     readOnly = false;
@@ -352,6 +418,8 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
         if (it == memory.end()) return std::nullopt;
         return it->second;
     }
+    // What this copy set last, even before the store took it.
+    if (auto it = pending.find(key); it != pending.end()) return it->second;
     Statement st(db, "SELECT value FROM prefs WHERE key = ?1");
     if (!st.Ok() || !st.BindText(1, key)) {
         log::Error("Preference store: reading {} failed: {}", key, sqlite3_errmsg(db));
@@ -367,39 +435,59 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
     return std::nullopt;
 }
 
+bool PrefsStore::Put(const std::string& key, std::optional<std::string> value) {
+    std::optional<std::optional<std::string>> before;
+    if (auto it = pending.find(key); it != pending.end()) before = it->second;
+    const bool removing = !value;
+    pending[key] = std::move(value);
+    std::string message;
+    const int rc = CommitPending(0, message);
+    if (rc == SQLITE_OK) {
+        NoteLock(false);
+        return true;
+    }
+    if (IsLocked(rc)) {
+        NoteLock(true);
+        return false;
+    }
+    // Refused for another reason (a full disk, a read-only store): the caller learns that this one failed;
+    // what waited for a lock before waits on.
+    if (before)
+        pending[key] = std::move(*before);
+    else
+        pending.erase(key);
+    log::Error("Preference store: {} {} failed: {}", removing ? "deleting" : "writing", key, message);
+    return false;
+}
+
 bool PrefsStore::SetString(const std::string& key, const std::string& value) {
     if (db == nullptr) {
         memory[key] = value;
         return true;
     }
-    if (lockedReadOnly && !RetakeWritable()) {
-        log::Error("Preference store: writing {} failed: another copy of the game holds the store", key);
-        return false;
-    }
-    // One statement in autocommit mode: its own transaction, committed before this returns.
-    Statement st(
-        db,
-        "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    const int rc = st.Ok() && st.BindText(1, key) && st.BindText(2, value) ? st.Step() : SQLITE_ERROR;
-    if (rc != SQLITE_DONE) {
-        log::Error("Preference store: writing {} failed: {}", key, sqlite3_errmsg(db));
-        if (IsLocked(sqlite3_errcode(db) & 0xff)) NoteLock(true);
-        return false;
-    }
-    NoteLock(false);
-    storage::Committed();
-    return true;
+    return Put(key, value);
 }
 
 bool PrefsStore::DeleteKey(const std::string& key) {
     if (db == nullptr) return memory.erase(key) > 0;
-    Statement st(db, "DELETE FROM prefs WHERE key = ?1");
-    if (!st.Ok() || !st.BindText(1, key) || st.Step() != SQLITE_DONE) {
-        log::Error("Preference store: deleting {} failed: {}", key, sqlite3_errmsg(db));
-        return false;
+    const bool held = GetString(key).has_value();
+    return Put(key, std::nullopt) && held;
+}
+
+void PrefsStore::RetryPending() {
+    if (pending.empty() || db == nullptr) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRetry) return;
+    nextRetry = now + RETRY_INTERVAL;
+    std::string message;
+    const int rc = CommitPending(0, message);
+    if (rc == SQLITE_OK || IsLocked(rc)) {
+        NoteLock(rc != SQLITE_OK);
+        return;
     }
-    storage::Committed();
-    return sqlite3_changes(db) > 0;
+    if (rc != lastFailure)
+        log::Error("Preference store: the saves that wait could not be written: {}", message);
+    lastFailure = rc;
 }
 
 PrefsStore& PrefsStore::Default() {

@@ -39,6 +39,7 @@ bool Write(platform::PrefsStore& store, const platform::WindowPlacement& placeme
         doc["y"] = placement.y;
     }
     if (store.SetString(KEY, doc.dump())) return true;
+    if (store.IsPending(KEY)) return false;  // written once another copy of the game lets go
     platform::log::Error("The window's place and size could not be stored");
     return false;
 }

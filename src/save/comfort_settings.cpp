@@ -21,6 +21,7 @@ bool ComfortSettings::Save(platform::PrefsStore& store) {
     const std::string text = std::string("{\"screenShake\":") + (screenShake ? "true" : "false") +
                              ",\"hitFlash\":" + (hitFlash ? "true" : "false") + "}";
     if (store.SetString(KEY, text)) return true;
+    if (store.IsPending(KEY)) return false;  // written once another copy of the game lets go
     platform::log::Error("The comfort switches could not be stored");
     return false;
 }

@@ -137,7 +137,8 @@ bool SaveLoadManager::Store(Document doc, const char* key, const std::string& te
         }
     }
     if (!store->SetString(key, text)) {
-        platform::log::Error("Document \"{}\" could not be saved", key);
+        // Held by another copy of the game, the text waits in the store and is written when it can be.
+        if (!store->IsPending(key)) platform::log::Error("Document \"{}\" could not be saved", key);
         return false;
     }
     return true;
@@ -156,8 +157,10 @@ bool SaveLoadManager::Write(Document doc) {
             SaveDocuments::WriteSettingsData(settingsData, writer);
             break;
     }
-    unsaved[doc] = !Store(doc, KEYS[doc], writer.Text());
-    return !unsaved[doc];
+    const bool stored = Store(doc, KEYS[doc], writer.Text());
+    // A text the store keeps pending is its to write; only one it refused is tried again here.
+    unsaved[doc] = !stored && !store->IsPending(KEYS[doc]);
+    return stored;
 }
 
 bool SaveLoadManager::Save(Document doc) {
@@ -181,7 +184,11 @@ bool SaveLoadManager::SaveSettingsData() {
     return Save(SETTINGS);
 }
 
+void SaveLoadManager::Update() {
+    store->RetryPending();
+}
+
 bool SaveLoadManager::CanSave() const {
-    return store->IsOpen() && !store->IsReadOnly() && !unsaved[ITEM_STORE] && !unsaved[PROGRESS] &&
-           !unsaved[SETTINGS];
+    return store->IsOpen() && !store->IsReadOnly() && !store->HasPending() && !unsaved[ITEM_STORE] &&
+           !unsaved[PROGRESS] && !unsaved[SETTINGS];
 }

@@ -36,6 +36,8 @@ class SaveLoadManager : public platform::Behaviour {
 
     /// Publishes the instance and loads the item store, the progress record and the settings, in that order.
     void Awake() override;
+    /// Saves that wait for another copy of the game to let go of the store are tried again (without waiting).
+    void Update() override;
 
     /// First start: a new store with the starting bow, saved at once. Always rebuilds the per-type lists.
     void LoadPlayerItemData();
@@ -47,13 +49,15 @@ class SaveLoadManager : public platform::Behaviour {
 
     /// Serialise the live record and store it under its key. False (and logged) when the store refused the
     /// text, or when an earlier unreadable text under that key could not be backed up yet.
-    /// A document whose save failed is tried again at the next save point of any document.
+    /// A document whose save failed is tried again at the next save point of any document; one that met
+    /// another process's lock waits in the store, which writes it at the next set or frame it can.
     bool SavePlayerData();
     bool SavePlayerItemData();
     bool SaveSettingsData();
 
-    /// False while saved progress would be lost: the store is read-only or held in memory only, or a
-    /// document's last save failed. The menu shows a notice then.
+    /// False while saved progress would be lost: the store is read-only or held in memory only, saves wait
+    /// for another copy of the game to let go of it, or a document's last save failed. The menu shows a
+    /// notice then.
     bool CanSave() const;
 
   private:

@@ -2,18 +2,27 @@
 // in the table's place, a lock held by another process, a link planted in the data directory. None may
 // lose a readable save, and none may leave every later save failing.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs.h"
 #include "save/data_fixture.h"
+#include "save/save_documents.h"
+#include "save/save_load_manager.h"
+#include "scenarios/harness.h"
 #include "services/analytics_service.h"
 
 using platform::PrefsStore;
@@ -266,6 +275,112 @@ TEST(LockedStore, IsReadWhileAnotherProcessHoldsItAndSavedOnceItLetsGo) {
         ASSERT_TRUE(reopened.Open(dir.path));
         EXPECT_EQ(reopened.GetString("playerData"), PROGRESS + "later");
         EXPECT_FALSE(reopened.HasKey("other"));
+    }
+}
+
+namespace {
+
+// Every row of the database at `db` as the file holds it, read past the game's connection.
+std::map<std::string, std::string> StoredRows(const std::string& db) {
+    std::map<std::string, std::string> rows;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(handle, "SELECT key, value FROM prefs", -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+                std::string(static_cast<const char*>(sqlite3_column_blob(st, 1)),
+                            static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(handle);
+    return rows;
+}
+
+}  // namespace
+
+TEST(LockedStore, AGameThatPlaysAndSavesWhileAnotherProcessHoldsItNeverWaitsAndWritesEverySaveOnceItLetsGo) {
+    struct Case {
+        const char* mode;
+        bool fromStart;  // held before the game starts (read-only until it lets go), or taken during play
+    };
+    for (const Case& c : {Case{"WAL", false}, Case{"WAL", true}, Case{"DELETE", true}}) {
+        SCOPED_TRACE(std::string(c.mode) + (c.fromStart ? ", held from the start" : ", taken during play"));
+        std::unique_ptr<LockHolder> holder;
+        bool holdAtBoot = false;
+        GameHarness game(1280, 720, 1, [&](AppOptions&) {
+            if (holdAtBoot)
+                holder = std::make_unique<LockHolder>((game.dir / "prefs.sqlite").string(), c.mode);
+        });
+        const auto menuReady = [] { return UIManager::instance && UIManager::instance->isReady; };
+        ASSERT_TRUE(game.RunUntil(menuReady));
+        if (c.fromStart) {
+            holdAtBoot = true;
+            game.Boot();
+            ASSERT_TRUE(game.RunUntil(menuReady));
+        } else {
+            holder = std::make_unique<LockHolder>((game.dir / "prefs.sqlite").string(), c.mode);
+        }
+        ASSERT_TRUE(holder && holder->held);
+        ASSERT_TRUE(game.StartRun());
+        SaveLoadManager& saves = *SaveLoadManager::instance;
+        PrefsStore& store = *saves.store;
+        // The other process lets go about a second into the run. A save that waited for its lock would
+        // return only after that; `releasing` is raised a moment before the lock is let go.
+        std::atomic<bool> releasing{false}, released{false};
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            releasing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            holder->Release();
+            released = true;
+        });
+        const std::vector<std::string> keys = {SaveLoadManager::PLAYER_DATA_KEY,
+                                               SaveLoadManager::PLAYER_ITEM_DATA_KEY,
+                                               SaveLoadManager::SETTINGS_DATA_KEY, "comfortSettings"};
+        std::map<std::string, std::string> written;  // the last text this copy set of each key
+        int savesWhileHeld = 0, waited = 0, reportedWritten = 0, readOlder = 0;
+        for (int frame = 0; !released && frame < 100000; ++frame) {
+            game.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // Saves stop once the lock is about to go, so that the frames alone must write what waits.
+            if (frame % 6 == 0 && !releasing) {
+                saves.playerData.gold += 1;
+                const bool stored = saves.SavePlayerData();
+                ++savesWhileHeld;
+                if (released) ++waited;
+                if (stored && !released) ++reportedWritten;
+                PlayerData readBack;
+                SaveDocuments::ReadPlayerData(store.GetString(SaveLoadManager::PLAYER_DATA_KEY).value_or(""),
+                                              readBack);
+                if (readBack.gold != saves.playerData.gold) ++readOlder;
+            }
+            for (const std::string& key : keys) {
+                if (store.IsPending(key)) written[key] = *store.GetString(key);
+            }
+        }
+        letGo.join();
+        EXPECT_GT(savesWhileHeld, 10);
+        EXPECT_TRUE(store.HasPending());
+        EXPECT_EQ(waited, 0) << "a save made while the lock was held returned only after it was let go";
+        EXPECT_EQ(reportedWritten, 0) << "a save the store could not take was reported as written";
+        EXPECT_EQ(readOlder, 0) << "the game read back an older progress than it had saved";
+        EXPECT_TRUE(written.count(SaveLoadManager::PLAYER_DATA_KEY));
+        // Frames at about a player's pace (headless ones alone take microseconds): they write what waits.
+        for (int frame = 0; frame < 2000 && store.HasPending(); ++frame) {
+            game.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(store.HasPending());
+        EXPECT_FALSE(store.IsHeldElsewhere());
+        EXPECT_TRUE(saves.CanSave());
+        const auto rows = StoredRows((game.dir / "prefs.sqlite").string());
+        for (const auto& [key, text] : written) {
+            ASSERT_TRUE(rows.count(key)) << key;
+            EXPECT_EQ(rows.at(key), text) << key;
+        }
+        EXPECT_FALSE(rows.count("other"));
     }
 }
 

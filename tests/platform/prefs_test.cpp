@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -102,21 +104,122 @@ TEST(PrefsStore, TheFolderAndTheDatabaseArePrivateWhateverTheUmask) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST(PrefsStore, ALockHeldBrieflyByAnotherConnectionDelaysASetWithoutFailingIt) {
+namespace {
+
+// Another connection to the store that takes its write lock and lets go when asked.
+struct OtherConnection {
+    explicit OtherConnection(const std::string& dir) {
+        EXPECT_EQ(sqlite3_open((dir + "/prefs.sqlite").c_str(), &db), SQLITE_OK);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+    bool Lock() { return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    void Unlock() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+    // The committed text of `key`, read past the game's connection (and whatever it keeps pending).
+    std::optional<std::string> Stored(const std::string& key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::optional<std::string> text;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            text.emplace(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                         static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        sqlite3_finalize(st);
+        return text;
+    }
+    sqlite3* db = nullptr;
+};
+
+// Tries the pending sets as the frames do until they are written (or about 10 s have gone by).
+bool RetryUntilWritten(PrefsStore& store) {
+    for (int i = 0; i < 200 && store.HasPending(); ++i) {
+        store.RetryPending();
+        if (store.HasPending()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return !store.HasPending();
+}
+
+}  // namespace
+
+TEST(PrefsStore, ALockHeldBrieflyByAnotherConnectionKeepsASetPendingWithoutWaitingAndWritesItOnceFree) {
     TempDir dir;
     PrefsStore store;
     ASSERT_TRUE(store.Open(dir.path));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path + "/prefs.sqlite").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::thread holder([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    OtherConnection other(dir.path);
+    ASSERT_TRUE(other.Lock());
+    // The other connection lets go soon: a set that waited for the lock at all would get it and return
+    // after the release, not before.
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        released = true;
+        other.Unlock();
     });
-    EXPECT_TRUE(store.SetString("playerData", "{\"gold\":1.0}"));
+    const std::string first = "{\"gold\":1.0}", latest = "Ça va? 日本語 \"quotes\"\n\0end"s;
+    const bool firstWritten = store.SetString("playerData", first);
+    const bool returnedWhileHeld = !released;
+    const bool latestWritten = store.SetString("playerData", latest);
+    const bool stillHeld = !released;
+    EXPECT_TRUE(returnedWhileHeld) << "the set waited for the other connection's lock";
+    EXPECT_FALSE(firstWritten) << "a set the store did not take is not reported as written";
+    if (stillHeld) {
+        EXPECT_FALSE(latestWritten);
+        EXPECT_TRUE(store.IsPending("playerData"));
+        EXPECT_TRUE(store.IsHeldElsewhere());
+    }
+    EXPECT_EQ(store.GetString("playerData"), latest) << "the game reads back what it set last";
     holder.join();
-    sqlite3_close(other);
-    EXPECT_EQ(store.GetString("playerData"), "{\"gold\":1.0}");
+    ASSERT_TRUE(RetryUntilWritten(store));
+    EXPECT_FALSE(store.IsHeldElsewhere());
+    EXPECT_EQ(other.Stored("playerData"), latest) << "the latest value reaches the store, text exact";
+    EXPECT_EQ(store.GetString("playerData"), latest);
+}
+
+TEST(PrefsStore, WhatWaitsForALockIsWrittenAtTheNextSetOrTheNextCloseAndNamedWhenItCannotBe) {
+    struct Case {
+        const char* name;
+        bool unlockBeforeClose;
+        bool setAfterUnlock;  // a later save point writes what waited with its own value
+    };
+    for (const Case& c :
+         {Case{"written by the next set", true, true}, Case{"written on closing", true, false},
+          Case{"still held on closing", false, false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir.path));
+        ASSERT_TRUE(store.SetString("gone", "x"));
+        ASSERT_TRUE(store.SetString("kept", "old"));
+        OtherConnection other(dir.path);
+        ASSERT_TRUE(other.Lock());
+        EXPECT_FALSE(store.SetString("kept", "new"));
+        EXPECT_FALSE(store.DeleteKey("gone"));
+        EXPECT_FALSE(store.SetString("added", ""));
+        EXPECT_FALSE(store.HasKey("gone")) << "a removal that waits is seen as done";
+        EXPECT_EQ(store.GetString("kept"), "new");
+        EXPECT_EQ(store.GetString("added"), "");
+        EXPECT_EQ(other.Stored("kept"), "old") << "nothing is written while the lock is held";
+        if (c.unlockBeforeClose) other.Unlock();
+        if (c.setAfterUnlock) {
+            EXPECT_TRUE(store.SetString("later", "1"));
+            EXPECT_FALSE(store.HasPending());
+        }
+        platform::log::ResetCounts();
+        store.Close();
+        if (!c.unlockBeforeClose) {
+            EXPECT_EQ(platform::log::GetCounts().errors, 1);
+            const std::string message = platform::log::LastMessage();
+            for (const char* key : {"\"added\"", "\"gone\"", "\"kept\""})
+                EXPECT_NE(message.find(key), std::string::npos) << message;
+            other.Unlock();
+            EXPECT_EQ(other.Stored("kept"), "old");
+            EXPECT_EQ(other.Stored("gone"), "x");
+            continue;
+        }
+        EXPECT_EQ(platform::log::GetCounts().errors, 0);
+        EXPECT_EQ(other.Stored("kept"), "new");
+        EXPECT_EQ(other.Stored("added"), "");
+        EXPECT_FALSE(other.Stored("gone").has_value());
+    }
 }
 
 TEST(PrefsStore, AStoreThatCanBeReadButNotWrittenIsReadAndRefusesSets) {
