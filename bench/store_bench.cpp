@@ -1,6 +1,8 @@
 // The preference store's open at start: the whole open (with its check) and the check alone, on a store
 // holding a long career's documents (Arg 0: 200 items, about 60 KB) or a huge bag (Arg 1: 100,000 items,
-// about 30 MB). Compare with BM_HeadlessBootToMenu for the check's share of a start.
+// about 30 MB). Compare with BM_HeadlessBootToMenu for the check's share of a start. And what one save costs
+// the frame that makes it when another connection holds the store's lock (Arg 1) against a free store (Arg
+// 0).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -70,6 +72,38 @@ BENCHMARK(BM_StoreQuickCheckAlone)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+void BM_StoreSetMeetingALock(benchmark::State& state) {
+    log::SetQuiet(true);
+    const auto dir = MakeStore(200);
+    PrefsStore store;
+    store.Open(dir.string());
+    sqlite3* other = nullptr;
+    sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other);
+    const bool held = state.range(0) == 1;
+    const std::string progress = R"({"gold":12345.0,"currentLevel":31,"maxChapter":4})";
+    for (auto _ : state) {
+        // Each timed set is the first to meet the lock: the store was written freely just before.
+        state.PauseTiming();
+        store.SetString("settingsData", R"({"isSoundOn":true})");
+        if (held) sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.SetString("playerData", progress));
+        state.PauseTiming();
+        if (held) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+    }
+    sqlite3_close(other);
+    store.Close();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_StoreSetMeetingALock)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 

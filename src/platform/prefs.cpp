@@ -401,8 +401,10 @@ void PrefsStore::Close() {
         } else {
             std::string keys;
             for (const auto& entry : pending) keys += (keys.empty() ? "\"" : ", \"") + entry.first + "\"";
-            log::Error("Preference store {}: {} not written on closing ({}); they are lost", storePath, keys,
-                       message);
+            log::Error(
+                "Preference store {}: the saves of {} are not written on closing ({}); the store keeps "
+                "their earlier texts",
+                storePath, keys, message);
         }
         pending.clear();
     }
