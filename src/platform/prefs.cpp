@@ -336,7 +336,8 @@ int PrefsStore::RetakeWritable(int busyMs) {
     return SQLITE_OK;
 }
 
-int PrefsStore::CommitPending(int busyMs, std::string& message) {
+int PrefsStore::CommitPending(int busyMs, std::string& message, const std::string* key,
+                              const std::string* value) {
     if (lockedReadOnly) {
         if (const int rc = RetakeWritable(busyMs); rc != SQLITE_OK) {
             message = IsLocked(rc) ? "another copy of the game holds the store" : sqlite3_errstr(rc);
@@ -345,28 +346,29 @@ int PrefsStore::CommitPending(int busyMs, std::string& message) {
     }
     if (busyMs > 0) sqlite3_busy_timeout(db, busyMs);
     // One transaction for all that waits: a backup of a damaged document and the text that replaces it
-    // land together, or neither does.
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // land together, or neither does. A change alone is one statement in autocommit mode.
+    const bool alone = pending.empty();
+    int rc = alone ? SQLITE_OK : sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         Statement upsert(
             db,
             "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
             "excluded.value");
         std::optional<Statement> remove;  // prepared only when a removal waits
-        for (const auto& [key, value] : pending) {
-            if (!value && !remove) remove.emplace(db, "DELETE FROM prefs WHERE key = ?1");
-            Statement& st = value ? upsert : *remove;
-            if (!st.Ok()) {
-                rc = sqlite3_errcode(db);
-                break;
-            }
+        const auto write = [&](const std::string& k, const std::string* v) {
+            if (!v && !remove) remove.emplace(db, "DELETE FROM prefs WHERE key = ?1");
+            Statement& st = v ? upsert : *remove;
+            if (!st.Ok()) return sqlite3_errcode(db);
             sqlite3_reset(st.Get());
-            rc = st.BindText(1, key) && (!value || st.BindText(2, *value)) ? st.Step() : SQLITE_ERROR;
-            if (rc != SQLITE_DONE) break;
-            rc = SQLITE_OK;
-        }
+            const int done = st.BindText(1, k) && (!v || st.BindText(2, *v)) ? st.Step() : SQLITE_ERROR;
+            return done == SQLITE_DONE ? SQLITE_OK : done;
+        };
+        for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it)
+            rc = write(it->first, it->second ? &*it->second : nullptr);
+        // The new change goes last: it is newer than what waits under the same key.
+        if (rc == SQLITE_OK && key) rc = write(*key, value);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !alone) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (busyMs > 0) sqlite3_busy_timeout(db, 0);
     if (rc != SQLITE_OK) {
         rc &= 0xff;
@@ -437,28 +439,21 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
     return std::nullopt;
 }
 
-bool PrefsStore::Put(const std::string& key, std::optional<std::string> value) {
-    std::optional<std::optional<std::string>> before;
-    if (auto it = pending.find(key); it != pending.end()) before = it->second;
-    const bool removing = !value;
-    pending[key] = std::move(value);
+bool PrefsStore::Put(const std::string& key, const std::string* value) {
     std::string message;
-    const int rc = CommitPending(0, message);
+    const int rc = CommitPending(0, message, &key, value);
     if (rc == SQLITE_OK) {
         NoteLock(false);
         return true;
     }
     if (IsLocked(rc)) {
+        pending[key] = value ? std::optional<std::string>(*value) : std::nullopt;
         NoteLock(true);
         return false;
     }
     // Refused for another reason (a full disk, a read-only store): the caller learns that this one failed;
     // what waited for a lock before waits on.
-    if (before)
-        pending[key] = std::move(*before);
-    else
-        pending.erase(key);
-    log::Error("Preference store: {} {} failed: {}", removing ? "deleting" : "writing", key, message);
+    log::Error("Preference store: {} {} failed: {}", value ? "writing" : "deleting", key, message);
     return false;
 }
 
@@ -467,13 +462,13 @@ bool PrefsStore::SetString(const std::string& key, const std::string& value) {
         memory[key] = value;
         return true;
     }
-    return Put(key, value);
+    return Put(key, &value);
 }
 
 bool PrefsStore::DeleteKey(const std::string& key) {
     if (db == nullptr) return memory.erase(key) > 0;
     const bool held = GetString(key).has_value();
-    return Put(key, std::nullopt) && held;
+    return Put(key, nullptr) && held;
 }
 
 void PrefsStore::RetryPending() {

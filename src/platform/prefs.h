@@ -75,11 +75,13 @@ class PrefsStore {
     int Recover(const std::string& damagedPath);
     /// Opens for writing a store that was read-only because another process held it: SQLITE_OK or the code.
     int RetakeWritable(int busyMs);
-    /// Writes every pending set in one transaction, waiting at most `busyMs` for a lock: SQLITE_OK, or the
-    /// failing SQLite code with `message` (everything stays pending).
-    int CommitPending(int busyMs, std::string& message);
-    /// Sets (a value) or removes (nothing) `key` with whatever is pending; see SetString.
-    bool Put(const std::string& key, std::optional<std::string> value);
+    /// Writes every pending set, and `key` (set to `value`, or removed when it is null) when given, in one
+    /// transaction, waiting at most `busyMs` for a lock: SQLITE_OK, or the failing SQLite code with
+    /// `message` (what was pending stays pending).
+    int CommitPending(int busyMs, std::string& message, const std::string* key = nullptr,
+                      const std::string* value = nullptr);
+    /// Sets `key` to `value`, or removes it when `value` is null, with whatever is pending; see SetString.
+    bool Put(const std::string& key, const std::string* value);
     void NoteLock(bool held);
 
     sqlite3* db = nullptr;
