@@ -206,7 +206,9 @@ std::string PrefsStore::Check(sqlite3* handle) {
         heldElsewhere = true;
         sqlite3_busy_timeout(handle, 0);
     }
-    sqlite3_exec(handle, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+    // Taken back whole: releasing the savepoint would be a commit, which another connection's read refuses
+    // in the rollback journal, leaving the transaction open and every later statement of the open failing.
+    if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     return failure;
 }
 
@@ -424,19 +426,24 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) const {
     }
     // What this copy set last, even before the store took it.
     if (auto it = pending.find(key); it != pending.end()) return it->second;
-    Statement st(db, "SELECT value FROM prefs WHERE key = ?1");
-    if (!st.Ok() || !st.BindText(1, key)) {
-        log::Error("Preference store: reading {} failed: {}", key, sqlite3_errmsg(db));
-        return std::nullopt;
+    // Unlike a set, a read cannot be kept for later, and one that failed would pass for a key never saved
+    // (a new player over an old one): it waits briefly for another connection's commit, unless the store
+    // is known to be held for longer.
+    const int wait = heldElsewhere ? 0 : DEFAULT_BUSY_MS;
+    if (wait > 0) sqlite3_busy_timeout(db, wait);
+    std::optional<std::string> value;
+    {
+        Statement st(db, "SELECT value FROM prefs WHERE key = ?1");
+        const int rc = st.Ok() && st.BindText(1, key) ? st.Step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0));
+            value.emplace(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st.Get(), 0)));
+        } else if (rc != SQLITE_DONE) {
+            log::Error("Preference store: reading {} failed: {}", key, sqlite3_errmsg(db));
+        }
     }
-    const int rc = st.Step();
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0));
-        const int size = sqlite3_column_bytes(st.Get(), 0);
-        return std::string(text ? text : "", static_cast<size_t>(size));
-    }
-    if (rc != SQLITE_DONE) log::Error("Preference store: reading {} failed: {}", key, sqlite3_errmsg(db));
-    return std::nullopt;
+    if (wait > 0) sqlite3_busy_timeout(db, 0);
+    return value;
 }
 
 bool PrefsStore::Put(const std::string& key, const std::string* value) {

@@ -64,7 +64,8 @@ class PrefsStore {
     static constexpr int CLOSE_WAIT_MS = 500;
 
   private:
-    /// A lock met while opening at start (before any frame) is waited for this long, once.
+    /// A lock met while opening at start (before any frame) is waited for this long, once; so is one met by
+    /// a read while the store is not known to be held (another connection's commit).
     static constexpr int DEFAULT_BUSY_MS = 200;
     /// Opens and checks one database file: SQLITE_OK, or the failing SQLite code (nothing left open).
     /// `busyMs` bounds the wait for a lock while opening; the open connection never waits afterwards.

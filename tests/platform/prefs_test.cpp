@@ -174,6 +174,31 @@ TEST(PrefsStore, ALockHeldBrieflyByAnotherConnectionKeepsASetPendingWithoutWaiti
     EXPECT_EQ(store.GetString("playerData"), latest);
 }
 
+TEST(PrefsStore, AReadMeetingAnotherConnectionsBriefCommitGetsTheStoredTextNotNothing) {
+    TempDir dir;
+    {
+        PrefsStore store;
+        ASSERT_TRUE(store.Open(dir.path));
+        ASSERT_TRUE(store.SetString("playerData", "{\"gold\":7.0}"));
+    }
+    // In the rollback journal (kept when the write-ahead log cannot be taken up: here another connection
+    // is reading as the store opens), a writer's commit shuts readers out for its moment.
+    OtherConnection other(dir.path);
+    ASSERT_EQ(sqlite3_exec(other.db, "PRAGMA journal_mode=DELETE; BEGIN; SELECT count(*) FROM prefs", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(dir.path));
+    other.Unlock();
+    ASSERT_EQ(sqlite3_exec(other.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        other.Unlock();
+    });
+    EXPECT_EQ(store.GetString("playerData"), "{\"gold\":7.0}") << "a saved key read as absent";
+    holder.join();
+}
+
 TEST(PrefsStore, WhatWaitsForALockIsWrittenAtTheNextSetOrTheNextCloseAndNamedWhenItCannotBe) {
     struct Case {
         const char* name;
