@@ -326,11 +326,16 @@ TEST(LockedStore, AGameThatPlaysAndSavesWhileAnotherProcessHoldsItNeverWaitsAndW
         ASSERT_TRUE(game.StartRun());
         SaveLoadManager& saves = *SaveLoadManager::instance;
         PrefsStore& store = *saves.store;
-        // The other process lets go about a second into the run. A save that waited for its lock would
-        // return only after that; `releasing` is raised a moment before the lock is let go.
+        // The other process lets go about a second into the run, once the game has saved a few times. A save
+        // that waited for its lock would return only after that; `releasing` is raised a moment before the
+        // lock is let go.
+        constexpr int SAVES_WHILE_HELD = 20;
         std::atomic<bool> releasing{false}, released{false};
+        std::atomic<int> savesWhileHeld{0};
         std::thread letGo([&] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
+            while (savesWhileHeld < SAVES_WHILE_HELD)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             releasing = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             holder->Release();
@@ -340,7 +345,7 @@ TEST(LockedStore, AGameThatPlaysAndSavesWhileAnotherProcessHoldsItNeverWaitsAndW
                                                SaveLoadManager::PLAYER_ITEM_DATA_KEY,
                                                SaveLoadManager::SETTINGS_DATA_KEY, "comfortSettings"};
         std::map<std::string, std::string> written;  // the last text this copy set of each key
-        int savesWhileHeld = 0, waited = 0, reportedWritten = 0, readOlder = 0;
+        int waited = 0, reportedWritten = 0, readOlder = 0;
         for (int frame = 0; !released && frame < 100000; ++frame) {
             game.Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -361,7 +366,7 @@ TEST(LockedStore, AGameThatPlaysAndSavesWhileAnotherProcessHoldsItNeverWaitsAndW
             }
         }
         letGo.join();
-        EXPECT_GT(savesWhileHeld, 10);
+        EXPECT_GE(savesWhileHeld, SAVES_WHILE_HELD);
         EXPECT_TRUE(store.HasPending());
         EXPECT_EQ(waited, 0) << "a save made while the lock was held returned only after it was let go";
         EXPECT_EQ(reportedWritten, 0) << "a save the store could not take was reported as written";
