@@ -455,6 +455,7 @@ bool PrefsStore::Put(const std::string& key, const std::string* value) {
     }
     if (IsLocked(rc)) {
         pending[key] = value ? std::optional<std::string>(*value) : std::nullopt;
+        nextRetry = std::chrono::steady_clock::now() + RETRY_INTERVAL;
         NoteLock(true);
         return false;
     }
