@@ -408,9 +408,10 @@ TEST(WarlockScenario, AWarlockPutAwayMidLaserStopsTheLasersSoundLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         GameHarness g;
+        // The clips render in real time while frames play: wait in the menu, not in the fight.
+        ASSERT_TRUE(g.WaitForSoundClips());
         Warlock* w = EnterBossStage(g, 3);
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(g.WaitForSoundClips());
         SaveLoadManager::instance->settingsData.isSoundOn = true;
         SoundManager* sound = SoundManager::instance;
         w->ChangeState(Warlock::State::LASER);
