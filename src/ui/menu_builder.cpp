@@ -176,24 +176,25 @@ void BuildUIScene(Scene& scene) {
     m->topBarGemsText = CurrencyPill(c, "Gems", -274, menu_style::Currency::Gems);
     m->topBarShardsText = CurrencyPill(c, "Shards", -524, menu_style::Currency::Shards);
 
-    // Entries on the left.
+    // Entries on the left, raised so that the free-gems button at their foot clears the settings cog in
+    // the corner on a 4:3 screen, where the column stands right above it.
     Transform* mt = &main->transform;
     m->itemButton = EntryButton(
-        mt, "ItemsButton", "items", {-540, 120}, palette::ITEMS_ENTRY, [m] { m->OnItemsButtonPressed(); },
+        mt, "ItemsButton", "items", {-540, 150}, palette::ITEMS_ENTRY, [m] { m->OnItemsButtonPressed(); },
         &m->itemNotification, &m->itemNotificationText);
     m->talentButton = EntryButton(
-        mt, "TalentsButton", "talents", {-540, -50}, palette::TALENTS_ENTRY,
+        mt, "TalentsButton", "talents", {-540, -20}, palette::TALENTS_ENTRY,
         [m] { m->OnTalentsButtonPressed(); }, &m->talentNotification, &m->talentNotificationText);
 
     Button* board = ui::CreateButton(
-        mt, "LeaderboardButton", "", {{0.5f, 0.5f}, {-540, -220}, {300, 110}}, palette::SECONDARY,
+        mt, "LeaderboardButton", "", {{0.5f, 0.5f}, {-540, -185}, {300, 110}}, palette::SECONDARY,
         [m] { m->OnLeaderboardButtonPresed(); }, 40);
     ui::ButtonLabel(board)->bestFit = true;
     ui::ButtonLabel(board)->wrap = false;
     ui::ButtonLabel(board)->GetComponent<RectTransform>()->sizeDelta = {270, 90};
     ui::SetKey(ui::ButtonLabel(board), "leaderboard", true);
     Button* gems = ui::CreateButton(
-        mt, "FreeGemsButton", "", {{0.5f, 0.5f}, {-540, -360}, {300, 110}}, palette::ACCENT,
+        mt, "FreeGemsButton", "", {{0.5f, 0.5f}, {-540, -320}, {300, 110}}, palette::ACCENT,
         [m] { m->OpenRewardedGemPopUp(); }, 40);
     Text* gemsLabel = ui::ButtonLabel(gems);
     gemsLabel->bestFit = true;

@@ -61,3 +61,23 @@ TEST(ServicesLook, AdsLeaderboardAndRatingAtThreeSizes) {
         save("rate_prompt_four_stars");
     }
 }
+
+TEST(ServicesLook, TheMainMenuWithTheFreeGemsOfferAtFourSizes) {
+    const char* out = std::getenv("QUIVER_ART_OUT");
+    if (!out) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the screenshots";
+    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2400, 1080}, {2520, 1080}};
+    for (auto [w, h] : sizes) {
+        // A rewarded advert ready and no banner: the menu a desktop player sees once the free gems are on.
+        GameHarness game(w, h, 1, [](AppOptions& o) { o.serviceSettings.push_back("adFillRate=1"); });
+        ASSERT_TRUE(game.RunUntil([] {
+            return UIManager::instance && UIManager::instance->isReady &&
+                   !MasterManager::instance->IsSwitching() &&
+                   UIManager::instance->freeGemsButton->activeSelf();
+        }));
+        game->RunFor(1);
+        EXPECT_TRUE(game->host().SaveScreenshot(
+            game->engine(), (std::filesystem::path(out) /
+                             ("menu_free_gems_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+                                .string()));
+    }
+}
