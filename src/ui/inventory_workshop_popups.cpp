@@ -427,6 +427,9 @@ void InventoryScreen::OpenNotEnoughShardPopup() {
     if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }
 void InventoryScreen::OpenNotEnoughGemPopup() {
+    // The hint on where gems come from runs to two lines under the message: a taller window than the other
+    // shortage popups keeps its second line clear of the close button.
+    notEnoughGemPopup->window->sizeDelta.y = 640;
     notEnoughGemPopup->Show();
     if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }
