@@ -10,7 +10,7 @@
 namespace {
 std::atomic<size_t> allocations{0};
 std::atomic<bool> tracing{false};
-std::atomic<long> traceLeft{0};
+std::atomic<long> traceLeft{0}, traceSkip{0};
 std::atomic<bool> traceRead{false};
 thread_local bool inTrace = false;
 
@@ -20,8 +20,10 @@ void Trace(std::size_t size) {
     if (!traceRead.exchange(true)) {
         const char* n = std::getenv("QUIVER_ALLOC_TRACE");
         traceLeft = n ? std::atol(n) : 0;
+        const char* skip = std::getenv("QUIVER_ALLOC_TRACE_SKIP");
+        traceSkip = skip ? std::atol(skip) : 0;
     }
-    if (traceLeft.fetch_sub(1) > 0) {
+    if (traceSkip.fetch_sub(1) <= 0 && traceLeft.fetch_sub(1) > 0) {
         void* frames[24];
         const int n = backtrace(frames, 24);
         std::fprintf(stderr, "allocation of %zu bytes:\n", size);
