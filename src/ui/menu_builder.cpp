@@ -297,7 +297,17 @@ void BuildUIScene(Scene& scene) {
     m->gemPopUpRewardButton = ui::CreateButton(
         &m->rewardedGemPopUp->window->transform(), "WatchButton", "", {{0.5f, 0}, {0, 120}, {360, 130}},
         palette::ACCENT, [m] { m->OnGemRewardedButtonPressed(); }, 50);
-    ui::SetKey(ui::ButtonLabel(m->gemPopUpRewardButton), "watch", true);
+    Text* watchLabel = ui::ButtonLabel(m->gemPopUpRewardButton);
+    watchLabel->bestFit = true;
+    watchLabel->wrap = false;
+    watchLabel->GetComponent<RectTransform>()->sizeDelta = {240, 100};
+    watchLabel->GetComponent<RectTransform>()->anchoredPosition.x = 40;
+    ui::SetKey(watchLabel, "watch", true);
+    // What the advert pays, on the button that starts it.
+    Mesh watchGem;
+    menu_style::CurrencyIcon(menu_style::Currency::Gems, watchGem);
+    MeshImage(&m->gemPopUpRewardButton->transform(), "Icon", {{0, 0.5f}, {28, 0}, {72, 72}},
+              std::move(watchGem));
     m->tutorialPopup = CreateMenuPopup(c, "TutorialPopup", {1100, 560}, "");
     m->tutorialPopup->onClose = [m] { m->HideTutorialPopup(); };
     FitLabel(&m->tutorialPopup->window->transform(), "Question", "tutorialQuestion",

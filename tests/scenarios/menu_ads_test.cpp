@@ -80,6 +80,13 @@ TEST(MenuAds, FreeGemsAreOfferedWhileAnAdIsReadyAndReturnToTheMainScreen) {
     g.RunFor(0.3);
     ASSERT_TRUE(m->rewardedGemPopUp->IsShown());
     EXPECT_TRUE(m->gemPopUpRewarTween.IsActive());
+    // The watch button breathes but never shrinks, so its word stays legible through the pulse.
+    float smallest = 10;
+    for (int frame = 0; frame < 60; ++frame) {
+        g.Frame();
+        smallest = std::min(smallest, m->gemPopUpRewardButton->transform().localScale.x);
+    }
+    EXPECT_GE(smallest, 1.0f);
     const int gems = SaveLoadManager::instance->playerData.gems;
     m->gemPopUpRewardButton->Click();
     WatchToTheEnd(g);

@@ -1,4 +1,4 @@
-// The service screens drawn headlessly for a human eye at three screen sizes: the interstitial, the
+// The service screens drawn headlessly for a human eye at four screen sizes: the interstitial, the
 // rewarded ad, the leaderboard and the rating prompt (set QUIVER_ART_OUT to a directory to write them).
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "services/rate_manager.h"
 #include "ui/leaderboard_overlay.h"
 
-TEST(ServicesLook, AdsLeaderboardAndRatingAtThreeSizes) {
+TEST(ServicesLook, AdsLeaderboardAndRatingAtFourSizes) {
     const char* out = std::getenv("QUIVER_ART_OUT");
     if (!out) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the screenshots";
-    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
+    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}, {2520, 1080}};
     for (auto [w, h] : sizes) {
         const std::string suffix = "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
         GameHarness game(w, h, 1, [](AppOptions& o) {
