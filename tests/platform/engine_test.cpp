@@ -326,18 +326,21 @@ TEST_F(EngineTest, ARestartedRoutineRunsInTheFrameItsLastRunLeftBehind) {
     auto* p = scene->CreateObject("r")->AddComponent<Probe>();
     int stage = 0;
     bool flag = true;
-    Routine first = Steps(stage, flag);
+    // Called through an opaque pointer, as the scheduler's routines are started: a coroutine whose call the
+    // compiler can see whole may have its frame put on the stack instead.
+    Routine (*volatile make)(int&, bool&) = Steps;
+    Routine first = make(stage, flag);
     Routine::Handle h = first.Release();
     void* frame = h.address();
     h.destroy();
     // The heap would hand a freed block of that size to the next request of it; these take it first.
     std::vector<void*> blocks;
     for (size_t size = 16; size <= 2048; size += 16) blocks.push_back(::operator new(size));
-    RoutineHandle again = p->StartCoroutine(Steps(stage, flag));
+    RoutineHandle again = p->StartCoroutine(make(stage, flag));
     EXPECT_TRUE(p->IsRunning(again));
     StepFor(1.2f);
     EXPECT_EQ(stage, 5) << "the reused frame runs the routine whole";
-    Routine second = Steps(stage, flag);
+    Routine second = make(stage, flag);
     Routine::Handle h2 = second.Release();
     EXPECT_EQ(h2.address(), frame) << "frames of one size come back from the free list";
     h2.destroy();
