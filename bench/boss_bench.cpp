@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "bench_game.h"
 #include "combat/player_manager.h"
 #include "enemies/warlock.h"
+#include "enemies/wizard.h"
 #include "flow/master_manager.h"
 #include "frame_timer.h"
 #include "platform/time.h"
@@ -34,6 +36,8 @@ void BM_BossFightFrame(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-boss";
     App app(bench::HeadlessOptions(dir, 7));
     bench::RunToMenu(app);
+    // The sounds render on a worker thread at start-up; its allocations must not count as the fight's.
+    bench::WaitForSoundClips(app);
     auto& record = SaveLoadManager::instance->playerData;
     record.currentChapter = record.maxChapter = 3;
     record.currentStage = 20;
@@ -51,7 +55,7 @@ void BM_BossFightFrame(benchmark::State& state) {
     // and the boss is healed after each break, so the fight cycles through every move without ending.
     const double bossHp = boss->finalMaxHp > 0 ? boss->finalMaxHp : boss->currentHp;
     Warlock::State lastState = boss->currentState;
-    float enteredAt = platform::Time::Now();
+    float enteredAt = platform::Time::Now(), lastCull = enteredAt;
     auto breakShields = [&] {
         if (boss->currentState != lastState) {
             lastState = boss->currentState;
@@ -65,6 +69,22 @@ void BM_BossFightFrame(benchmark::State& state) {
             boss->UpdateBars();
         }
         if (player->currentHp < 1e11) player->currentHp = 1e12;
+        // The archer shoots down the summoned wizards every few seconds, as a player must: left alive they
+        // would pile up without end and the pools would grow with them.
+        if (platform::Time::Now() - lastCull > 3.0f) {
+            lastCull = platform::Time::Now();
+            std::array<Enemy*, 64> wizards{};
+            size_t count = 0;
+            for (Enemy* e : SpawnManager::instance->enemyList)
+                if (count < wizards.size() && dynamic_cast<Wizard*>(e) && e->currentHp > 0)
+                    wizards[count++] = e;
+            // Killed as an arrow kills: the hit, then the fall apart that hands the body back to its pool.
+            for (size_t i = 0; i < count; ++i) {
+                wizards[i]->GotHit(wizards[i]->currentHp + 1, DamageType::NORMAL, false,
+                                   platform::Color(0, 0, 0, 0));
+                if (wizards[i]->isDead) wizards[i]->DefaultRagdollDeath();
+            }
+        }
     };
     int seen[8] = {};
     for (int i = 0; i < 3600; ++i) {

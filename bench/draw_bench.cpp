@@ -72,7 +72,11 @@ void Picture(App& app, const char* name) {
 template <typename Step>
 void MeasureDrawnFrames(benchmark::State& state, App& app, Step&& step) {
     Graphics& gfx = *app.host().graphics();
-    app.engine().Render(gfx);  // warm: glyphs, cached pictures
+    // Warm: glyphs, cached pictures, and both of the drawing's alternating triangle lists.
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) app.Frame();
+        app.engine().Render(gfx);
+    }
     bench::FrameTimer timer(TIMED_FRAMES);
     long frame = 0;
     for (auto _ : state) {

@@ -17,9 +17,11 @@ class FrameTimer {
     template <typename F>
     void Time(F&& frame) {
         size_t before = AllocationCount();
+        TraceAllocations(true);
         auto t0 = std::chrono::steady_clock::now();
         frame();
         auto t1 = std::chrono::steady_clock::now();
+        TraceAllocations(false);
         allocs += AllocationCount() - before;
         if (micros.size() < micros.capacity())
             micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());

@@ -24,16 +24,23 @@ void MenuFrames(benchmark::State& state, bool fullScreenAd) {
     auto dir = std::filesystem::temp_directory_path() / "quiver-bench-services";
     AppOptions o = bench::HeadlessOptions(dir, 1);
     o.serviceSettings = {"adFillRate=1", "adCloseDelaySeconds=100000"};
+    if (!fullScreenAd) o.serviceSettings.push_back("adBanner=1");
     App app(o);
     app.RunUntil(
         [] {
             return bench::MenuReady() && AdManager::instance && AdManager::instance->IsInterstitialReady();
         },
         30);
+    // The sounds render on a worker thread at start-up; its allocations must not count as a frame's.
+    bench::WaitForSoundClips(app);
     if (fullScreenAd) AdManager::instance->ShowInterstitialAd();
     app.RunFor(1);
     Graphics* gfx = app.host().graphics();
-    if (gfx) app.engine().Render(*gfx);  // warm: glyphs, cached pictures
+    // Warm: glyphs, cached pictures, and both of the drawing's alternating triangle lists.
+    for (int i = 0; i < 3 && gfx; ++i) {
+        app.Frame();
+        app.engine().Render(*gfx);
+    }
     bench::FrameTimer timer(4096);
     for (auto _ : state)
         timer.Time([&] {

@@ -409,7 +409,7 @@ void Arrow::StuckAndFade(Vector2 hitPoint, Transform* hitTransform, bool isChild
     StopTrail();
     fadeTween.Kill();
     ShapeRenderer* shown = isSpear ? spearSr : sr;
-    auto alpha = [this, shown] { return shown ? shown->color.a : 0.0f; };
+    auto alpha = [shown] { return shown ? shown->color.a : 0.0f; };
     fadeTween = TweenTo(
                     alpha,
                     [this, shown](float a) {

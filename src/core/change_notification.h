@@ -23,11 +23,20 @@ class Notice {
     /// Calls every subscriber present when it starts and still present when its turn comes.
     void Notify(Args... args) {
         if (subscribers.empty()) return;
-        // Walk a snapshot of handles so that callbacks may change the list under us.
-        std::vector<Handle> handles;
-        handles.reserve(subscribers.size());
-        for (const Subscriber& s : subscribers) handles.push_back(s.handle);
-        for (Handle h : handles) {
+        // Walk a snapshot of handles so that callbacks may change the list under us; a short list (the
+        // usual) is copied onto the stack, so a notice sent every frame does not allocate.
+        constexpr size_t ON_STACK = 16;
+        Handle stackHandles[ON_STACK];
+        std::vector<Handle> heapHandles;
+        const size_t count = subscribers.size();
+        Handle* handles = stackHandles;
+        if (count > ON_STACK) {
+            heapHandles.resize(count);
+            handles = heapHandles.data();
+        }
+        for (size_t i = 0; i < count; ++i) handles[i] = subscribers[i].handle;
+        for (size_t i = 0; i < count; ++i) {
+            const Handle h = handles[i];
             auto it = std::find_if(subscribers.begin(), subscribers.end(),
                                    [h](const Subscriber& s) { return s.handle == h; });
             if (it == subscribers.end()) continue;

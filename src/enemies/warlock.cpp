@@ -109,7 +109,7 @@ void Warlock::StartNewAction() {
     if (attackQueue.empty()) DecideNextMoveSet();
     if (attackQueue.empty()) return;
     int code = attackQueue.front();
-    attackQueue.pop_front();
+    attackQueue.erase(attackQueue.begin());
     switch (code) {
         case SHADOW_STRIKE_ACTION:
             ChangeState(State::SHADOWSTRIKE);

@@ -5,7 +5,7 @@
 // shield (a share of its health, shown on the boss bars); breaking it cuts the action short. At its death
 // it speaks two lines, escapes, and only then counts as the stage's elite, which wins the chapter.
 #include <array>
-#include <deque>
+#include <vector>
 
 #include "enemies/enemy.h"
 #include "platform/routine.h"
@@ -39,8 +39,9 @@ class Warlock : public Enemy {
 
     /// The record's current chapter, read at set-up.
     int chapter = 1;
-    /// The remaining actions of the current move set (front first).
-    std::deque<int> attackQueue;
+    /// The remaining actions of the current move set (front first): a vector, so that refilling it for the
+    /// next move set reuses its storage.
+    std::vector<int> attackQueue;
     /// Action slots handed out since the last restart; every third is a shadow strike.
     int totalAttackCount = 0;
     State currentState = State::SPAWNING;

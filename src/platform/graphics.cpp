@@ -320,6 +320,13 @@ struct Graphics::Impl {
     /// Fills `tris` from the converted vertices of `list`, in drawing order.
     void CollectTriangles(const DrawList& list) {
         tris.clear();
+        // The two lists trade places every frame: both grow together, once, to twice what is needed, so a
+        // frame that draws a little more than the last does not allocate.
+        if (const size_t need = list.indices.size() / 3;
+            tris.capacity() < need || lastTris.capacity() < need) {
+            tris.reserve(need * 2);
+            lastTris.reserve(need * 2);
+        }
         const auto& out = sdlVertices;
         for (const auto& b : list.batches) {
             const bool text = b.texture == 0;
@@ -348,6 +355,11 @@ struct Graphics::Impl {
     SDL_Rect ChangedRegion(int w, int h) {
         size_t cap = 16;
         while (cap < lastTris.size() * 2) cap <<= 1;
+        if (slotKeys.capacity() < cap) {  // grown a step ahead, as the triangle lists are
+            slotKeys.reserve(cap * 2);
+            slotIndex.reserve(cap * 2);
+        }
+        if (matched.capacity() < lastTris.size()) matched.reserve(lastTris.capacity());
         slotKeys.assign(cap, 0);
         slotIndex.assign(cap, -2);  // -2: empty
         const size_t mask = cap - 1;

@@ -7,6 +7,7 @@
 //   co_await NextFrame{};
 //   co_await WaitUntil{[&] { return ready; }};
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,11 @@ class Routine {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        /// Frames come from free lists in 64-byte steps (up to 2 KiB) and go back to them when done, so a
+        /// routine started again and again (an enemy's loop each time it leaves its pool) reuses the frame
+        /// of the last one instead of allocating. Larger frames use the heap directly.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

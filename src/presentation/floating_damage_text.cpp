@@ -13,7 +13,14 @@ using namespace platform;
 namespace {
 constexpr float SIZE_UNIT = 0.1f;  // world units per font-size step
 const float FONT_SIZES[FloatingDamageText::HIT_TYPE_COUNT] = {3, 4, 4, 5, 5, 3};
+constexpr Color HIT_COLORS[FloatingDamageText::HIT_TYPE_COUNT] = {
+    palette::DAMAGE_NORMAL,        palette::DAMAGE_CRIT,         palette::DAMAGE_HEADSHOT,
+    palette::DAMAGE_CRIT_HEADSHOT, palette::DAMAGE_INSTANT_KILL, palette::STAMINA_WARNING};
 }  // namespace
+
+Color FloatingDamageText::HitColor(int hitType) {
+    return HIT_COLORS[std::clamp(hitType, 0, HIT_TYPE_COUNT - 1)];
+}
 
 float FloatingDamageText::FontSize(int hitType) {
     return FONT_SIZES[std::clamp(hitType, 0, HIT_TYPE_COUNT - 1)] * SIZE_UNIT;
@@ -109,7 +116,7 @@ FloatingDamageText* CreateFloatingDamageTextObject(Vector3 position, float rotat
     tr->keepInView = true;  // the stamina warning over the archer at the screen's left edge
     return obj->AddComponentWith<FloatingDamageText>([&](FloatingDamageText& f) {
         f.text = tr;
-        f.colors = {palette::DAMAGE_NORMAL,        palette::DAMAGE_CRIT,         palette::DAMAGE_HEADSHOT,
-                    palette::DAMAGE_CRIT_HEADSHOT, palette::DAMAGE_INSTANT_KILL, palette::STAMINA_WARNING};
+        for (int hitType = 0; hitType < FloatingDamageText::HIT_TYPE_COUNT; ++hitType)
+            f.colors[hitType] = FloatingDamageText::HitColor(hitType);
     });
 }

@@ -23,6 +23,8 @@ class FloatingDamageText : public platform::Behaviour {
 
     /// The world font size of a hit type's text ("font size" units of 0.1 world units).
     static float FontSize(int hitType);
+    /// The colour a hit type's text is drawn in (the pool's texts and the pause popup's legend share it).
+    static platform::Color HitColor(int hitType);
 
     /// A text stacks above any other still on screen (started less than LIFETIME game seconds ago) closer
     /// than STACK_WIDTH across, LINE_HEIGHT font sizes above it.

@@ -1,6 +1,7 @@
 #include "ui/ingame_ui_manager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "combat/player_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
+#include "presentation/floating_damage_text.h"
 #include "presentation/resource_bars.h"
 #include "presentation/sound_manager.h"
 #include "presentation/ui_factory.h"
@@ -351,6 +353,51 @@ void IngameUIManager::CloseRelicInfoOnTapOutside() {
 // ---- pause ----------------------------------------------------------------------------------------------
 
 namespace {
+// What the colours of the damage numbers mean: a sample of each hit type, drawn as over a hit (its colour,
+// outline and relative size), with its name below. It sits at the pause popup's foot, where a player who
+// wonders about a yellow number looks.
+void BuildDamageLegend(Transform* box) {
+    struct Sample {
+        int hitType;
+        double damage;  // the instant kill shows its own text instead
+        const char* key;
+    };
+    constexpr Sample SAMPLES[] = {{0, 12.5, "damageLegendHit"},
+                                  {1, 25, "damageLegendCrit"},
+                                  {2, 31.2, "damageLegendHeadshot"},
+                                  {3, 62.5, "damageLegendCritHeadshot"},
+                                  {4, 0, "damageLegendInstantKill"}};
+    constexpr float COLUMN = 168, TOP = -230;
+    Image* rule = ui::CreatePanel(box, "LegendRule", {{0.5f, 0.5f}, {0, TOP}, {820, 3}}, palette::PAPER, 0);
+    rule->color = palette::PAPER.WithAlpha(0.25f);
+    Text* title = ui::CreateLabel(box, "LegendTitle", "", {{0.5f, 0.5f}, {0, TOP - 38}, {820, 44}}, 30,
+                                  palette::PAPER.WithAlpha(0.8f));
+    title->bestFit = true;
+    ui::SetKey(title, "damageLegend", true);
+    const float first = -COLUMN * (std::size(SAMPLES) - 1) / 2;
+    for (size_t i = 0; i < std::size(SAMPLES); ++i) {
+        const Sample& s = SAMPLES[i];
+        const float x = first + COLUMN * static_cast<float>(i);
+        // The world sizes run 3 to 5; 13 canvas units a step keeps the largest inside its column.
+        Text* number = ui::CreateLabel(box, std::string("LegendSample") + std::to_string(i), "",
+                                       {{0.5f, 0.5f}, {x, TOP - 100}, {COLUMN - 8, 70}},
+                                       130 * FloatingDamageText::FontSize(s.hitType),
+                                       FloatingDamageText::HitColor(s.hitType));
+        number->bold = number->outline = number->bestFit = true;
+        number->wrap = false;
+        if (s.hitType == 4)
+            ui::SetKey(number, "over9000");
+        else
+            number->text = LanguageManager::NumberToString(s.damage, 1);
+        Text* name = ui::CreateLabel(box, std::string("LegendName") + std::to_string(i), "",
+                                     {{0.5f, 0.5f}, {x, TOP - 170}, {COLUMN - 8, 64}}, 26, palette::PAPER);
+        name->bestFit = true;
+        ui::SetKey(name, s.key);
+    }
+}
+}  // namespace
+
+namespace {
 // The popup's flag and the run's copy that the archer's input reads.
 void SetPaused(IngameUIManager& ui, bool paused) {
     ui.isGamePuased = paused;
@@ -531,7 +578,7 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
     ui::CreateStretched(&popup->transform, "Dim")->AddComponent<Image>()->color =
         palette::DIM.WithAlpha(0.86f);
     Image* box =
-        ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {760, 700}}, palette::PANEL, 32);
+        ui::CreatePanel(&popup->transform, "Box", {{0.5f, 0.5f}, {}, {900, 900}}, palette::PANEL, 32);
     Text* paused = ui::CreateLabel(&box->transform(), "Title", "", {{0.5f, 1}, {0, -40}, {700, 110}}, 72,
                                    palette::PAPER);
     paused->bold = true;
@@ -556,16 +603,17 @@ IngameUIManager* BuildIngameUI(Scene& scene) {
         sw->AddComponent<Button>()->onClick = std::move(onClick);
         return image;
     };
-    m->soundSwitchImage = addSwitch("SoundSwitch", "sound", 110, [m] { m->OnSoundSwitchButtonPressed(); });
-    m->musicSwitchImage = addSwitch("MusicSwitch", "music", 20, [m] { m->OnMusicSwitchButtonPressed(); });
+    m->soundSwitchImage = addSwitch("SoundSwitch", "sound", 215, [m] { m->OnSoundSwitchButtonPressed(); });
+    m->musicSwitchImage = addSwitch("MusicSwitch", "music", 125, [m] { m->OnMusicSwitchButtonPressed(); });
     Button* cont =
-        ui::CreateButton(&box->transform(), "ContinueButton", "", {{0.5f, 0.5f}, {0, -100}, {480, 110}},
+        ui::CreateButton(&box->transform(), "ContinueButton", "", {{0.5f, 0.5f}, {0, 5}, {480, 110}},
                          palette::ACCENT, [m] { m->OnContuniueButtonPressed(); });
     ui::SetKey(ui::ButtonLabel(cont), "continue", true);
     Button* menu =
-        ui::CreateButton(&box->transform(), "PopupMenuButton", "", {{0.5f, 0.5f}, {0, -230}, {480, 110}},
+        ui::CreateButton(&box->transform(), "PopupMenuButton", "", {{0.5f, 0.5f}, {0, -125}, {480, 110}},
                          palette::SECONDARY, [m] { m->OnMenuButtonPressed(); });
     ui::SetKey(ui::ButtonLabel(menu), "mainMenu", true);
+    BuildDamageLegend(&box->transform());
     popup->SetActive(false);
     m->settingsPopup = popup;
     return m;

@@ -1,7 +1,10 @@
 // The workshop popups of the items screen: upgrade, reroll, dismantle, bulk dismantle, craft and the
 // shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
@@ -28,6 +31,43 @@ void ShowPrice(Text* label, double price, bool affordable, int digits = 1) {
     if (Transform* parent = label->transform().parent())
         if (Button* b = parent->gameObject()->GetComponent<Button>())
             menu_style::SetButtonFace(b, affordable ? palette::SECONDARY : palette::DISABLED);
+}
+// The upgrade popup fits its content: the item it works on under the title, one row for each stat the
+// item has (a bow has fewer than four), and the window's height follows, so no empty band opens between
+// the rows and the prices. A stat the upgrade leaves as it is shows plainly, with "=", not as a gain.
+void LayOutUpgradePopup(MenuPopup& popup, const Item& item, const std::array<Text*, 4>& before,
+                        const std::array<Text*, 4>& after) {
+    // Canvas units from the window's top; the price buttons stand 230 units high at its foot.
+    constexpr float NAME_TOP = 146, ROW_TOP = 214, ROW_STEP = 90, ROW_HEIGHT = 60, BELOW_ROWS = 80 + 230;
+    Transform* window = &popup.window->transform();
+    Transform* nameAt = window->Find("ItemName");
+    Text* name = nameAt ? nameAt->gameObject()->GetComponent<Text>()
+                        : ui::CreateLabel(window, "ItemName", "", {{0.5f, 1}, {0, -NAME_TOP}, {1000, 50}}, 34,
+                                          palette::PAPER);
+    name->bestFit = true;
+    name->wrap = false;
+    // The title already counts the upgrades; the item line names the item alone.
+    std::string title = InventoryManager::ItemTitle(item);
+    if (const size_t count = title.rfind(" ("); count != std::string::npos) title.resize(count);
+    name->text = std::move(title);
+    name->color = menu_style::RarityTextColor(item.itemRarity);
+    int shown = 0;
+    for (size_t row = 0; row < before.size(); ++row) {
+        if (!before[row]->gameObject->activeSelf()) continue;
+        const float top = -(ROW_TOP + ROW_STEP * static_cast<float>(shown++));
+        for (Text* t : {before[row], after[row]}) {
+            auto* rect = t->GetComponent<RectTransform>();
+            rect->anchoredPosition.y = top;
+            rect->sizeDelta.y = ROW_HEIGHT;
+            t->fontSize = 42;
+        }
+        const bool same = before[row]->text == after[row]->text;
+        after[row]->color = same ? palette::PAPER.WithAlpha(0.7f) : palette::BETTER;
+        if (Transform* arrow = before[row]->transform().Find("Arrow"))
+            arrow->gameObject()->GetComponent<Text>()->text = same ? "=" : ">";
+    }
+    popup.window->sizeDelta.y =
+        ROW_TOP + ROW_STEP * static_cast<float>(std::max(shown, 1) - 1) + ROW_HEIGHT + BELOW_ROWS;
 }
 }  // namespace
 
@@ -135,6 +175,7 @@ void InventoryScreen::UpdateUpgradePanel() {
     after.stats = upgradedStats;
     FillStatRows(item, upgradePopupStatTextsBefore, 2);
     FillStatRows(after, upgradePopupStatTextsAfter, 2);
+    LayOutUpgradePopup(*upgradePopupObject, item, upgradePopupStatTextsBefore, upgradePopupStatTextsAfter);
 }
 
 void InventoryScreen::OnUpgradeWithShardPressed() {
@@ -386,6 +427,9 @@ void InventoryScreen::OpenNotEnoughShardPopup() {
     if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }
 void InventoryScreen::OpenNotEnoughGemPopup() {
+    // The hint on where gems come from runs to two lines under the message: a taller window than the other
+    // shortage popups keeps its second line clear of the close button.
+    notEnoughGemPopup->window->sizeDelta.y = 640;
     notEnoughGemPopup->Show();
     if (SoundManager::instance) SoundManager::instance->PlayOperationFail();
 }

@@ -19,8 +19,12 @@ class LeaderboardOverlay : public platform::Behaviour {
     std::array<platform::Text*, ROWS> dateTexts{};
     std::array<platform::Text*, ROWS> reachedTexts{};
     platform::Text* emptyText = nullptr;
+    platform::RectTransform* panel = nullptr;
+    /// The stripe behind each even row (null for odd rows), hidden with its row.
+    std::array<platform::GameObject*, ROWS> rowBacks{};
 
-    /// Fills the rows with `rows` (best first; the rest stay blank) and shows the overlay.
+    /// Fills the rows with `rows` (best first), hides the rows beyond them, fits the panel's height to what
+    /// it shows and shows the overlay.
     void Show(const std::vector<platform::LeaderboardEntry>& rows);
     void Hide();
     bool IsShown() const;

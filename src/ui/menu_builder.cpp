@@ -176,24 +176,25 @@ void BuildUIScene(Scene& scene) {
     m->topBarGemsText = CurrencyPill(c, "Gems", -274, menu_style::Currency::Gems);
     m->topBarShardsText = CurrencyPill(c, "Shards", -524, menu_style::Currency::Shards);
 
-    // Entries on the left.
+    // Entries on the left, raised so that the free-gems button at their foot clears the settings cog in
+    // the corner on a 4:3 screen, where the column stands right above it.
     Transform* mt = &main->transform;
     m->itemButton = EntryButton(
-        mt, "ItemsButton", "items", {-540, 120}, palette::ITEMS_ENTRY, [m] { m->OnItemsButtonPressed(); },
+        mt, "ItemsButton", "items", {-540, 150}, palette::ITEMS_ENTRY, [m] { m->OnItemsButtonPressed(); },
         &m->itemNotification, &m->itemNotificationText);
     m->talentButton = EntryButton(
-        mt, "TalentsButton", "talents", {-540, -50}, palette::TALENTS_ENTRY,
+        mt, "TalentsButton", "talents", {-540, -20}, palette::TALENTS_ENTRY,
         [m] { m->OnTalentsButtonPressed(); }, &m->talentNotification, &m->talentNotificationText);
 
     Button* board = ui::CreateButton(
-        mt, "LeaderboardButton", "", {{0.5f, 0.5f}, {-540, -220}, {300, 110}}, palette::SECONDARY,
+        mt, "LeaderboardButton", "", {{0.5f, 0.5f}, {-540, -185}, {300, 110}}, palette::SECONDARY,
         [m] { m->OnLeaderboardButtonPresed(); }, 40);
     ui::ButtonLabel(board)->bestFit = true;
     ui::ButtonLabel(board)->wrap = false;
     ui::ButtonLabel(board)->GetComponent<RectTransform>()->sizeDelta = {270, 90};
     ui::SetKey(ui::ButtonLabel(board), "leaderboard", true);
     Button* gems = ui::CreateButton(
-        mt, "FreeGemsButton", "", {{0.5f, 0.5f}, {-540, -360}, {300, 110}}, palette::ACCENT,
+        mt, "FreeGemsButton", "", {{0.5f, 0.5f}, {-540, -320}, {300, 110}}, palette::ACCENT,
         [m] { m->OpenRewardedGemPopUp(); }, 40);
     Text* gemsLabel = ui::ButtonLabel(gems);
     gemsLabel->bestFit = true;
@@ -296,7 +297,17 @@ void BuildUIScene(Scene& scene) {
     m->gemPopUpRewardButton = ui::CreateButton(
         &m->rewardedGemPopUp->window->transform(), "WatchButton", "", {{0.5f, 0}, {0, 120}, {360, 130}},
         palette::ACCENT, [m] { m->OnGemRewardedButtonPressed(); }, 50);
-    ui::SetKey(ui::ButtonLabel(m->gemPopUpRewardButton), "watch", true);
+    Text* watchLabel = ui::ButtonLabel(m->gemPopUpRewardButton);
+    watchLabel->bestFit = true;
+    watchLabel->wrap = false;
+    watchLabel->GetComponent<RectTransform>()->sizeDelta = {240, 100};
+    watchLabel->GetComponent<RectTransform>()->anchoredPosition.x = 40;
+    ui::SetKey(watchLabel, "watch", true);
+    // What the advert pays, on the button that starts it.
+    Mesh watchGem;
+    menu_style::CurrencyIcon(menu_style::Currency::Gems, watchGem);
+    MeshImage(&m->gemPopUpRewardButton->transform(), "Icon", {{0, 0.5f}, {28, 0}, {72, 72}},
+              std::move(watchGem));
     m->tutorialPopup = CreateMenuPopup(c, "TutorialPopup", {1100, 560}, "");
     m->tutorialPopup->onClose = [m] { m->HideTutorialPopup(); };
     FitLabel(&m->tutorialPopup->window->transform(), "Question", "tutorialQuestion",

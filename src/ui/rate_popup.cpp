@@ -15,8 +15,11 @@ void BuildRatePopup(Scene& scene, RateManager& manager) {
     GameObject* canvas = ui::CreateCanvas(scene, "RateCanvas", SORTING_ORDER);
     GameObject* root = ui::CreateStretched(&canvas->transform, "RatePopup");
     root->AddComponent<Image>()->color = Color(palette::INK.r, palette::INK.g, palette::INK.b, 0.8f);
-    Image* card =
-        ui::CreatePanel(&root->transform, "Card", {{0.5f, 0.5f}, {0, 0}, {1100, 700}}, palette::PANEL, 36);
+    // Solid, with the leaderboard's rim: the menu's buttons must not show through the question.
+    Image* card = ui::CreatePanel(&root->transform, "Card", {{0.5f, 0.5f}, {0, 0}, {1100, 700}},
+                                  palette::SOLID_PANEL, 36);
+    card->outlineWidth = 4;
+    card->outlineColor = palette::ACCENT_DARK;
     Text* title = ui::CreateLabel(&card->transform(), "Title", "", {{0.5f, 1}, {0, -90}, {1000, 90}}, 64,
                                   palette::ACCENT);
     title->bold = true;

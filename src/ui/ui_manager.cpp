@@ -221,6 +221,7 @@ void UIManager::OnLeaderboardButtonPresed() {
 
 void UIManager::OpenRewardedGemPopUp() {
     rewardedGemPopUp->Show();
+    // The watch button breathes to draw the eye; it never shrinks below its size, so its word stays legible.
     Transform* t = &gemPopUpRewardButton->transform();
     gemPopUpRewarTween.Kill();
     t->localScale = {1, 1, 1};
@@ -228,7 +229,7 @@ void UIManager::OpenRewardedGemPopUp() {
                                  [t](float v) {
                                      t->localScale = {v, v, 1};
                                  },
-                                 0.5f, 0.7f / 1.5f)
+                                 1.08f, 0.7f / 1.5f)
                              .SetLoops(-1, LoopType::Yoyo)
                              .SetUpdate(true);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/time.h"
@@ -319,6 +320,31 @@ TEST_F(EngineTest, ParentCyclesAreRefusedWithAnErrorAndTheHierarchyStaysAsItWas)
         GameObject::Destroy(root);
         Step();
     }
+}
+
+TEST_F(EngineTest, ARestartedRoutineRunsInTheFrameItsLastRunLeftBehind) {
+    auto* p = scene->CreateObject("r")->AddComponent<Probe>();
+    int stage = 0;
+    bool flag = true;
+    // Called through an opaque pointer, as the scheduler's routines are started: a coroutine whose call the
+    // compiler can see whole may have its frame put on the stack instead.
+    Routine (*volatile make)(int&, bool&) = Steps;
+    Routine first = make(stage, flag);
+    Routine::Handle h = first.Release();
+    void* frame = h.address();
+    h.destroy();
+    // The heap would hand a freed block of that size to the next request of it; these take it first.
+    std::vector<void*> blocks;
+    for (size_t size = 16; size <= 2048; size += 16) blocks.push_back(::operator new(size));
+    RoutineHandle again = p->StartCoroutine(make(stage, flag));
+    EXPECT_TRUE(p->IsRunning(again));
+    StepFor(1.2f);
+    EXPECT_EQ(stage, 5) << "the reused frame runs the routine whole";
+    Routine second = make(stage, flag);
+    Routine::Handle h2 = second.Release();
+    EXPECT_EQ(h2.address(), frame) << "frames of one size come back from the free list";
+    h2.destroy();
+    for (void* b : blocks) ::operator delete(b);
 }
 
 TEST(EngineDeathTest, CurrentWithNoEngineRunningStopsWithAMessageInEveryBuild) {

@@ -2,6 +2,9 @@
 // watched to their close control, and the leaderboard button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "harness.h"
 #include "save/save_load_manager.h"
 #include "services/ad_manager.h"
@@ -23,6 +26,17 @@ std::function<void(AppOptions&)> Ads(double fill) {
 bool MenuReady() {
     return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
            !MasterManager::instance->IsSwitching();
+}
+Rect RectOf(const std::string& path) {
+    Scene* scene = Engine::Current().scenes.GetSceneByName("UIScene");
+    Transform* t = scene ? scene->Find("MenuCanvas")->transform.Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<RectTransform>()->WorldRect() : Rect{};
+}
+// The canvas units between two rects, 0 when they touch or overlap.
+float Gap(const Rect& a, const Rect& b) {
+    const float dx = std::max(a.x - (b.x + b.width), b.x - (a.x + a.width));
+    const float dy = std::max(a.y - (b.y + b.height), b.y - (a.y + a.height));
+    return std::max(0.0f, std::max(dx, dy));
 }
 void WatchToTheEnd(GameHarness& g) {
     g.Frame();
@@ -66,6 +80,13 @@ TEST(MenuAds, FreeGemsAreOfferedWhileAnAdIsReadyAndReturnToTheMainScreen) {
     g.RunFor(0.3);
     ASSERT_TRUE(m->rewardedGemPopUp->IsShown());
     EXPECT_TRUE(m->gemPopUpRewarTween.IsActive());
+    // The watch button breathes but never shrinks, so its word stays legible through the pulse.
+    float smallest = 10;
+    for (int frame = 0; frame < 60; ++frame) {
+        g.Frame();
+        smallest = std::min(smallest, m->gemPopUpRewardButton->transform().localScale.x);
+    }
+    EXPECT_GE(smallest, 1.0f);
     const int gems = SaveLoadManager::instance->playerData.gems;
     m->gemPopUpRewardButton->Click();
     WatchToTheEnd(g);
@@ -73,6 +94,27 @@ TEST(MenuAds, FreeGemsAreOfferedWhileAnAdIsReadyAndReturnToTheMainScreen) {
     EXPECT_FALSE(m->rewardedGemPopUp->IsShown());
     EXPECT_EQ(m->currentScreen, UIManager::Screen::Main);
     EXPECT_EQ(m->topBarGemsText->text, std::to_string(gems + AdManager::FREE_GEMS_AMOUNT));
+}
+
+TEST(MenuAds, TheFreeGemsButtonStandsClearOfItsNeighboursOnEveryScreen) {
+    // The button appears only with an advert ready, so a menu without adverts never shows a clash.
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{800, 600}, Size{1280, 720}, Size{2400, 1080}, Size{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        GameHarness g(size.w, size.h, 1, Ads(1));
+        ASSERT_TRUE(g.RunUntil(MenuReady));
+        ASSERT_TRUE(g.RunUntil([] { return UIManager::instance->freeGemsButton->activeSelf(); }));
+        const Rect gems = RectOf("MainMenu/FreeGemsButton");
+        ASSERT_GT(gems.width, 0);
+        // Drop shadows reach a few units past a button: a clear gap must be wider than that.
+        constexpr float CLEAR = 16;
+        EXPECT_GE(Gap(gems, RectOf("MainMenu/SettingsButton")), CLEAR);
+        EXPECT_GE(Gap(gems, RectOf("MainMenu/LeaderboardButton")), CLEAR);
+        EXPECT_GE(gems.x, CLEAR) << "inside the screen's left edge";
+        EXPECT_GE(gems.y, CLEAR) << "above the screen's bottom edge";
+    }
 }
 
 TEST(MenuAds, WithoutAnAdNeitherOfferCanBeTaken) {

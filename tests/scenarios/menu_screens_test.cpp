@@ -395,6 +395,21 @@ TEST_F(MenuScreens, TheFirstPlayAsksTheTutorialQuestionOnce) {
 
 // While a popup is open the back button is dimmed and a tap on it leaves the screen as it is; a popup over
 // another shows the only close button, and closing it gives the one below its own back.
+TEST_F(MenuScreens, TheGemShortageSaysWhereGemsComeFromAboveItsCloseButton) {
+    OpenItems();
+    InventoryScreen::instance->OpenNotEnoughGemPopup();
+    g.RunFor(0.4);
+    Transform* window = &InventoryScreen::instance->notEnoughGemPopup->window->transform();
+    Transform* hint = window->Find("Hint");
+    Transform* close = window->Find("NoButton");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(close, nullptr);
+    const Rect h = hint->gameObject()->GetComponent<RectTransform>()->WorldRect();
+    const Rect c = close->gameObject()->GetComponent<RectTransform>()->WorldRect();
+    EXPECT_GT(h.y, c.y + c.height) << "the hint's two lines end above the button";
+    EXPECT_EQ(hint->gameObject()->GetComponent<Text>()->text, LanguageManager::Localize("notEnoughGemsHint"));
+}
+
 TEST_F(MenuScreens, TheBackButtonWaitsForPopupsAndCloseButtonsNeverStack) {
     ItemPtr bow = AddItem(ItemType::BOW, ItemRarity::COMMON);
     OpenItems();

@@ -6,9 +6,11 @@
 
 #include "combat/player_manager.h"
 #include "core/language_manager.h"
+#include "enemies/pool_manager.h"
 #include "harness.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "presentation/floating_damage_text.h"
 #include "progression/relic_data.h"
 #include "save/save_load_manager.h"
 #include "ui/ingame_ui_manager.h"
@@ -71,6 +73,39 @@ TEST(StageInterface, ARelicIconShowsItsNameAndTextWithTheGlowOnItAndATapOutsideO
     g.Tap({900, 250});  // the field, where a draw starts
     EXPECT_FALSE(ui->relicInfo->activeSelf());
     EXPECT_FALSE(ui->relicSelectionGlow->gameObject->activeSelf());
+}
+
+TEST(StageInterface, ThePausePopupNamesEveryDamageNumberColourInTheColourTheNumbersAreDrawnIn) {
+    GameHarness g;
+    ASSERT_TRUE(g.StartRun());
+    IngameUIManager::instance->OnPauseButtonPressed();
+    g.RunFor(0.1);
+    const char* names[] = {"damageLegendHit", "damageLegendCrit", "damageLegendHeadshot",
+                           "damageLegendCritHeadshot", "damageLegendInstantKill"};
+    for (int hitType = 0; hitType < 5; ++hitType) {
+        SCOPED_TRACE(names[hitType]);
+        Transform* sample =
+            FindInGame("IngameUICanvas/PausePopup/Box/LegendSample" + std::to_string(hitType));
+        Transform* name = FindInGame("IngameUICanvas/PausePopup/Box/LegendName" + std::to_string(hitType));
+        ASSERT_NE(sample, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(sample->gameObject()->activeInHierarchy());
+        // A real damage number of this hit type, as a hit would show it.
+        FloatingDamageText* shown = PoolManager::instance->GetFloatingDamageText({0, 0, 0}, 0);
+        shown->text->text = "10";
+        shown->Initialize(hitType);
+        const Color drawn = shown->text->style.color,
+                    legend = sample->gameObject()->GetComponent<Text>()->color;
+        EXPECT_EQ(legend.r, drawn.r);
+        EXPECT_EQ(legend.g, drawn.g);
+        EXPECT_EQ(legend.b, drawn.b);
+        EXPECT_FALSE(sample->gameObject()->GetComponent<Text>()->text.empty());
+        EXPECT_EQ(name->gameObject()->GetComponent<Text>()->text, LanguageManager::Localize(names[hitType]));
+    }
+    EXPECT_EQ(
+        FindInGame("IngameUICanvas/PausePopup/Box/LegendSample4")->gameObject()->GetComponent<Text>()->text,
+        LanguageManager::Localize("over9000"))
+        << "an instant kill shows its word, not a number";
 }
 
 TEST(StageInterface, APressThatBeganBeforeTheRelicOfferWasReadyNeverPicksACard) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/log.h"
@@ -228,4 +229,38 @@ TEST(Leaderboard, ARowSaysTheChapterAndStageItsScoreStandsFor) {
     game->RunFor(0.2);
     EXPECT_EQ(LeaderboardOverlay::instance->rankTexts[0]->text, "1.");
     EXPECT_EQ(LeaderboardOverlay::instance->reachedTexts[0]->text, "Chapter 2 · Stage 7");
+}
+
+// A full board of ten runs shows every row above the close button, inside the screen; a short board hides
+// the rows it has no runs for and its panel shrinks to them.
+TEST(Leaderboard, AFullBoardFitsAboveItsCloseButtonAndAShortOneShowsOnlyItsRuns) {
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        GameHarness game(w, h);
+        ASSERT_TRUE(game.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
+        for (int score : {255, 130}) LeaderboardManager::instance->ReportScoreToLeaderboard(score);
+        LeaderboardManager::instance->ShowLeaderboardUI();
+        game->RunFor(0.2);
+        LeaderboardOverlay* board = LeaderboardOverlay::instance;
+        ASSERT_NE(board, nullptr);
+        const float shortHeight = board->panel->sizeDelta.y;
+        EXPECT_FALSE(board->rowBacks[4]->activeSelf()) << "no stripe for a row without a run";
+        board->Hide();
+
+        for (int score = 0; score < 10; ++score)
+            LeaderboardManager::instance->ReportScoreToLeaderboard(score * 10);
+        LeaderboardManager::instance->ShowLeaderboardUI();
+        game->RunFor(0.2);
+        auto rectOf = [](platform::Component* c) {
+            return c->gameObject->GetComponent<platform::RectTransform>()->WorldRect();
+        };
+        const platform::Rect last = rectOf(board->scoreTexts[LeaderboardOverlay::ROWS - 1]);
+        const platform::Rect close = rectOf(board->root->GetComponentInChildren<platform::Button>());
+        const platform::Rect panel = board->panel->WorldRect();
+        EXPECT_FALSE(board->scoreTexts[LeaderboardOverlay::ROWS - 1]->text.empty());
+        EXPECT_GT(last.y, close.y + close.height) << "the tenth row stands above the close button";
+        EXPECT_GT(board->panel->sizeDelta.y, shortHeight);
+        EXPECT_GE(panel.y, 0);
+        EXPECT_LE(panel.y + panel.height, platform::Canvas::Size().y);
+    }
 }

@@ -1,4 +1,4 @@
-// The service screens drawn headlessly for a human eye at three screen sizes: the interstitial, the
+// The service screens drawn headlessly for a human eye at four screen sizes: the interstitial, the
 // rewarded ad, the leaderboard and the rating prompt (set QUIVER_ART_OUT to a directory to write them).
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "services/rate_manager.h"
 #include "ui/leaderboard_overlay.h"
 
-TEST(ServicesLook, AdsLeaderboardAndRatingAtThreeSizes) {
+TEST(ServicesLook, AdsLeaderboardAndRatingAtFourSizes) {
     const char* out = std::getenv("QUIVER_ART_OUT");
     if (!out) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the screenshots";
-    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}};
+    const std::pair<int, int> sizes[] = {{1280, 720}, {800, 600}, {2400, 1080}, {2520, 1080}};
     for (auto [w, h] : sizes) {
         const std::string suffix = "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
         GameHarness game(w, h, 1, [](AppOptions& o) {
@@ -59,5 +59,25 @@ TEST(ServicesLook, AdsLeaderboardAndRatingAtThreeSizes) {
         RateManager::instance->SetStars(4);
         game.Frame();
         save("rate_prompt_four_stars");
+    }
+}
+
+TEST(ServicesLook, TheMainMenuWithTheFreeGemsOfferAtFourSizes) {
+    const char* out = std::getenv("QUIVER_ART_OUT");
+    if (!out) GTEST_SKIP() << "set QUIVER_ART_OUT to a directory to write the screenshots";
+    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2400, 1080}, {2520, 1080}};
+    for (auto [w, h] : sizes) {
+        // A rewarded advert ready and no banner: the menu a desktop player sees once the free gems are on.
+        GameHarness game(w, h, 1, [](AppOptions& o) { o.serviceSettings.push_back("adFillRate=1"); });
+        ASSERT_TRUE(game.RunUntil([] {
+            return UIManager::instance && UIManager::instance->isReady &&
+                   !MasterManager::instance->IsSwitching() &&
+                   UIManager::instance->freeGemsButton->activeSelf();
+        }));
+        game->RunFor(1);
+        EXPECT_TRUE(game->host().SaveScreenshot(
+            game->engine(), (std::filesystem::path(out) /
+                             ("menu_free_gems_" + std::to_string(w) + "x" + std::to_string(h) + ".png"))
+                                .string()));
     }
 }
