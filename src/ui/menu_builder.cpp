@@ -60,8 +60,9 @@ Text* CurrencyPill(Transform* parent, const std::string& name, float x, menu_sty
     Image* pill = ui::CreatePanel(parent, name, {{1, 1}, {x, -24}, {230, 76}}, palette::PANEL, 38);
     Mesh icon;
     menu_style::CurrencyIcon(currency, icon);
-    MeshImage(&pill->transform(), "Icon", {{0, 0.5f}, {40, 0}, {60, 60}}, std::move(icon));
-    Text* t = ui::CreateLabel(&pill->transform(), "Amount", "0", {{0.5f, 0.5f}, {30, 0}, {150, 60}}, 40,
+    MeshImage(&pill->transform(), "Icon", {{0, 0.5f}, {22, 0}, {60, 60}}, std::move(icon));
+    // The amount keeps to the right of the icon: a wide amount ("122k") would otherwise run into it.
+    Text* t = ui::CreateLabel(&pill->transform(), "Amount", "0", {{0.5f, 0.5f}, {40, 0}, {136, 60}}, 40,
                               palette::PAPER);
     t->bold = true;
     t->bestFit = true;

@@ -122,7 +122,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     GameObject* root = ui::CreateStretched(parent, "TalentsMenu");
     root->SetActive(false);
     auto* s = root->AddComponent<TalentsScreen>();
-    Image* window = ui::CreatePanel(&root->transform, "TalentsWindow", {{0.5f, 0.5f}, {0, -55}, {1300, 900}},
+    Image* window = ui::CreatePanel(&root->transform, "TalentsWindow", {{0.5f, 0.5f}, {0, 15}, {1300, 830}},
                                     palette::SOLID_PANEL, 30);
     Transform* w = &window->transform();
     s->talentTitleText =
@@ -130,7 +130,7 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
     s->talentTitleText->bold = true;
     s->talentTitleText->bestFit = true;
 
-    Image* highlight = ui::CreatePanel(w, "Highlighter", {{0, 1}, {}, {176, 196}}, palette::ACCENT, 28);
+    Image* highlight = ui::CreatePanel(w, "Highlighter", {{0, 1}, {}, {188, 196}}, palette::ACCENT, 28);
     s->buttonHighlighter = highlight->GetComponent<RectTransform>();
     highlight->gameObject->SetActive(false);
     highlight->raycastTarget = false;
@@ -139,46 +139,47 @@ TalentsScreen* TalentsScreen::Build(Transform* parent) {
         palette::WORSE, palette::HEALTH,  palette::ACCENT, palette::BETTER,
         palette::GEM,   palette::STAMINA, palette::GOLD};
     for (int i = 0; i < PlayerData::TALENT_COUNT; ++i) {
-        const Vector2 pos{30 + i * 180.0f, -180};
+        const Vector2 pos{24 + i * 180.0f, -180};
         Button* b = ui::CreateButton(
-            w, std::string("Talent") + TALENT_NAMES[i], "", {{0, 1}, pos, {160, 160}},
+            w, std::string("Talent") + TALENT_NAMES[i], "", {{0, 1}, pos, {172, 160}},
             TALENT_COLORS[static_cast<size_t>(i)], [s, i] { s->OnTalentPressed(i); }, 30);
         Text* label = ui::ButtonLabel(b);
-        label->GetComponent<RectTransform>()->sizeDelta = {150, 100};
+        label->GetComponent<RectTransform>()->sizeDelta = {164, 100};
         label->fontSize = 28;
         label->bestFit = true;
-        ui::SetKey(label, std::string("characterStatText_") + TALENT_NAMES[i]);
+        // A short face name: the full one shows under the row once the talent is picked.
+        ui::SetKey(label, std::string("talentButton_") + TALENT_NAMES[i]);
         s->buttons[static_cast<size_t>(i)] = b;
         s->talentLevelTexts[static_cast<size_t>(i)] =
             ui::CreateLabel(w, std::string("Level") + TALENT_NAMES[i], "0",
-                            {{0, 1}, {pos.x, -350}, {160, 60}}, 44, palette::PAPER);
+                            {{0, 1}, {pos.x, -350}, {172, 60}}, 44, palette::PAPER);
         s->talentLevelTexts[static_cast<size_t>(i)]->bold = true;
     }
-    Text* arrow = ui::CreateLabel(w, "Arrow", ">", {{0.5f, 0.5f}, {0, -110}, {80, 80}}, 70, palette::ACCENT);
+    Text* arrow = ui::CreateLabel(w, "Arrow", ">", {{0.5f, 0.5f}, {0, -145}, {80, 80}}, 70, palette::ACCENT);
     s->captions[0] = menu_style::FitLabel(
-        w, "NowCaption", "talentNow", {{0.5f, 0.5f}, {-330, -62}, {400, 40}}, 28, palette::DISABLED, true);
+        w, "NowCaption", "talentNow", {{0.5f, 0.5f}, {-330, -97}, {400, 40}}, 28, palette::DISABLED, true);
     s->captions[1] = menu_style::FitLabel(w, "NextCaption", "talentNext",
-                                          {{0.5f, 0.5f}, {330, -62}, {400, 40}}, 28, palette::DISABLED, true);
+                                          {{0.5f, 0.5f}, {330, -97}, {400, 40}}, 28, palette::DISABLED, true);
     s->arrow = arrow->gameObject;
     s->arrow->SetActive(false);
     s->talentNameText =
-        ui::CreateLabel(w, "TalentName", "", {{0.5f, 0.5f}, {0, -20}, {1100, 70}}, 46, palette::PAPER);
+        ui::CreateLabel(w, "TalentName", "", {{0.5f, 0.5f}, {0, -55}, {1100, 70}}, 46, palette::PAPER);
     s->talentNameText->bestFit = true;
     s->talentBeforeInfoText =
-        ui::CreateLabel(w, "Before", "", {{0.5f, 0.5f}, {-330, -110}, {520, 70}}, 40, palette::PAPER);
+        ui::CreateLabel(w, "Before", "", {{0.5f, 0.5f}, {-330, -145}, {520, 70}}, 40, palette::PAPER);
     s->talentAfterInfoText =
-        ui::CreateLabel(w, "After", "", {{0.5f, 0.5f}, {330, -110}, {520, 70}}, 40, palette::BETTER);
+        ui::CreateLabel(w, "After", "", {{0.5f, 0.5f}, {330, -145}, {520, 70}}, 40, palette::BETTER);
     for (Text* t : {s->talentBeforeInfoText, s->talentAfterInfoText}) {
         t->bestFit = true;
         t->wrap = false;
     }
     s->learnButton = ui::CreateButton(
-        w, "LearnButton", "-", {{0.5f, 0}, {-220, 120}, {400, 130}}, palette::ACCENT,
+        w, "LearnButton", "-", {{0.5f, 0}, {-220, 40}, {400, 130}}, palette::ACCENT,
         [s] { s->OnLearnPressed(); }, 46);
     s->learnText = ui::ButtonLabel(s->learnButton);
     s->learnText->bestFit = true;
     Button* reset = ui::CreateButton(
-        w, "ResetButton", "", {{0.5f, 0}, {250, 120}, {400, 130}}, palette::DANGER,
+        w, "ResetButton", "", {{0.5f, 0}, {250, 40}, {400, 130}}, palette::DANGER,
         [s] { s->OnResetPressed(); }, 40);
     ui::ButtonLabel(reset)->bestFit = true;
     ui::ButtonLabel(reset)->GetComponent<RectTransform>()->sizeDelta = {360, 110};
