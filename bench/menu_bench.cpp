@@ -1,5 +1,6 @@
 // The items screen with a store of 300 items (the largest the game is tuned for): opening it (the grid is
-// laid out and every icon set) and one frame of scrolling it by the wheel, drawn.
+// laid out and the slots in view filled) and one frame of scrolling it by the wheel, drawn (median and 99th
+// percentile frame, heap allocations per frame).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "app/app.h"
 #include "bench_game.h"
 #include "flow/master_manager.h"
+#include "frame_timer.h"
 #include "items/loot_manager.h"
 #include "platform/engine.h"
 #include "platform/graphics.h"
@@ -51,17 +53,57 @@ void BM_ScrollItemsFrame300(benchmark::State& state) {
     ScrollView* view = InventoryScreen::instance->inventoryScrollObject;
     const Vector2 middle = view->viewport->WorldRect().center() * Canvas::ScaleFactor();
     app->host().Inject(InputEvent::Kind::Move, middle);
+    // One sweep down and back first: the slots' pictures are made once, on the first sweep (timed on its
+    // own by BM_ScrollItemsFirstSweep300).
     float direction = -1;
-    for (auto _ : state) {
+    auto frame = [&] {
         if (view->Offset() >= view->MaxOffset()) direction = 1;
-        if (view->Offset() <= 0) direction = -1;
+        if (view->Offset() <= 0 && direction > 0) direction = -1;
         app->host().Inject(InputEvent::Kind::Wheel, {0, direction});
         app->Frame();  // input, the scroll and its visibility pass
-        if (Graphics* gfx = app->host().graphics())
-            app->engine().Render(*gfx);  // and the drawing, as on screen
+        if (Graphics* gfx = app->host().graphics()) app->engine().Render(*gfx);  // and the drawing
+    };
+    do frame();
+    while (direction < 0 || view->Offset() > 0);
+    direction = -1;
+    bench::FrameTimer timer(100000);
+    for (auto _ : state) {
+        timer.Time(frame);
     }
+    timer.Report(state);
+    if (Graphics* gfx = app->host().graphics())
+        state.counters["pictures"] = static_cast<double>(gfx->PictureCount());
 }
 BENCHMARK(BM_ScrollItemsFrame300)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first sweep through the bag, down and back: every slot face is drawn once into its picture.
+void BM_ScrollItemsFirstSweep300(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = MenuWith300Items("quiver-bench-items-sweep");
+        UIManager::instance->OnItemsButtonPressed();
+        app->RunFor(0.5);
+        ScrollView* view = InventoryScreen::instance->inventoryScrollObject;
+        app->host().Inject(InputEvent::Kind::Move,
+                           view->viewport->WorldRect().center() * Canvas::ScaleFactor());
+        state.ResumeTiming();
+        bench::FrameTimer timer(4096);
+        float direction = -1;
+        do {
+            timer.Time([&] {
+                if (view->Offset() >= view->MaxOffset()) direction = 1;
+                app->host().Inject(InputEvent::Kind::Wheel, {0, direction});
+                app->Frame();
+                if (Graphics* gfx = app->host().graphics()) app->engine().Render(*gfx);
+            });
+        } while (direction < 0 || view->Offset() > 0);
+        timer.Report(state);
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScrollItemsFirstSweep300)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 namespace {

@@ -51,6 +51,7 @@ void ItemSlot::UpdateVisual(const ItemPtr& newItem) {
     rarityGlowImage->gameObject->SetActive(has);
     itemImage->gameObject->SetActive(has);
     button->interactable = has;
+    if (picture) picture->cached = has;
     if (!has) {
         panelImage->color = palette::EMPTY_SLOT;
         upgradeMaxText->SetActive(false);
@@ -74,6 +75,7 @@ void ItemSlot::SetDismantleAllButton(ItemRarity buttonRarity) {
     isDismantleAllButton = true;
     rarity = buttonRarity;
     button->interactable = true;
+    if (picture) picture->cached = true;
     panelImage->color = menu_style::RarityPanelColor(buttonRarity);
     itemImage->gameObject->SetActive(true);
     menu_style::DismantleAllIcon(itemImage->sprite);

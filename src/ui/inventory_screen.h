@@ -31,6 +31,8 @@ class ItemSlot : public platform::Behaviour {
     bool isDismantleAllButton = false;
     ItemRarity rarity = ItemRarity::COMMON;
     InventoryScreen* screen = nullptr;
+    /// The slot is copied from a picture while its panel is opaque (an item or a button).
+    platform::CachedPicture* picture = nullptr;
 
     /// Shows `newItem`, or an empty slot for null; the slot stops being a dismantle-all button.
     void UpdateVisual(const ItemPtr& newItem);

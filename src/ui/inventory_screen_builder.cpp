@@ -41,6 +41,7 @@ ItemSlot* CreateSlot(Transform* parent, const std::string& name, const ui::Layou
     max->bold = true;
     slot->upgradeMaxText = max->gameObject;
     slot->button = obj->AddComponent<Button>();
+    slot->picture = obj->AddComponent<CachedPicture>();
     slot->button->onClick = [slot] { slot->OpenItemPopup(); };
     slot->UpdateVisual(nullptr);
     return slot;
