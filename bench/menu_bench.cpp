@@ -118,3 +118,73 @@ void BM_MainMenuDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuDrawnFrame)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }  // namespace
+
+namespace {
+// A bag of 100,000 items (a 30 MB item document): a frame of scrolling its grid, and a dismantle from the
+// item popup (the item leaves both lists, the grid is refilled and both documents are saved), with the
+// item document's save alone beside it: the part that must grow with the bag.
+constexpr int HUGE_BAG = 100000;
+
+std::unique_ptr<App> MenuWithHugeBag(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / name;
+    auto app = std::make_unique<App>(bench::HeadlessOptions(dir, 7));
+    bench::RunToMenu(*app);
+    auto& items = SaveLoadManager::instance->playerItemData;
+    for (int i = 0; i < HUGE_BAG; ++i)  // in inventory order already: real levels fall along the bag
+        items.inventoryItems.push_back(
+            LootManager::GetItem(40 - i * 39 / HUGE_BAG, static_cast<ItemType>(i % 4), ItemRarity::COMMON));
+    items.InitializeItemsByTypeLists();
+    SaveLoadManager::instance->SavePlayerItemData();
+    UIManager::instance->OnItemsButtonPressed();
+    app->RunFor(0.5);
+    return app;
+}
+
+void BM_ScrollHugeBagFrame(benchmark::State& state) {
+    auto app = MenuWithHugeBag("quiver-bench-huge-scroll");
+    ScrollView* view = InventoryScreen::instance->inventoryScrollObject;
+    app->host().Inject(InputEvent::Kind::Move, view->viewport->WorldRect().center() * Canvas::ScaleFactor());
+    bench::FrameTimer timer(100000);
+    for (auto _ : state)
+        timer.Time([&] {
+            app->host().Inject(InputEvent::Kind::Wheel, {0, -1});
+            app->Frame();
+            if (Graphics* gfx = app->host().graphics()) app->engine().Render(*gfx);
+        });
+    timer.Report(state);
+}
+BENCHMARK(BM_ScrollHugeBagFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_DismantleFromHugeBag(benchmark::State& state) {
+    auto app = MenuWithHugeBag("quiver-bench-huge-dismantle");
+    InventoryScreen* s = InventoryScreen::instance;
+    auto& items = SaveLoadManager::instance->playerItemData;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s->itemPopupItem = items.inventoryItems[items.inventoryItems.size() / 2];
+        state.ResumeTiming();
+        s->OnDismantleSuccesful();
+        app->Frame();
+    }
+}
+BENCHMARK(BM_DismantleFromHugeBag)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_SaveHugeItemDocument(benchmark::State& state) {
+    auto app = MenuWithHugeBag("quiver-bench-huge-save");
+    auto& items = SaveLoadManager::instance->playerItemData.inventoryItems;
+    int k = 0;
+    for (auto _ : state) {
+        items[static_cast<size_t>(k++ % 1000) * 50]->level += 1;  // a changed document each time
+        SaveLoadManager::instance->SavePlayerItemData();
+    }
+}
+BENCHMARK(BM_SaveHugeItemDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+}  // namespace
