@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
 #include "items/player_stats.h"
 #include "save/save_load_manager.h"
+#include "save/unseen_items.h"
 #include "ui/menu_popup.h"
 #include "ui/menu_style.h"
 #include "ui/scroll_view.h"
@@ -48,6 +50,7 @@ void ItemSlot::UpdateVisual(const ItemPtr& newItem) {
     item = newItem;
     const bool has = item != nullptr;
     levelText->gameObject->SetActive(has);
+    if (newMark) newMark->SetActive(has && !isEquipped && screen && screen->IsMarkedNew(item));
     rarityGlowImage->gameObject->SetActive(has);
     itemImage->gameObject->SetActive(has);
     button->interactable = has;
@@ -98,7 +101,10 @@ void ItemSlot::OpenItemPopup() {
         screen->OnDismantleAllPressed(rarity);
         return;
     }
-    if (item) screen->OpenItemPopup(item, isEquipped, &itemImage->sprite);
+    if (!item) return;
+    // Seen now: the mark goes.
+    if (screen->markedNew.erase(item) > 0 && newMark) newMark->SetActive(false);
+    screen->OpenItemPopup(item, isEquipped, &itemImage->sprite);
 }
 
 // ---- the screen -----------------------------------------------------------------------------------------
@@ -129,6 +135,29 @@ void InventoryScreen::OnEnable() {
     UpdateInventorySlots();
     UpdateSortingButtons();
     OnEquippedItemsUpdated();
+}
+
+void InventoryScreen::OnDisable() {
+    // Leaving the screen ends the visit: the marks are not shown again.
+    markedNew.clear();
+}
+
+void InventoryScreen::MarkUnseen(const std::vector<std::string>& texts) {
+    markedNew.clear();
+    PlayerItemData* store = Store();
+    if (!store || texts.empty()) return;
+    std::unordered_map<std::string, int> wanted;
+    for (const std::string& t : texts) ++wanted[t];
+    size_t left = texts.size();
+    for (const ItemPtr& item : store->inventoryItems) {
+        if (left == 0) break;
+        auto it = wanted.find(UnseenItems::TextOf(*item));
+        if (it == wanted.end() || it->second == 0) continue;
+        --it->second;
+        --left;
+        markedNew.insert(item);
+    }
+    if (gameObject->activeInHierarchy()) UpdateInventorySlots();
 }
 
 void InventoryScreen::OnDestroy() {

@@ -5,6 +5,7 @@
 // is their screen.
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "items/inventory_manager.h"
@@ -25,6 +26,8 @@ class ItemSlot : public platform::Behaviour {
     platform::Image* panelImage = nullptr;
     platform::Text* levelText = nullptr;
     platform::GameObject* upgradeMaxText = nullptr;
+    /// The "new" badge of an item granted since the screen was last opened.
+    platform::GameObject* newMark = nullptr;
     platform::Button* button = nullptr;
     bool isEquipped = false;
     ItemPtr item;
@@ -180,10 +183,16 @@ class InventoryScreen : public platform::Behaviour {
     ItemSlot* SlotAt(int place) const;
     /// The middle of grid place `place`, in canvas units below the top of the grid's content (negative).
     float PlaceMiddle(int place) const;
+    /// Marks as new, for this visit of the screen, the inventory items whose stored text is among `texts`
+    /// (each text marks one item: two equal texts mark two equal items).
+    void MarkUnseen(const std::vector<std::string>& texts);
+    /// Whether `item` carries the new mark now.
+    bool IsMarkedNew(const ItemPtr& item) const { return item && markedNew.count(item) > 0; }
 
   protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -210,4 +219,5 @@ class InventoryScreen : public platform::Behaviour {
     std::string dismantleAllLabel;  // the dismantle-all buttons' text, made once per refill
     int firstPlace = -1;
     int columns = 0;
+    std::unordered_set<ItemPtr> markedNew;  // until their popup opens or the screen is left
 };

@@ -40,6 +40,18 @@ ItemSlot* CreateSlot(Transform* parent, const std::string& name, const ui::Layou
     max->outline = true;
     max->bold = true;
     slot->upgradeMaxText = max->gameObject;
+    // A small badge in the badge colour at the top right, clear of the level at the top left.
+    Image* mark =
+        ui::CreatePanel(&obj->transform, "NewMark", {{1, 1}, {-34, -20}, {84, 36}}, palette::DANGER, 18);
+    mark->raycastTarget = false;
+    Text* markText =
+        ui::CreateLabel(&mark->transform(), "Text", "", {{0.5f, 0.5f}, {0, 1}, {76, 30}}, 24, palette::PAPER);
+    markText->bold = true;
+    markText->bestFit = true;
+    markText->wrap = false;
+    ui::SetKey(markText, "newMark", true);
+    slot->newMark = mark->gameObject;
+    slot->newMark->SetActive(false);
     slot->button = obj->AddComponent<Button>();
     slot->picture = obj->AddComponent<CachedPicture>();
     slot->button->onClick = [slot] { slot->OpenItemPopup(); };
