@@ -7,6 +7,7 @@
 
 #include "app/game_manager.h"
 #include "harness.h"
+#include "items/loot_manager.h"
 #include "items/player_item_data.h"
 #include "platform/prefs.h"
 #include "save/save_load_manager.h"
@@ -133,6 +134,23 @@ TEST(UnseenItemMarks, EveryNotedItemIsMarkedAndABadNoteMarksNothing) {
         EXPECT_EQ(ShownMarks(), static_cast<int>(c.marks));
         EXPECT_EQ(SaveLoadManager::instance->playerData.unseenItemCount, 0);
     }
+}
+
+// Equal items are told apart by count only: two notes of the same text mark two of three equal items.
+TEST(UnseenItemMarks, EqualItemsAreMarkedAsManyTimesAsTheyWereNoted) {
+    GameHarness g;
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    auto& store = SaveLoadManager::instance->playerItemData;
+    const Item pattern = *LootManager::GetItem(7, ItemType::HAT, ItemRarity::RARE);
+    for (int i = 0; i < 3; ++i) store.AddItemToInventory(std::make_shared<Item>(pattern));
+    SaveLoadManager::instance->SavePlayerItemData();
+    UnseenItems::Note(Store(), pattern);
+    UnseenItems::Note(Store(), pattern);
+    g.Boot();
+    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    OpenItems(g);
+    EXPECT_EQ(Marked().size(), 2u);
+    EXPECT_EQ(ShownMarks(), 2);
 }
 
 // The note keeps the newest items only, so it cannot grow without bound.
