@@ -162,6 +162,9 @@ struct Graphics::Impl {
             return false;
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        picturesUnsupported =
+            SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE);
         sdlVertices.reserve(1 << 16);
         lines.reserve(64);
         return true;
@@ -276,6 +279,8 @@ struct Graphics::Impl {
     int64_t picturePixels = 0;
     uint64_t frameNumber = 1;
     uint64_t pictureGeneration = 0;  // changes when the glyph atlas starts over
+    // Only a software renderer gains from pictures; a graphics card draws the triangles faster than it
+    // switches targets, so there the parts are drawn as they are.
     bool picturesUnsupported = false;
     std::vector<SDL_Vertex> pictureVertices;
 

@@ -108,7 +108,8 @@ class Graphics {
     /// the same triangles come again: `part` is in pixels of its own frame, and is shown moved by `offset`
     /// (whole pixels). Copying a picture costs a fraction of drawing its triangles in software. Whatever is
     /// translucent in `part` must lie over something opaque of it, since the picture is blended once more
-    /// when copied. Without picture support the triangles themselves are appended.
+    /// when copied. On a hardware renderer, or without picture support, the triangles themselves are
+    /// appended.
     void AppendPicture(DrawList& list, const DrawList& part, Vector2 offset);
     /// Pictures kept now (for tests and benchmarks).
     size_t PictureCount() const;
