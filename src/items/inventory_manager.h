@@ -61,6 +61,8 @@ class InventoryManager : public platform::Behaviour {
         /// nothing for an item place the list no longer reaches (it shrank since Build).
         GridCell Cell(int place) const;
         int Places() const { return places; }
+        /// The place that shows `item`, or −1.
+        int PlaceOf(const ItemPtr& item) const;
 
       private:
         const std::vector<ItemPtr>* list = nullptr;

@@ -105,6 +105,13 @@ InventoryManager::GridCell InventoryManager::GridLayout::Cell(int place) const {
     return cell;
 }
 
+int InventoryManager::GridLayout::PlaceOf(const ItemPtr& item) const {
+    if (!item || !list) return -1;
+    const auto end = list->begin() + std::min(static_cast<size_t>(itemsEnd), list->size());
+    const auto at = std::find(list->begin(), end, item);
+    return at == end ? -1 : static_cast<int>(at - list->begin());
+}
+
 void InventoryManager::LayOutGrid(const std::vector<ItemPtr>& list, int usableSlots,
                                   std::vector<GridCell>& out) {
     out.clear();

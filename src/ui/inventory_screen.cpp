@@ -268,13 +268,7 @@ void InventoryScreen::BindSlots(bool all) {
 }
 
 int InventoryScreen::PlaceOf(const ItemPtr& item) const {
-    if (!item) return -1;
-    for (int place = 0; place < grid.Places(); ++place) {
-        const InventoryManager::GridCell cell = grid.Cell(place);
-        if (cell.item == item) return place;
-        if (!cell.item) break;  // the items come first
-    }
-    return -1;
+    return grid.PlaceOf(item);
 }
 
 ItemSlot* InventoryScreen::SlotAt(int place) const {
