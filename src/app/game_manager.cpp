@@ -14,6 +14,7 @@
 #include "platform/time.h"
 #include "presentation/sound_manager.h"
 #include "save/save_load_manager.h"
+#include "save/unseen_items.h"
 #include "services/ad_manager.h"
 #include "services/leaderboard_manager.h"
 #include "services/rate_manager.h"
@@ -305,6 +306,8 @@ void GameManager::GameComplete(bool isWon) {
     if (k >= 1) {
         item = LootManager::GetReward(record.currentLevel, playedChapter, k, isWon);
         record.unseenItemCount += 1;
+        // Which item it was, for its mark on the items screen (the inventory's order cannot tell).
+        if (item) UnseenItems::Note(*SaveLoadManager::instance->store, *item);
     }
     if (GameOverManager::instance)
         GameOverManager::instance->InitializeGameOver(record.currentChapter, notedStage, isWon, gold, xp,

@@ -420,21 +420,19 @@ MetaPolicy::MenuMove MetaPolicy::NextMenuMove() {
         move.tap = inv->sortingButtons[static_cast<size_t>(type + 1)];
         return move;
     }
-    for (ItemSlot* slot : inv->inventorySlots) {
-        if (slot->item != item) continue;
-        if (Shown(slot->button)) {
-            move.tap = slot->button;
-            return move;
-        }
-        ScrollView* view = inv->inventoryScrollObject;
-        if (!view || !view->viewport) return move;
-        const float scale = Canvas::ScaleFactor();
-        const float middle = slot->GetComponent<RectTransform>()->anchoredPosition.y;
-        const float reach = 0.5f * view->viewport->WorldRect().height * scale;
-        move.scroll = true;
-        move.from = view->viewport->WorldRect().center() * scale;
-        move.to = move.from + Vector2{0, middle < -view->Offset() ? reach : -reach};
+    const int place = inv->PlaceOf(item);
+    if (place < 0) return move;
+    if (ItemSlot* slot = inv->SlotAt(place); slot && Shown(slot->button)) {
+        move.tap = slot->button;
         return move;
     }
+    ScrollView* view = inv->inventoryScrollObject;
+    if (!view || !view->viewport) return move;
+    const float scale = Canvas::ScaleFactor();
+    const float middle = inv->PlaceMiddle(place);
+    const float reach = 0.5f * view->viewport->WorldRect().height * scale;
+    move.scroll = true;
+    move.from = view->viewport->WorldRect().center() * scale;
+    move.to = move.from + Vector2{0, middle < -view->Offset() ? reach : -reach};
     return move;
 }

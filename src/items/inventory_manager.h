@@ -1,6 +1,7 @@
 #pragma once
 // The inventory manager of the menu scene. Its equipment statistics are class-level, so the stage scene
 // (heirloom level-up, results screen) uses them too. The inventory screen itself is built elsewhere.
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,10 +49,31 @@ class InventoryManager : public platform::Behaviour {
         bool isDismantleAllButton = false;
         ItemRarity rarity = ItemRarity::COMMON;
     };
-    /// Lays `list` out on `usableSlots` places (the grid's slots 1..S): items in order, then one
-    /// dismantle-all button per common, rare and epic rarity present, right after the last item or at the
-    /// grid's end when the items overflow it, then empty places. `out` is cleared first; its capacity is
-    /// kept.
+    /// The grid rule answered place by place, so a grid of any length can show just the places in view:
+    /// items in list order, then one dismantle-all button per common, rare and epic rarity present, right
+    /// after the last item or at the grid's end when the items overflow it, then empty places.
+    class GridLayout {
+      public:
+        /// Lays `list` out on `usableSlots` places (the grid's slots 1..S). Walks the list only until its
+        /// first common, rare and epic are found; `list` must outlive the layout (it is read by Cell).
+        void Build(const std::vector<ItemPtr>& list, int usableSlots);
+        /// What place `place` (0-based: grid slot place + 1) shows; nothing outside 0..Places()-1, and
+        /// nothing for an item place the list no longer reaches (it shrank since Build).
+        GridCell Cell(int place) const;
+        int Places() const { return places; }
+        /// The place that shows `item`, or −1.
+        int PlaceOf(const ItemPtr& item) const;
+
+      private:
+        const std::vector<ItemPtr>* list = nullptr;
+        int places = 0;
+        int itemsEnd = 0;  // places 0..itemsEnd-1 show list entries 0..itemsEnd-1
+        int buttonCount = 0;
+        std::array<int, 3> buttonPlaces{};
+        std::array<ItemRarity, 3> buttonRarities{};
+    };
+    /// The whole of `GridLayout` for `list` on `usableSlots` places into `out`, which is cleared first (its
+    /// capacity is kept).
     static void LayOutGrid(const std::vector<ItemPtr>& list, int usableSlots, std::vector<GridCell>& out);
 
     // ---- the workshop ------------------------------------------------------------------------------------

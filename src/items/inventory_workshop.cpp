@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/language_manager.h"
 #include "items/inventory_manager.h"
@@ -33,36 +34,90 @@ void RefreshIfEquipped(const Item& item) {
 }
 }  // namespace
 
+void InventoryManager::GridLayout::Build(const std::vector<ItemPtr>& items, int usableSlots) {
+    list = &items;
+    places = std::max(0, usableSlots);
+    buttonCount = 0;
+    const int n = static_cast<int>(items.size());
+    const int walk = std::min(n, places);
+    // Where the list's first common, rare and epic sit: the flags of the rule turn on there.
+    constexpr int NONE = std::numeric_limits<int>::max();
+    std::array<int, 3> first{NONE, NONE, NONE};
+    for (int i = 0, found = 0; i < walk && found < 3; ++i) {
+        const int r = static_cast<int>(items[static_cast<size_t>(i)]->itemRarity);
+        if (r >= 0 && r < 3 && first[static_cast<size_t>(r)] == NONE) {
+            first[static_cast<size_t>(r)] = i;
+            ++found;
+        }
+    }
+    auto flagsAt = [&](int i) {  // F: the flags set by entries 0..i (the whole list past its end)
+        int f = 0;
+        for (int at : first) f += at <= std::min(i, n - 1);
+        return f;
+    };
+    // Items fill places while i < S - F(i); F only grows, so the first place that fails ends them. F is
+    // constant between the first sightings, so each stretch is checked at once.
+    std::array<int, 5> cuts{0, first[0], first[1], first[2], walk};
+    std::sort(cuts.begin() + 1, cuts.end() - 1);
+    itemsEnd = walk;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const int from = std::min(cuts[k], walk), to = std::min(cuts[k + 1], walk);
+        if (from >= to) continue;
+        const int candidate = std::max(from, places - flagsAt(from));
+        if (candidate < to) {
+            itemsEnd = candidate;
+            break;
+        }
+    }
+    // The rest follows the rule step by step: at most three places after the items, or to the grid's end
+    // when they overflow it, can hold a button.
+    std::array<bool, 3> placed{};
+    const int last = std::min(places, std::max(itemsEnd, n) + 4);
+    for (int i = itemsEnd; i < last; ++i) {
+        const bool inside = i < n;
+        const int flags = flagsAt(i);
+        const bool afterList = i >= 2 && i - buttonCount == n;
+        const bool atGridEnd = inside && i == places - flags + buttonCount;
+        if (!afterList && !atGridEnd) continue;
+        for (size_t r = 0; r < 3; ++r) {
+            if (first[r] > std::min(i, n - 1) || placed[r]) continue;
+            placed[r] = true;
+            buttonPlaces[static_cast<size_t>(buttonCount)] = i;
+            buttonRarities[static_cast<size_t>(buttonCount)] = static_cast<ItemRarity>(r);
+            ++buttonCount;
+            break;
+        }
+    }
+}
+
+InventoryManager::GridCell InventoryManager::GridLayout::Cell(int place) const {
+    GridCell cell;
+    if (place < 0 || place >= places || !list) return cell;
+    if (place < itemsEnd) {
+        if (static_cast<size_t>(place) < list->size()) cell.item = (*list)[static_cast<size_t>(place)];
+        return cell;
+    }
+    for (int b = 0; b < buttonCount; ++b)
+        if (buttonPlaces[static_cast<size_t>(b)] == place) {
+            cell.isDismantleAllButton = true;
+            cell.rarity = buttonRarities[static_cast<size_t>(b)];
+        }
+    return cell;
+}
+
+int InventoryManager::GridLayout::PlaceOf(const ItemPtr& item) const {
+    if (!item || !list) return -1;
+    const auto end = list->begin() + std::min(static_cast<size_t>(itemsEnd), list->size());
+    const auto at = std::find(list->begin(), end, item);
+    return at == end ? -1 : static_cast<int>(at - list->begin());
+}
+
 void InventoryManager::LayOutGrid(const std::vector<ItemPtr>& list, int usableSlots,
                                   std::vector<GridCell>& out) {
     out.clear();
-    const int n = static_cast<int>(list.size());
-    std::array<bool, 3> present{}, placed{};  // COMMON, RARE, EPIC
-    int buttons = 0;
-    for (int i = 0; i < usableSlots; ++i) {
-        const bool inside = i < n;
-        if (inside) {
-            const int r = static_cast<int>(list[static_cast<size_t>(i)]->itemRarity);
-            if (r >= 0 && r < 3) present[static_cast<size_t>(r)] = true;
-        }
-        const int flags = static_cast<int>(std::count(present.begin(), present.end(), true));
-        GridCell cell;
-        if (inside && i < usableSlots - flags) {
-            cell.item = list[static_cast<size_t>(i)];
-        } else {
-            const bool afterList = i >= 2 && i - buttons == n;
-            const bool atGridEnd = inside && i == usableSlots - flags + buttons;
-            for (size_t r = 0; r < 3 && (afterList || atGridEnd); ++r) {
-                if (!present[r] || placed[r]) continue;
-                placed[r] = true;
-                ++buttons;
-                cell.isDismantleAllButton = true;
-                cell.rarity = static_cast<ItemRarity>(r);
-                break;
-            }
-        }
-        out.push_back(std::move(cell));
-    }
+    GridLayout layout;
+    layout.Build(list, usableSlots);
+    for (int i = 0; i < layout.Places(); ++i) out.push_back(layout.Cell(i));
 }
 
 double InventoryManager::GetCraftPrice(int itemIndex) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/font_files.h"
@@ -19,10 +20,12 @@ namespace platform {
 
 // ---- DrawList -------------------------------------------------------------------------------------------
 
-DrawList::DrawList() {
-    vertices.reserve(1 << 16);
-    indices.reserve(1 << 17);
-    batches.reserve(256);
+DrawList::DrawList() : DrawList(1 << 16) {}
+
+DrawList::DrawList(size_t reserved) {
+    vertices.reserve(reserved);
+    indices.reserve(2 * reserved);
+    batches.reserve(reserved >= (1 << 16) ? 256 : 16);
 }
 
 void DrawList::Clear() {
@@ -144,6 +147,8 @@ struct Graphics::Impl {
         for (auto& sizes : fonts)
             for (auto& slot : sizes)
                 if (slot.owned) TTF_CloseFont(slot.font);
+        for (Picture& p : pictures)
+            if (p.texture) SDL_DestroyTexture(p.texture);
         if (backdropTexture) SDL_DestroyTexture(backdropTexture);
         if (atlasTexture) SDL_DestroyTexture(atlasTexture);
         if (atlas) SDL_FreeSurface(atlas);
@@ -157,6 +162,9 @@ struct Graphics::Impl {
             return false;
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RendererInfo info{};
+        picturesUnsupported =
+            SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE);
         sdlVertices.reserve(1 << 16);
         lines.reserve(64);
         return true;
@@ -244,11 +252,167 @@ struct Graphics::Impl {
         glyphs.Clear();
         shelfX = shelfY = shelfH = 0;
         atlasReset = true;
+        // Pictures with text show the old atlas's letters: they are made again from the next frame on.
+        ++pictureGeneration;
     }
 
     SDL_Texture* backdropTexture = nullptr;
     int backdropW = 0, backdropH = 0;
     bool backdropUnsupported = false;
+
+    // ---- cached pictures ----------------------------------------------------------------------------------
+    // A picture holds a part of the frame drawn once into a texture; it is drawn again only when its
+    // triangles change, and otherwise copied, which the software renderer does many times faster.
+    static constexpr size_t MAX_PICTURES = 1024;
+    static constexpr int64_t MAX_PICTURE_PIXELS = 12 << 20;
+    struct Picture {
+        uint64_t digest = 0;
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+        bool pending = false;  // drawn at the next Draw, after the glyph atlas is uploaded
+        DrawList part;         // the triangles, kept until drawn
+        Picture() : part(0) {}
+    };
+    std::vector<Picture> pictures;
+    std::unordered_map<uint64_t, int> pictureByDigest;
+    int64_t picturePixels = 0;
+    uint64_t frameNumber = 1;
+    uint64_t pictureGeneration = 0;  // changes when the glyph atlas starts over
+    // Only a software renderer gains from pictures; a graphics card draws the triangles faster than it
+    // switches targets, so there the parts are drawn as they are.
+    bool picturesUnsupported = false;
+    std::vector<SDL_Vertex> pictureVertices;
+
+    /// The picture for `digest` (w × h pixels), made and queued for drawing from `part` when new; -1 when
+    /// no picture can be made.
+    int PictureFor(uint64_t digest, int w, int h, const DrawList& part, Vector2 shift) {
+        if (auto it = pictureByDigest.find(digest); it != pictureByDigest.end()) {
+            pictures[static_cast<size_t>(it->second)].lastUsed = frameNumber;
+            return it->second;
+        }
+        if (picturesUnsupported) return -1;
+        EvictPictures(static_cast<int64_t>(w) * h);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!texture) {
+            log::Warning("No cached pictures ({}); their parts are drawn every frame", SDL_GetError());
+            picturesUnsupported = true;
+            return -1;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        int index = -1;
+        for (size_t i = 0; i < pictures.size() && index < 0; ++i)
+            if (!pictures[i].texture) index = static_cast<int>(i);
+        if (index < 0) {
+            index = static_cast<int>(pictures.size());
+            pictures.emplace_back();
+        }
+        Picture& p = pictures[static_cast<size_t>(index)];
+        p.digest = digest;
+        p.texture = texture;
+        p.w = w;
+        p.h = h;
+        p.lastUsed = frameNumber;
+        p.pending = true;
+        p.part.Clear();
+        p.part.vertices.reserve(part.vertices.size());
+        for (const Vertex& v : part.vertices) p.part.vertices.push_back({v.position + shift, v.color, v.uv});
+        p.part.indices = part.indices;
+        p.part.batches = part.batches;
+        picturePixels += static_cast<int64_t>(w) * h;
+        pictureByDigest[digest] = index;
+        return index;
+    }
+
+    /// Frees the pictures used longest ago, never one of this frame, until `more` pixels fit.
+    void EvictPictures(int64_t more) {
+        size_t live = pictureByDigest.size();
+        while (live > 0 && (live >= MAX_PICTURES || picturePixels + more > MAX_PICTURE_PIXELS)) {
+            int oldest = -1;
+            for (size_t i = 0; i < pictures.size(); ++i)
+                if (pictures[i].texture && pictures[i].lastUsed < frameNumber &&
+                    (oldest < 0 || pictures[i].lastUsed < pictures[static_cast<size_t>(oldest)].lastUsed))
+                    oldest = static_cast<int>(i);
+            if (oldest < 0) return;
+            FreePicture(pictures[static_cast<size_t>(oldest)]);
+            --live;
+        }
+    }
+
+    void FreePicture(Picture& p) {
+        pictureByDigest.erase(p.digest);
+        SDL_DestroyTexture(p.texture);
+        p.texture = nullptr;
+        p.pending = false;
+        picturePixels -= static_cast<int64_t>(p.w) * p.h;
+    }
+
+    /// Draws the pictures made since the last Draw into their textures.
+    void DrawPendingPictures() {
+        for (Picture& p : pictures) {
+            if (!p.pending || !p.texture) continue;
+            p.pending = false;
+            SDL_SetRenderTarget(renderer, p.texture);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            auto& out = pictureVertices;
+            out.clear();
+            for (const auto& v : p.part.vertices)
+                out.push_back({{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+            for (const auto& b : p.part.batches) {
+                if (b.indexCount <= 0) continue;
+                const int32_t* idx = p.part.indices.data() + b.firstIndex;
+                if (b.texture == 0) {
+                    if (!atlasTexture) continue;
+                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                    SDL_RenderGeometry(renderer, atlasTexture, out.data(), static_cast<int>(out.size()), idx,
+                                       b.indexCount);
+                } else if (b.texture == DrawList::NO_TEXTURE) {
+                    DrawShapes(out, idx, b.indexCount);
+                }
+            }
+            SealOpaque(p);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            p.part.Clear();
+        }
+    }
+
+    /// Blending over an opaque pixel leaves it a little short of opaque (the blitters' rounding), and the
+    /// copy would then let the frame through: what is nearly opaque is made opaque again.
+    std::vector<uint32_t> picturePixels32;
+    void SealOpaque(const Picture& p) {
+        picturePixels32.resize(static_cast<size_t>(p.w) * p.h);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picturePixels32.data(),
+                                 p.w * 4) != 0)
+            return;
+        bool changed = false;
+        for (uint32_t& px : picturePixels32) {
+            auto* c = reinterpret_cast<uint8_t*>(&px);
+            if (c[3] >= 240 && c[3] != 255) {
+                c[3] = 255;
+                changed = true;
+            }
+        }
+        if (changed) SDL_UpdateTexture(p.texture, nullptr, picturePixels32.data(), p.w * 4);
+    }
+
+    /// Copies the pictures of a picture batch's quads (those reaching into `clip` when given).
+    void CopyPictures(const DrawList& list, const DrawList::Batch& b, const SDL_Rect* clip) {
+        const size_t index = static_cast<size_t>(b.texture - DrawList::FIRST_PICTURE);
+        if (index >= pictures.size() || !pictures[index].texture) return;
+        const Picture& p = pictures[index];
+        for (int32_t q = 0; q + 5 < b.indexCount; q += 6) {
+            const Vertex& corner =
+                list.vertices[static_cast<size_t>(list.indices[static_cast<size_t>(b.firstIndex + q)])];
+            const SDL_Rect dst{static_cast<int>(std::lround(corner.position.x)),
+                               static_cast<int>(std::lround(corner.position.y)), p.w, p.h};
+            if (clip && !SDL_HasIntersection(&dst, clip)) continue;
+            SDL_RenderCopy(renderer, p.texture, nullptr, &dst);
+        }
+    }
 
     /// Draws `list`'s batches to the current target.
     void DrawBatches(const DrawList& list) {
@@ -268,6 +432,11 @@ struct Graphics::Impl {
         auto& out = sdlVertices;
         for (const auto& b : list.batches) {
             if (b.indexCount <= 0) continue;
+            if (b.texture >= DrawList::FIRST_PICTURE) {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                CopyPictures(list, b, nullptr);
+                continue;
+            }
             SDL_Texture* tex = b.texture == 0 ? atlasTexture : nullptr;
             if (b.texture == 0 && !tex) continue;  // text without an atlas is not drawn (the error is logged)
             if (tex) {
@@ -280,18 +449,55 @@ struct Graphics::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
+    void DrawShapes(const int32_t* indices, int32_t count) { DrawShapes(sdlVertices, indices, count); }
     /// Draws untextured triangles in runs: opaque ones without blending, which looks the same but spares
-    /// the software renderer a scratch picture per blended triangle, the rest blended.
-    void DrawShapes(const int32_t* indices, int32_t count) {
-        const auto& out = sdlVertices;
+    /// the software renderer a scratch picture per blended triangle, the rest blended; an upright opaque
+    /// rectangle of one colour (two triangles a-b-c, a-c-d) is filled as a rectangle, the same pixels at a
+    /// fraction of the cost.
+    void DrawShapes(const std::vector<SDL_Vertex>& out, const int32_t* indices, int32_t count) {
         auto opaque = [&](int32_t t) {
             return out[indices[t]].color.a == 255 && out[indices[t + 1]].color.a == 255 &&
                    out[indices[t + 2]].color.a == 255;
         };
+        auto same = [](const SDL_Color& a, const SDL_Color& b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        };
+        // The rectangle of the triangles at t and t + 3, if they make one.
+        // The pixels SDL's own rasterizer gives an upright opaque rectangle of at least a pixel each way:
+        // from the floor of its low edges, its size cut to whole pixels (checked pixel for pixel).
+        auto rectangle = [&](int32_t t, SDL_Rect& r) {
+            if (t + 5 >= count || indices[t + 3] != indices[t] || indices[t + 4] != indices[t + 2])
+                return false;
+            const SDL_Vertex &a = out[indices[t]], &b = out[indices[t + 1]], &c = out[indices[t + 2]],
+                             &d = out[indices[t + 5]];
+            if (a.color.a != 255 || !same(a.color, b.color) || !same(a.color, c.color) ||
+                !same(a.color, d.color))
+                return false;
+            const bool upright = (a.position.y == b.position.y && b.position.x == c.position.x &&
+                                  c.position.y == d.position.y && d.position.x == a.position.x) ||
+                                 (a.position.x == b.position.x && b.position.y == c.position.y &&
+                                  c.position.x == d.position.x && d.position.y == a.position.y);
+            const float w = std::abs(c.position.x - a.position.x), h = std::abs(c.position.y - a.position.y);
+            if (!upright || w < 1 || h < 1) return false;
+            r.x = static_cast<int>(std::floor(std::min(a.position.x, c.position.x)));
+            r.y = static_cast<int>(std::floor(std::min(a.position.y, c.position.y)));
+            r.w = static_cast<int>(w);
+            r.h = static_cast<int>(h);
+            return true;
+        };
+        SDL_Rect rect{};
         for (int32_t first = 0; first + 2 < count;) {
+            if (rectangle(first, rect)) {
+                const SDL_Color& c = out[indices[first]].color;
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+                if (rect.w > 0 && rect.h > 0) SDL_RenderFillRect(renderer, &rect);
+                first += 6;
+                continue;
+            }
             bool runOpaque = opaque(first);
             int32_t end = first + 3;
-            while (end + 2 < count && opaque(end) == runOpaque) end += 3;
+            while (end + 2 < count && opaque(end) == runOpaque && !rectangle(end, rect)) end += 3;
             SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderGeometry(renderer, nullptr, out.data(), static_cast<int>(out.size()), indices + first,
                                end - first);
@@ -332,8 +538,14 @@ struct Graphics::Impl {
             const bool text = b.texture == 0;
             if (b.indexCount <= 0 || (text && !atlasTexture)) continue;
             const int32_t* idx = list.indices.data() + b.firstIndex;
+            // A picture's quad is the same only with the same picture in it.
+            uint64_t seed = text ? 0x9e3779b97f4a7c15ull : 14695981039346656037ull;
+            if (b.texture >= DrawList::FIRST_PICTURE) {
+                const size_t index = static_cast<size_t>(b.texture - DrawList::FIRST_PICTURE);
+                seed ^= index < pictures.size() ? pictures[index].digest * 0xff51afd7ed558ccdull : 1;
+            }
             for (int32_t t = 0; t + 2 < b.indexCount; t += 3) {
-                uint64_t h = text ? 0x9e3779b97f4a7c15ull : 14695981039346656037ull;
+                uint64_t h = seed;
                 Tri tri{0, 1e30f, 1e30f, -1e30f, -1e30f};
                 for (int k = 0; k < 3; ++k) {
                     const SDL_Vertex& v = out[idx[t + k]];
@@ -415,6 +627,12 @@ struct Graphics::Impl {
         for (const auto& b : list.batches) {
             const bool text = b.texture == 0;
             if (b.indexCount <= 0 || (text && !atlasTexture)) continue;
+            if (b.texture >= DrawList::FIRST_PICTURE) {
+                tri += static_cast<size_t>(b.indexCount / 3);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                CopyPictures(list, b, &r);
+                continue;
+            }
             scratchIndices.clear();
             const int32_t* idx = list.indices.data() + b.firstIndex;
             for (int32_t t = 0; t + 2 < b.indexCount; t += 3, ++tri) {
@@ -439,6 +657,8 @@ struct Graphics::Impl {
     /// Redraws the cached backdrop picture over `clear`; false (logged once) when no target texture exists.
     bool RenderBackdrop(const DrawList& list, int w, int h, SDL_Color clear) {
         if (!backdropTexture || backdropW != w || backdropH != h) {
+            for (Picture& p : pictures)
+                if (p.texture) SDL_DestroyTexture(p.texture);
             if (backdropTexture) SDL_DestroyTexture(backdropTexture);
             backdropTexture =
                 SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -613,6 +833,8 @@ void Graphics::Clear(Color color) {
 
 void Graphics::Draw(const DrawList& list, const DrawList* backdrop) {
     impl->Upload();
+    impl->DrawPendingPictures();
+    ++impl->frameNumber;
     bool hasBackdrop = backdrop && !backdrop->indices.empty();
     uint64_t backHash = 0;
     if (hasBackdrop) {
@@ -723,6 +945,50 @@ Color Graphics::ReadPixel(int x, int y) {
     if (SDL_RenderReadPixels(impl->renderer, &r, SDL_PIXELFORMAT_RGBA32, &px, 4) != 0) return Color::Clear();
     auto* b = reinterpret_cast<Uint8*>(&px);
     return {b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f};
+}
+
+void Graphics::AppendPicture(DrawList& list, const DrawList& part, Vector2 offset) {
+    if (part.vertices.empty()) return;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vertex& v : part.vertices) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    const float left = std::floor(x0), top = std::floor(y0);
+    const int w = static_cast<int>(std::ceil(x1) - left) + 1, h = static_cast<int>(std::ceil(y1) - top) + 1;
+    uint64_t digest = ListDigest(14695981039346656037ull, part);
+    const float frame[3] = {left, top, static_cast<float>(impl->pictureGeneration)};
+    digest = Digest(Digest(digest, frame, sizeof frame), &w, sizeof w);
+    digest = Digest(digest, &h, sizeof h) | 1;
+    const int picture =
+        w > 0 && h > 0 && w <= 4096 && h <= 4096 ? impl->PictureFor(digest, w, h, part, {-left, -top}) : -1;
+    if (picture < 0) {
+        const int32_t base = static_cast<int32_t>(list.vertices.size());
+        for (const Vertex& v : part.vertices) list.vertices.push_back({v.position + offset, v.color, v.uv});
+        for (const auto& b : part.batches) {
+            list.Begin(b.texture);
+            for (int32_t i = 0; i < b.indexCount; ++i)
+                list.indices.push_back(base + part.indices[static_cast<size_t>(b.firstIndex + i)]);
+            list.Close();
+        }
+        return;
+    }
+    // One quad, its first corner at the picture's top-left pixel.
+    const int32_t base = list.Begin(DrawList::FIRST_PICTURE + picture);
+    const Vector2 at{left + offset.x, top + offset.y};
+    const Color white = Color::White();
+    list.vertices.push_back({at, white, {0, 0}});
+    list.vertices.push_back({at + Vector2{static_cast<float>(w), 0}, white, {1, 0}});
+    list.vertices.push_back({at + Vector2{static_cast<float>(w), static_cast<float>(h)}, white, {1, 1}});
+    list.vertices.push_back({at + Vector2{0, static_cast<float>(h)}, white, {0, 1}});
+    for (int32_t i : {0, 1, 2, 0, 2, 3}) list.indices.push_back(base + i);
+    list.Close();
+}
+
+size_t Graphics::PictureCount() const {
+    return impl->pictureByDigest.size();
 }
 
 Vector2 Graphics::MeasureText(std::string_view text, const TextStyle& style) {

@@ -21,6 +21,8 @@ enum class TextVAlign { Top, Middle, Bottom };
 class DrawList {
   public:
     static constexpr int NO_TEXTURE = -1;
+    /// Batches from this texture on copy cached pictures: each quad of such a batch is one picture.
+    static constexpr int FIRST_PICTURE = 1;
     struct Batch {
         int texture;
         int32_t firstIndex;
@@ -31,6 +33,8 @@ class DrawList {
     std::vector<Batch> batches;
 
     DrawList();
+    /// A list that reserves room for `vertices` vertices (twice as many indices) up front.
+    explicit DrawList(size_t vertices);
     void Clear();
     /// Starts (or continues) a batch drawing with `texture`; returns the base vertex index.
     int32_t Begin(int texture);
@@ -100,6 +104,15 @@ class Graphics {
                     float boxHeight, const TextStyle& style);
     /// Width and height in pixels that `text` takes.
     Vector2 MeasureText(std::string_view text, const TextStyle& style);
+    /// Appends to `list` a copy of `part`'s triangles drawn once into a picture of their own and kept while
+    /// the same triangles come again: `part` is in pixels of its own frame, and is shown moved by `offset`
+    /// (whole pixels). Copying a picture costs a fraction of drawing its triangles in software. Whatever is
+    /// translucent in `part` must lie over something opaque of it, since the picture is blended once more
+    /// when copied. On a hardware renderer, or without picture support, the triangles themselves are
+    /// appended.
+    void AppendPicture(DrawList& list, const DrawList& part, Vector2 offset);
+    /// Pictures kept now (for tests and benchmarks).
+    size_t PictureCount() const;
 
     struct Impl;
 

@@ -247,6 +247,7 @@ Vector2 UiSystem::ScreenToCanvas(Vector2 pixels) {
 }
 
 namespace {
+// Visits `obj` and its active subtree in drawing order; a visit that returns false skips the children.
 template <typename F>
 void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, bool interactable, F&& visit,
           const UiScaleMap& parentMap = {}) {
@@ -259,9 +260,18 @@ void Walk(GameObject* obj, const Rect& parentRect, float alpha, bool blocks, boo
         blocks = blocks && g->blocksRaycasts;
         interactable = interactable && g->interactable;
     }
-    visit(obj, map.Apply(rect), alpha, blocks, interactable, map.b);
+    if (!visit(obj, map.Apply(rect), alpha, blocks, interactable, map.b)) return;
     for (auto* child : obj->transform.children())
         Walk(child->gameObject(), rect, alpha, blocks, interactable, visit, map);
+}
+
+void DrawGraphics(GameObject* obj, DrawList& list, Graphics& graphics, const Rect& rect, float alpha,
+                  float scale) {
+    for (auto& comp : obj->Components())
+        if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
+            g->drawScale = scale;
+            g->DrawUi(list, graphics, rect, alpha);
+        }
 }
 }  // namespace
 
@@ -282,10 +292,11 @@ UiSystem::Hit UiSystem::Raycast(Vector2 p) const {
     for (Canvas* c : SortedCanvases()) {
         Walk(c->gameObject, root, 1.0f, true, true,
              [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter, float) {
-                 if (!blocks || !rect.Contains(p)) return;
+                 if (!blocks || !rect.Contains(p)) return true;
                  for (auto& comp : obj->Components())
                      if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->raycastTarget)
                          hit = {g, inter};
+                 return true;
              });
     }
     return hit;
@@ -324,12 +335,26 @@ void UiSystem::Render(DrawList& list, Graphics& graphics) {
     for (Canvas* c : SortedCanvases()) {
         Walk(c->gameObject, root, 1.0f, true, true,
              [&](GameObject* obj, const Rect& rect, float alpha, bool, bool, float scale) {
-                 if (alpha <= 0.001f) return;
-                 for (auto& comp : obj->Components())
-                     if (auto* g = dynamic_cast<Graphic*>(comp.get())) {
-                         g->drawScale = scale;
-                         g->DrawUi(list, graphics, rect, alpha);
-                     }
+                 if (alpha <= 0.001f) return true;
+                 auto* picture = obj->GetComponent<CachedPicture>();
+                 if (alpha < 1 || scale != 1 || !picture || !picture->cached) {
+                     DrawGraphics(obj, list, graphics, rect, alpha, scale);
+                     return true;
+                 }
+                 // Drawn in a frame of its own, its rect at the canvas's origin, so the same subtree gives
+                 // the same triangles wherever it stands; then shown moved to its place on whole pixels.
+                 const Rect local{0, 0, rect.width, rect.height};
+                 picturePart.Clear();
+                 DrawGraphics(obj, picturePart, graphics, local, 1, 1);
+                 for (auto* child : obj->transform.children())
+                     Walk(child->gameObject(), local, 1, true, true,
+                          [&](GameObject* o, const Rect& r, float a, bool, bool, float sc) {
+                              if (a > 0.001f) DrawGraphics(o, picturePart, graphics, r, a, sc);
+                              return true;
+                          });
+                 const float s = Canvas::ScaleFactor();
+                 graphics.AppendPicture(list, picturePart, {std::round(rect.x * s), std::round(-rect.y * s)});
+                 return false;
              });
     }
 }

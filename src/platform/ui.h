@@ -127,6 +127,17 @@ class Button : public Component {
 };
 
 /// The engine's UI pass: pointer handling for buttons, and drawing.
+/// Marks a subtree that is drawn from a cached picture: drawn once into a picture of its own, then
+/// copied whole while it draws the same triangles (a card of a long grid scrolled through). It is placed
+/// on whole pixels. Whatever is translucent in it must lie over something opaque of it (a card's face over
+/// its panel), for the picture is blended once more when copied. Under a group fading it or a scaled
+/// parent it is drawn as it is.
+class CachedPicture : public Component {
+  public:
+    /// Off: the subtree is drawn as it is (while it does not keep to the rule above).
+    bool cached = true;
+};
+
 class UiSystem {
   public:
     void ProcessPointer();
@@ -153,6 +164,7 @@ class UiSystem {
     const std::vector<Canvas*>& SortedCanvases() const;
     std::vector<Canvas*> canvases;
     mutable std::vector<Canvas*> sorted;
+    DrawList picturePart{4096};  // a cached picture's triangles, gathered before it is looked up
     Button* pressed = nullptr;
 };
 

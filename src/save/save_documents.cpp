@@ -703,6 +703,11 @@ void SaveDocuments::WriteSettingsData(const SettingsData& record, JsonWriter& wr
     WriteMembers(record, SETTINGS, writer);
 }
 
+void SaveDocuments::WriteItem(const Item& item, JsonWriter& writer) {
+    writer.Clear();
+    WriteMembers(item, ITEM, writer);
+}
+
 DocumentReadResult SaveDocuments::ReadPlayerData(std::string_view text, PlayerData& record) {
     return ReadDocument(text, record, PROGRESS);
 }

@@ -27,6 +27,8 @@ class SaveDocuments {
     static std::string WritePlayerData(const PlayerData& record);
     static std::string WritePlayerItemData(const PlayerItemData& record);
     static std::string WriteSettingsData(const SettingsData& record);
+    /// One item's text exactly as the item store writes it inside its document; `writer` is cleared first.
+    static void WriteItem(const Item& item, JsonWriter& writer);
 
     /// Reads `text` into `record` (which should be newly constructed), salvaging member by member. When the
     /// result is not readable the record is untouched and must be replaced.

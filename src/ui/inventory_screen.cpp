@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
 #include "items/player_stats.h"
 #include "save/save_load_manager.h"
+#include "save/unseen_items.h"
 #include "ui/menu_popup.h"
 #include "ui/menu_style.h"
 #include "ui/scroll_view.h"
@@ -21,14 +23,23 @@ PlayerItemData* Store() {
     return SaveLoadManager::instance ? &SaveLoadManager::instance->playerItemData : nullptr;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
+// The icon's path in the cache, written into one kept buffer: filling a row as the grid scrolls makes no
+// new strings.
+const std::string& IconName(const Item& item) {
+    static std::string name;
+    name.clear();
+    for (char ch : ItemTypeLowerName(item.itemType))
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    name += "s/";
+    name += item.itemSpriteName;
+    return name;
 }
 
-std::string IconName(const Item& item) {
-    return Lower(ItemTypeLowerName(item.itemType)) + "s/" + item.itemSpriteName;
+// The level as text without a new string.
+void SetNumber(std::string& text, int value) {
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%d", value);
+    text.assign(digits, static_cast<size_t>(std::max(0, length)));
 }
 }  // namespace
 
@@ -39,15 +50,17 @@ void ItemSlot::UpdateVisual(const ItemPtr& newItem) {
     item = newItem;
     const bool has = item != nullptr;
     levelText->gameObject->SetActive(has);
+    if (newMark) newMark->SetActive(has && !isEquipped && screen && screen->IsMarkedNew(item));
     rarityGlowImage->gameObject->SetActive(has);
     itemImage->gameObject->SetActive(has);
     button->interactable = has;
+    if (picture) picture->cached = has;
     if (!has) {
         panelImage->color = palette::EMPTY_SLOT;
         upgradeMaxText->SetActive(false);
         return;
     }
-    levelText->text = std::to_string(item->level);
+    SetNumber(levelText->text, item->level);
     if (Text* mark = upgradeMaxText->GetComponent<Text>()) mark->text = "MAX";
     upgradeMaxText->SetActive(item->currentUpgradeCount >= Item::MAX_UPGRADE &&
                               item->itemRarity != ItemRarity::HEIRLOOM);
@@ -65,12 +78,16 @@ void ItemSlot::SetDismantleAllButton(ItemRarity buttonRarity) {
     isDismantleAllButton = true;
     rarity = buttonRarity;
     button->interactable = true;
+    if (picture) picture->cached = true;
     panelImage->color = menu_style::RarityPanelColor(buttonRarity);
     itemImage->gameObject->SetActive(true);
     menu_style::DismantleAllIcon(itemImage->sprite);
     // The button says what it does: dismantle, up to its rarity (its colour).
     if (Text* mark = upgradeMaxText->GetComponent<Text>()) {
-        mark->text = LanguageManager::ToUpper(LanguageManager::Localize("dismantle"));
+        if (screen && !screen->dismantleAllLabel.empty())
+            mark->text = screen->dismantleAllLabel;
+        else
+            mark->text = LanguageManager::ToUpper(LanguageManager::Localize("dismantle"));
         mark->bestFit = true;
         mark->wrap = false;
         upgradeMaxText->SetActive(true);
@@ -84,7 +101,10 @@ void ItemSlot::OpenItemPopup() {
         screen->OnDismantleAllPressed(rarity);
         return;
     }
-    if (item) screen->OpenItemPopup(item, isEquipped, &itemImage->sprite);
+    if (!item) return;
+    // Seen now: the mark goes.
+    if (screen->markedNew.erase(item) > 0 && newMark) newMark->SetActive(false);
+    screen->OpenItemPopup(item, isEquipped, &itemImage->sprite);
 }
 
 // ---- the screen -----------------------------------------------------------------------------------------
@@ -117,6 +137,29 @@ void InventoryScreen::OnEnable() {
     OnEquippedItemsUpdated();
 }
 
+void InventoryScreen::OnDisable() {
+    // Leaving the screen ends the visit: the marks are not shown again.
+    markedNew.clear();
+}
+
+void InventoryScreen::MarkUnseen(const std::vector<std::string>& texts) {
+    markedNew.clear();
+    PlayerItemData* store = Store();
+    if (!store || texts.empty()) return;
+    std::unordered_map<std::string, int> wanted;
+    for (const std::string& t : texts) ++wanted[t];
+    size_t left = texts.size();
+    for (const ItemPtr& item : store->inventoryItems) {
+        if (left == 0) break;
+        auto it = wanted.find(UnseenItems::TextOf(*item));
+        if (it == wanted.end() || it->second == 0) continue;
+        --it->second;
+        --left;
+        markedNew.insert(item);
+    }
+    if (gameObject->activeInHierarchy()) UpdateInventorySlots();
+}
+
 void InventoryScreen::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -144,47 +187,99 @@ void InventoryScreen::UpdateInventorySlots() {
 }
 
 void InventoryScreen::UpdateInventorySlots(const std::vector<ItemPtr>& list) {
-    // Enough places for every item and its three buttons, and at least a screenful.
+    // Enough places for every item and its three buttons, and at least a screenful; only the rows in view
+    // are ever given slots.
     const int cols = Columns();
     const int minimum = cols * 4;
     const int slots = std::max(minimum, static_cast<int>(list.size()) + 3);
     const int rounded = (slots + cols - 1) / cols * cols;
-    EnsureSlots(static_cast<size_t>(rounded));
-    InventoryManager::LayOutGrid(list, rounded, cells);
-    for (size_t i = 0; i < inventorySlots.size(); ++i) {
-        ItemSlot* slot = inventorySlots[i];
-        if (i >= cells.size()) {
-            slot->UpdateVisual(nullptr);
-            slot->gameObject->SetActive(false);
-            continue;
-        }
-        if (cells[i].isDismantleAllButton)
-            slot->SetDismantleAllButton(cells[i].rarity);
-        else
-            slot->UpdateVisual(cells[i].item);
+    const std::vector<ItemPtr>* source = &list;
+    PlayerItemData* store = Store();
+    bool live = store && &list == &store->inventoryItems;
+    for (int t = 0; store && t < ITEM_TYPE_COUNT; ++t)
+        live = live || &list == &store->GetTypeList(static_cast<ItemType>(t));
+    if (!live) {
+        ownList = list;
+        source = &ownList;
     }
-    LayOutSlots();
+    grid.Build(*source, rounded);
+    dismantleAllLabel = LanguageManager::ToUpper(LanguageManager::Localize("dismantle"));
+    columns = cols;
+    const float step = SLOT_SIZE + SLOT_GAP;
+    if (inventoryScrollObject) {
+        const int rows = rounded / cols;
+        inventoryScrollObject->contentHeight = rows * step + SLOT_GAP;
+        // The rows that fit the view, and one past each edge.
+        const float view = std::max(inventoryScrollObject->viewport->WorldRect().height, step);
+        const int poolRows = static_cast<int>(std::ceil(view / step)) + 2;
+        EnsureSlots(static_cast<size_t>(poolRows * cols));
+        if (!inventoryScrollObject->onScroll) inventoryScrollObject->onScroll = [this] { BindSlots(false); };
+    } else {
+        EnsureSlots(static_cast<size_t>(rounded));
+    }
+    firstPlace = -1;
+    BindSlots(true);
+    if (inventoryScrollObject) inventoryScrollObject->SetOffset(inventoryScrollObject->Offset());
 }
 
-void InventoryScreen::LayOutSlots() {
-    columns = Columns();
+void InventoryScreen::BindSlots(bool all) {
     const float step = SLOT_SIZE + SLOT_GAP;
-    const float width = columns * step - SLOT_GAP;
+    const int cols = std::max(1, columns);
+    const int pool = static_cast<int>(inventorySlots.size()) / cols * cols;
+    int first = 0;
+    if (inventoryScrollObject) {
+        const int topRow = static_cast<int>((inventoryScrollObject->Offset() - SLOT_GAP) / step);
+        const int poolRows = pool / cols;
+        const int lastStart = std::max(0, grid.Places() / cols - poolRows);
+        first = std::clamp(topRow - 1, 0, lastStart) * cols;
+    }
+    if (!all && first == firstPlace) return;
+    firstPlace = first;
+    slotPlaces.resize(inventorySlots.size(), -1);
+    const float width = cols * step - SLOT_GAP;
     const float left = -width * 0.5f + SLOT_SIZE * 0.5f;
-    for (size_t i = 0; i < cells.size() && i < inventorySlots.size(); ++i) {
-        auto* rt = inventorySlots[i]->GetComponent<RectTransform>();
-        const int row = static_cast<int>(i) / columns, col = static_cast<int>(i) % columns;
+    for (size_t k = 0; k < inventorySlots.size(); ++k) {
+        ItemSlot* slot = inventorySlots[k];
+        const int place = static_cast<int>(k) < pool ? first + static_cast<int>(k) : -1;
+        if (place < 0 || place >= grid.Places()) {
+            if (slotPlaces[k] != -1 || all) {
+                slot->UpdateVisual(nullptr);
+                slot->gameObject->SetActive(false);
+                // Parked above the content, where the view keeps it hidden.
+                slot->GetComponent<RectTransform>()->anchoredPosition = {0, 1e6f};
+                slotPlaces[k] = -1;
+            }
+            continue;
+        }
+        if (!all && slotPlaces[k] == place) continue;
+        slotPlaces[k] = place;
+        const InventoryManager::GridCell cell = grid.Cell(place);
+        if (cell.isDismantleAllButton)
+            slot->SetDismantleAllButton(cell.rarity);
+        else
+            slot->UpdateVisual(cell.item);
+        auto* rt = slot->GetComponent<RectTransform>();
+        const int row = place / cols, col = place % cols;
         // From the content's top: the slot's own pivot decides where its anchored point sits in it.
         rt->anchoredPosition = {left + col * step, -SLOT_GAP - SLOT_SIZE * (1 - rt->pivot.y) - row * step};
+        // Shown for now; the view hides it again when its middle lies outside.
+        if (!slot->gameObject->activeSelf()) slot->gameObject->SetActive(true);
     }
-    if (inventoryScrollObject) {
-        const int rows = (static_cast<int>(cells.size()) + columns - 1) / columns;
-        inventoryScrollObject->contentHeight = rows * step + SLOT_GAP;
-        // Every place shows after a refill; the view then hides the ones outside it.
-        for (size_t i = 0; i < cells.size() && i < inventorySlots.size(); ++i)
-            inventorySlots[i]->gameObject->SetActive(true);
-        inventoryScrollObject->SetOffset(inventoryScrollObject->Offset());
-    }
+}
+
+int InventoryScreen::PlaceOf(const ItemPtr& item) const {
+    return grid.PlaceOf(item);
+}
+
+ItemSlot* InventoryScreen::SlotAt(int place) const {
+    for (size_t k = 0; k < inventorySlots.size() && k < slotPlaces.size(); ++k)
+        if (slotPlaces[k] == place && place >= 0) return inventorySlots[k];
+    return nullptr;
+}
+
+float InventoryScreen::PlaceMiddle(int place) const {
+    const int row = place / std::max(1, columns);
+    return -SLOT_GAP - SLOT_SIZE * 0.5f - row * (SLOT_SIZE + SLOT_GAP);
 }
 
 void InventoryScreen::UpdateSortingButtons() {

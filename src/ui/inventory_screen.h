@@ -4,6 +4,8 @@
 // (upgrade, reroll, dismantle, bulk dismantle, craft, shortages). The rules live in InventoryManager; this
 // is their screen.
 #include <array>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "items/inventory_manager.h"
@@ -24,12 +26,16 @@ class ItemSlot : public platform::Behaviour {
     platform::Image* panelImage = nullptr;
     platform::Text* levelText = nullptr;
     platform::GameObject* upgradeMaxText = nullptr;
+    /// The "new" badge of an item granted since the screen was last opened.
+    platform::GameObject* newMark = nullptr;
     platform::Button* button = nullptr;
     bool isEquipped = false;
     ItemPtr item;
     bool isDismantleAllButton = false;
     ItemRarity rarity = ItemRarity::COMMON;
     InventoryScreen* screen = nullptr;
+    /// The slot is copied from a picture while its panel is opaque (an item or a button).
+    platform::CachedPicture* picture = nullptr;
 
     /// Shows `newItem`, or an empty slot for null; the slot stops being a dismantle-all button.
     void UpdateVisual(const ItemPtr& newItem);
@@ -46,7 +52,9 @@ class InventoryScreen : public platform::Behaviour {
 
     // ---- the screen --------------------------------------------------------------------------------------
     std::array<ItemSlot*, ITEM_TYPE_COUNT> equippedSlots{};
-    std::vector<ItemSlot*> inventorySlots;  // grid places in order (the grid rule's slots 1..S)
+    /// The slots that show the grid's rows in view and a row past each edge, in place order from the
+    /// first of them: a fixed pool, filled anew as the grid scrolls, however long the list.
+    std::vector<ItemSlot*> inventorySlots;
     ScrollView* inventoryScrollObject = nullptr;
     int sortingType = -1;
     std::array<platform::Button*, 5> sortingButtons{};
@@ -169,17 +177,31 @@ class InventoryScreen : public platform::Behaviour {
 
     /// The grid's columns for the window's present width.
     int Columns() const;
+    /// The grid place (0-based) that shows `item` in the present list, or −1.
+    int PlaceOf(const ItemPtr& item) const;
+    /// The slot showing grid place `place` now, or null when that place is not in the pool.
+    ItemSlot* SlotAt(int place) const;
+    /// The middle of grid place `place`, in canvas units below the top of the grid's content (negative).
+    float PlaceMiddle(int place) const;
+    /// Marks as new, for this visit of the screen, the inventory items whose stored text is among `texts`
+    /// (each text marks one item: two equal texts mark two equal items).
+    void MarkUnseen(const std::vector<std::string>& texts);
+    /// Whether `item` carries the new mark now.
+    bool IsMarkedNew(const ItemPtr& item) const { return item && markedNew.count(item) > 0; }
 
   protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
 
   private:
     friend class ItemSlot;
     void EnsureSlots(size_t count);
-    void LayOutSlots();
+    /// Shows in the pool the places of the rows around the scroll offset; `all` refills every slot, else
+    /// only those whose place changed.
+    void BindSlots(bool all);
     /// Writes the summary comparison of `item` in its slot against the present equipment.
     void ShowComparison(const ItemPtr& item, platform::Text* dps, platform::Text* toughness) const;
     /// Row texts of an item: row 0 the bow's base damage, rows 1–3 the other stats; returns rows shown.
@@ -191,6 +213,11 @@ class InventoryScreen : public platform::Behaviour {
     void FlashRows(const std::array<platform::Text*, 4>& rows);
     void FinishUpgrade(InventoryManager::WorkshopResult result);
     void FinishReroll(InventoryManager::WorkshopResult result);
-    std::vector<InventoryManager::GridCell> cells;
+    InventoryManager::GridLayout grid;
+    std::vector<ItemPtr> ownList;   // a copy of a list handed in that is not one of the store's
+    std::vector<int> slotPlaces;    // the place each pool slot shows (−1: none)
+    std::string dismantleAllLabel;  // the dismantle-all buttons' text, made once per refill
+    int firstPlace = -1;
     int columns = 0;
+    std::unordered_set<ItemPtr> markedNew;  // until their popup opens or the screen is left
 };

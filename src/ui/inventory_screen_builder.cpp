@@ -40,7 +40,21 @@ ItemSlot* CreateSlot(Transform* parent, const std::string& name, const ui::Layou
     max->outline = true;
     max->bold = true;
     slot->upgradeMaxText = max->gameObject;
+    // A small badge in the badge colour on the top right corner, standing out a little into the gaps
+    // between the slots, clear of the level.
+    Image* mark =
+        ui::CreatePanel(&obj->transform, "NewMark", {{1, 1}, {8, 10}, {78, 32}}, palette::DANGER, 16);
+    mark->raycastTarget = false;
+    Text* markText =
+        ui::CreateLabel(&mark->transform(), "Text", "", {{0.5f, 0.5f}, {0, 1}, {70, 28}}, 22, palette::PAPER);
+    markText->bold = true;
+    markText->bestFit = true;
+    markText->wrap = false;
+    ui::SetKey(markText, "newMark", true);
+    slot->newMark = mark->gameObject;
+    slot->newMark->SetActive(false);
     slot->button = obj->AddComponent<Button>();
+    slot->picture = obj->AddComponent<CachedPicture>();
     slot->button->onClick = [slot] { slot->OpenItemPopup(); };
     slot->UpdateVisual(nullptr);
     return slot;

@@ -19,6 +19,7 @@ void ScrollView::SetOffset(float value) {
 void ScrollView::Refresh() {
     if (!viewport || !content) return;
     content->anchoredPosition.y = offset;
+    if (onScroll) onScroll();
     const float top = -offset, bottom = -offset - viewport->WorldRect().height;
     // Children are laid out from the content's top edge downward (anchor y 1). A child shows while its
     // middle is inside: the half that may stick out is covered by the frame around the view.

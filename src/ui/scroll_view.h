@@ -2,6 +2,8 @@
 // Vertical scrolling of a content rect inside a viewport, by drag and by mouse wheel. The content's top
 // stays at the viewport's top at offset 0; children of the content whose middle lies outside the viewport
 // are hidden, so at most half a child sticks out past an edge, where the screen's frame covers it.
+#include <functional>
+
 #include "platform/behaviour.h"
 #include "platform/ui.h"
 
@@ -18,6 +20,9 @@ class ScrollView : public platform::Behaviour {
     /// while there is more content than fits; the thumb's length is the visible share of the content.
     platform::RectTransform* scrollBarTrack = nullptr;
     platform::RectTransform* scrollBarThumb = nullptr;
+    /// Called whenever the offset is applied, before the children's visibility is set: a content that
+    /// fills its children by the offset (a long grid's few slots) refills them here. Set once.
+    std::function<void()> onScroll;
 
     /// Scroll offset in canvas units: 0 shows the top of the content.
     float Offset() const { return offset; }

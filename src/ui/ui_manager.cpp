@@ -14,6 +14,7 @@
 #include "presentation/sound_manager.h"
 #include "save/comfort_settings.h"
 #include "save/save_load_manager.h"
+#include "save/unseen_items.h"
 #include "services/ad_manager.h"
 #include "services/leaderboard_manager.h"
 #include "services/remote_config_manager.h"
@@ -268,6 +269,8 @@ void UIManager::OnItemsButtonPressed() {
     if (PlayerData* record = Record()) {
         record->unseenItemCount = 0;
         SaveLoadManager::instance->SavePlayerData();
+        if (InventoryScreen::instance)
+            InventoryScreen::instance->MarkUnseen(UnseenItems::Take(*SaveLoadManager::instance->store));
     }
     if (isItemButtonBlinking && SaveLoadManager::instance) {
         StopBlink(itemButton, blinkItemButton, blinkItemText, isItemButtonBlinking, palette::ITEMS_ENTRY);

@@ -38,6 +38,31 @@ std::string Picture(const std::vector<InventoryManager::GridCell>& cells) {
 }
 }  // namespace
 
+// The layout answers any place of a long grid at once and agrees with the whole grid laid out.
+TEST(InventoryGrid, AnyPlaceOfALongGridIsAnsweredAsTheWholeGridLaysItOut) {
+    using R = ItemRarity;
+    std::vector<ItemPtr> list;
+    for (int i = 0; i < 5000; ++i) list.push_back(MakeItem(ItemType::HAT, i == 4321 ? R::EPIC : R::COMMON));
+    std::vector<InventoryManager::GridCell> cells;
+    InventoryManager::LayOutGrid(list, 5004, cells);
+    InventoryManager::GridLayout layout;
+    layout.Build(list, 5004);
+    for (int place : {0, 4321, 4999, 5000, 5001, 5002, 5003, 5004, -1}) {
+        const auto cell = layout.Cell(place);
+        if (place < 0 || place >= 5004) {
+            EXPECT_TRUE(!cell.item && !cell.isDismantleAllButton) << place;
+            continue;
+        }
+        EXPECT_EQ(cell.item, cells[static_cast<size_t>(place)].item) << place;
+        EXPECT_EQ(cell.isDismantleAllButton, cells[static_cast<size_t>(place)].isDismantleAllButton) << place;
+        EXPECT_EQ(cell.rarity, cells[static_cast<size_t>(place)].rarity) << place;
+    }
+    EXPECT_EQ(Picture({cells.end() - 6, cells.end()}), "IICE..");
+    // A list that shrank since the layout was made shows nothing where its items were.
+    list.resize(10);
+    EXPECT_EQ(layout.Cell(4000).item, nullptr);
+}
+
 TEST(InventoryGrid, ItemsThenOneDismantleButtonPerRarityPresent) {
     using R = ItemRarity;
     std::vector<ItemPtr> thirty;
@@ -55,6 +80,12 @@ TEST(InventoryGrid, ItemsThenOneDismantleButtonPerRarityPresent) {
         {"one item shows no button", Items({R::COMMON}), 6, "I....."},
         {"heirlooms and legendaries get no button", Items({R::HEIRLOOM, R::LEGENDARY, R::EPIC}), 6, "IIIE.."},
         {"two epics and a common: common first", Items({R::EPIC, R::EPIC, R::COMMON}), 6, "IIICE."},
+        {"a rarity first met on the grid's last place leaves that place empty",
+         Items({R::COMMON, R::COMMON, R::COMMON, R::COMMON, R::COMMON, R::RARE, R::COMMON}), 6, "IIIII."},
+        {"a rarity first met past the grid's end gets no button",
+         Items({R::COMMON, R::COMMON, R::COMMON, R::COMMON, R::COMMON, R::COMMON, R::EPIC}), 6, "IIIIIC"},
+        {"a list that just fills the grid with its buttons", Items({R::RARE, R::EPIC, R::COMMON}), 6,
+         "IIICRE"},
     };
     std::vector<InventoryManager::GridCell> cells;
     for (const Case& c : cases) {

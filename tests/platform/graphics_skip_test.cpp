@@ -2,6 +2,9 @@
 // invalidation, draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/graphics.h"
 #include "platform/shapes.h"
 
@@ -142,5 +145,81 @@ TEST(GraphicsSkip, APartlyChangedFrameIsDrawnOnlyWhereItChangedAndLooksTheSame) 
                 Color a = partial->ReadPixel(x, y), b = whole->ReadPixel(x, y);
                 ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << look.what << " at " << x << "," << y;
             }
+    }
+}
+
+// Cards drawn from their cached pictures look as the same cards drawn directly (a
+// translucent glow and a label over an opaque panel), a card moved by whole pixels keeps its picture, a
+// changed card gets a new one, and two cards that swap places are both drawn again.
+TEST(GraphicsSkip, CachedPicturesLookAsTheirPartsDrawnDirectlyAndFollowTheirChanges) {
+    constexpr int W = 200, H = 120;
+    struct Card {
+        Vector2 at;
+        Color panel;
+        const char* label;
+    };
+    struct Step {
+        const char* what;
+        std::vector<Card> cards;
+        size_t pictures;  // kept after the step
+    };
+    const Color blue = Color::Hex(0x1F5C99), purple = Color::Hex(0x6A2C8E);
+    const Step steps[] = {
+        {"two cards", {{{10, 10}, blue, "7"}, {{110, 10}, purple, "12"}}, 2},
+        {"both moved down by whole pixels", {{{10, 30}, blue, "7"}, {{110, 30}, purple, "12"}}, 2},
+        {"their places swapped", {{{110, 30}, blue, "7"}, {{10, 30}, purple, "12"}}, 2},
+        {"one relabelled", {{{110, 30}, blue, "8"}, {{10, 30}, purple, "12"}}, 3},
+    };
+    auto cached = Graphics::Offscreen(W, H), direct = Graphics::Offscreen(W, H);
+    ASSERT_TRUE(cached && direct);
+    DrawList part, viaPictures, plain;
+    for (const Step& step : steps) {
+        viaPictures.Clear();
+        plain.Clear();
+        Mesh back;
+        shapes::GradientRect(back, {0, 0}, {W, H}, Color::Hex(0x24324A), Color::Hex(0x24324A));
+        for (DrawList* l : {&viaPictures, &plain})
+            l->AddMesh(back, Color::White(), [](Vector2 p) { return p; });
+        for (const Card& card : step.cards) {
+            for (Graphics* gfx : {cached.get(), direct.get()}) {
+                part.Clear();
+                Mesh face;
+                shapes::RoundedRect(face, {0.3f, 0.6f}, {80.3f, 80.6f}, 10, card.panel);
+                shapes::Ellipse(face, {40.3f, 40.6f}, 34, 34, 0, Color::Hex(0xC35CFF, 0.6f), 48);
+                part.AddMesh(face, Color::White(), [](Vector2 p) { return p; });
+                TextStyle style;
+                style.pixelSize = 22;
+                style.outline = true;
+                gfx->AppendText(part, card.label, 4.3f, 2.6f, 40, 30, style);
+                if (gfx == cached.get()) {
+                    cached->AppendPicture(viaPictures, part, card.at);
+                } else {
+                    for (const Vertex& v : part.vertices)
+                        plain.vertices.push_back({v.position + card.at, v.color, v.uv});
+                    const int32_t base = static_cast<int32_t>(plain.vertices.size() - part.vertices.size());
+                    for (const auto& b : part.batches) {
+                        plain.Begin(b.texture);
+                        for (int32_t i = 0; i < b.indexCount; ++i)
+                            plain.indices.push_back(base + part.indices[b.firstIndex + i]);
+                        plain.Close();
+                    }
+                }
+            }
+        }
+        cached->Clear(Color::Black());
+        cached->Draw(viaPictures);
+        direct->Clear(Color::Black());
+        direct->Draw(plain);
+        EXPECT_EQ(cached->PictureCount(), step.pictures) << step.what;
+        // The same to the eye: the software rasterizer may put an edge pixel of the glow or a glyph one
+        // pixel over in a picture (a few hundred edge pixels); a wrong or stale card differs in thousands.
+        int off = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                Color a = cached->ReadPixel(x, y), b = direct->ReadPixel(x, y);
+                const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                off += d > 0.1f;
+            }
+        EXPECT_LT(off, 400) << step.what;
     }
 }

@@ -9,8 +9,10 @@
 #include "harness.h"
 #include "items/loot_manager.h"
 #include "save/save_load_manager.h"
+#include "save/unseen_items.h"
 #include "ui/inventory_screen.h"
 #include "ui/menu_popup.h"
+#include "ui/scroll_view.h"
 #include "ui/talents_screen.h"
 #include "ui/ui_manager.h"
 
@@ -114,5 +116,43 @@ TEST(MenuLook, EveryScreenAndPopup) {
             TalentsScreen::instance->OnResetPressed();
             shot("talent-reset");
         }
+    }
+}
+
+// The item grid of a long bag at the four sizes: at the top with three items marked new, scrolled to the
+// middle, and at the end with its dismantle-all buttons.
+TEST(MenuLook, ALongBagsGridScrolledAndMarkedAtFourSizes) {
+    const char* out = std::getenv("QUIVER_ART_OUT");
+    if (!out) GTEST_SKIP() << "set QUIVER_ART_OUT to write the pictures";
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{1280, 720}, Size{800, 600}, Size{2400, 1080}, Size{2520, 1080}}) {
+        GameHarness g(size.w, size.h);
+        ASSERT_TRUE(g.RunUntil([] { return UIManager::instance && UIManager::instance->isReady; }));
+        auto& items = SaveLoadManager::instance->playerItemData;
+        for (int i = 0; i < 2000; ++i)
+            items.inventoryItems.push_back(LootManager::GetItem(40 - i / 50, static_cast<ItemType>(i % 4),
+                                                                static_cast<ItemRarity>(i * 7 % 3)));
+        items.InitializeItemsByTypeLists();
+        g.RunUntil([] { return !MasterManager::instance->IsSwitching(); });
+        g.RunFor(1.0);
+        UIManager::instance->OnItemsButtonPressed();
+        InventoryScreen* s = InventoryScreen::instance;
+        s->MarkUnseen({UnseenItems::TextOf(*items.inventoryItems[1]),
+                       UnseenItems::TextOf(*items.inventoryItems[5]),
+                       UnseenItems::TextOf(*items.inventoryItems[9])});
+        const std::string prefix =
+            std::string(out) + "/long-bag-" + std::to_string(size.w) + "x" + std::to_string(size.h) + "-";
+        auto shot = [&](const std::string& name) {
+            g.RunFor(0.4);
+            g->host().SaveScreenshot(g->engine(), prefix + name + ".png");
+        };
+        shot("top-marked");
+        ScrollView* view = s->inventoryScrollObject;
+        view->SetOffset(view->MaxOffset() * 0.5f);
+        shot("middle");
+        view->SetOffset(view->MaxOffset());
+        shot("end");
     }
 }

@@ -469,6 +469,74 @@ TEST_F(MenuScreens, AFullBagScrollsToItsEndWithItsLastRowWhole) {
     EXPECT_LT(thumb.height, track.height * 0.5f);
 }
 
+// A bag far longer than the view is shown through a pool of slots that does not grow with the bag: each
+// slot in view shows the item of its place, the scroll's end shows the last items and the buttons, and a
+// tap on a slot scrolled into view opens that very item.
+TEST_F(MenuScreens, AHugeBagIsShownThroughAFewSlotsThatFollowTheScroll) {
+    auto& items = Items().inventoryItems;
+    for (int i = 0; i < 20000; ++i)
+        items.push_back(LootManager::GetItem(40 - i / 500, static_cast<ItemType>(i % 4),
+                                             i == 12345 ? ItemRarity::RARE : ItemRarity::COMMON));
+    Items().InitializeItemsByTypeLists();
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    ScrollView* view = s->inventoryScrollObject;
+    const size_t pool = s->inventorySlots.size();
+    EXPECT_LT(pool, 100u);
+    auto checkShown = [&](const char* where) {
+        SCOPED_TRACE(where);
+        int shown = 0;
+        for (ItemSlot* slot : s->inventorySlots) {
+            if (!slot->gameObject->activeSelf()) continue;
+            ++shown;
+            const int place = s->PlaceOf(slot->item);
+            if (slot->item) {
+                EXPECT_EQ(s->SlotAt(place), slot);
+                const auto* rt = slot->GetComponent<RectTransform>();
+                EXPECT_FLOAT_EQ(rt->anchoredPosition.y + rt->sizeDelta.y * (0.5f - rt->pivot.y),
+                                s->PlaceMiddle(place));
+            }
+        }
+        EXPECT_GT(shown, 20);
+    };
+    checkShown("at the top");
+    EXPECT_EQ(s->inventorySlots[0]->item, items[0]);
+
+    g->host().Inject(InputEvent::Kind::Move, view->viewport->WorldRect().center() * Canvas::ScaleFactor());
+    for (int notch = 0; notch < 30; ++notch) {
+        g->host().Inject(InputEvent::Kind::Wheel, {0, -1});
+        g.Frame();
+    }
+    checkShown("thirty notches down");
+    EXPECT_EQ(s->inventorySlots.size(), pool);
+
+    view->SetOffset(-s->PlaceMiddle(12345) - view->viewport->WorldRect().height * 0.5f);
+    g.Frame();
+    checkShown("at the rare item");
+    ItemSlot* rare = s->SlotAt(12345);
+    ASSERT_NE(rare, nullptr);
+    EXPECT_EQ(rare->item, items[12345]);
+    EXPECT_EQ(rare->item->itemRarity, ItemRarity::RARE);
+    ASSERT_TRUE(rare->gameObject->activeSelf());
+    Tap(rare);
+    EXPECT_TRUE(s->itemPopupObject->IsShown());
+    EXPECT_EQ(s->itemPopupItem, items[12345]);
+    Tap(s->itemPopupObject->closeButton);
+
+    view->SetOffset(view->MaxOffset());
+    g.Frame();
+    checkShown("at the end");
+    ItemSlot* last = s->SlotAt(19999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->item, items.back());
+    ASSERT_NE(s->SlotAt(20000), nullptr);
+    EXPECT_TRUE(s->SlotAt(20000)->isDismantleAllButton);
+    EXPECT_EQ(s->SlotAt(20000)->rarity, ItemRarity::COMMON);
+    ASSERT_NE(s->SlotAt(20001), nullptr);
+    EXPECT_EQ(s->SlotAt(20001)->rarity, ItemRarity::RARE);
+    EXPECT_EQ(s->inventorySlots.size(), pool);
+}
+
 // Each workshop action shows what it did (an amount flies to the currency bar) and stores exactly what the
 // same taps store without the show: the same documents, down to the random draws of rerolls and crafts.
 TEST(WorkshopFeedback, IsShownAndLeavesTheStoredDocumentsAsTheyWouldBe) {
