@@ -262,7 +262,7 @@ void InventoryScreen::BindSlots(bool all) {
         const int row = place / cols, col = place % cols;
         // From the content's top: the slot's own pivot decides where its anchored point sits in it.
         rt->anchoredPosition = {left + col * step, -SLOT_GAP - SLOT_SIZE * (1 - rt->pivot.y) - row * step};
-        // Shown for now; the view hides it again when its middle lies outside.
+        // Shown for now; the view hides it again when it lies too far outside.
         if (!slot->gameObject->activeSelf()) slot->gameObject->SetActive(true);
     }
 }

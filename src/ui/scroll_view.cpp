@@ -21,14 +21,17 @@ void ScrollView::Refresh() {
     content->anchoredPosition.y = offset;
     if (onScroll) onScroll();
     const float top = -offset, bottom = -offset - viewport->WorldRect().height;
-    // Children are laid out from the content's top edge downward (anchor y 1). A child shows while its
-    // middle is inside: the half that may stick out is covered by the frame around the view.
+    // Children are laid out from the content's top edge downward (anchor y 1). A child shows while the
+    // part of it outside the view would be hidden under the cover around the view.
     for (Transform* child : content->transform().children()) {
         auto* rt = child->gameObject()->GetComponent<RectTransform>();
         if (!rt) continue;
         const float y = rt->anchoredPosition.y, h = rt->sizeDelta.y;
-        const float middle = y + h * (0.5f - rt->pivot.y);
-        const bool visible = middle <= top && middle >= bottom;
+        const float childTop = y + h * (1 - rt->pivot.y), childBottom = childTop - h;
+        const float above = coverAbove >= 0 ? coverAbove : h * 0.5f;
+        const float below = coverBelow >= 0 ? coverBelow : h * 0.5f;
+        const bool visible = childTop <= top + above && childBottom >= bottom - below && childBottom < top &&
+                             childTop > bottom;
         if (child->gameObject()->activeSelf() != visible) child->gameObject()->SetActive(visible);
     }
     if (scrollBarTrack && scrollBarThumb) {

@@ -23,6 +23,10 @@ class ScrollView : public platform::Behaviour {
     /// Called whenever the offset is applied, before the children's visibility is set: a content that
     /// fills its children by the offset (a long grid's few slots) refills them here. Set once.
     std::function<void()> onScroll;
+    /// Canvas units above and below the view that something opaque covers (a frame around it): a child
+    /// shows while what sticks out of the view fits under that cover. Negative: half the child's height,
+    /// so a child shows while its middle is inside.
+    float coverAbove = -1, coverBelow = -1;
 
     /// Scroll offset in canvas units: 0 shows the top of the content.
     float Offset() const { return offset; }
