@@ -217,7 +217,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     (void)toggle;
 
     // The item popup.
-    MenuPopup* pop = CreateMenuPopup(&root->transform, "ItemPopup", {1240, 900}, "");
+    MenuPopup* pop = CreateMenuPopup(&root->transform, "ItemPopup", {1240, 830}, "");
     s->itemPopupObject = pop;
     Transform* w = &pop->window->transform();
     s->itemPopupGlowImage = ui::CreatePanel(w, "Glow", {{0, 1}, {60, -130}, {260, 260}}, Color::White());
@@ -241,9 +241,9 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
         ui::SetKey(ui::ButtonLabel(s->rerollButtons[row - 1]), "reroll", true);
     }
     auto compare = [&](const char* name, const char* key, float x, Text** out) {
-        FitLabel(w, std::string(name) + "Label", key, {{0.5f, 0}, {x, 330}, {300, 50}}, 32, palette::PAPER,
+        FitLabel(w, std::string(name) + "Label", key, {{0.5f, 0}, {x, 260}, {300, 50}}, 32, palette::PAPER,
                  true);
-        *out = ui::CreateLabel(w, name, "", {{0.5f, 0}, {x, 280}, {300, 56}}, 44, palette::PAPER);
+        *out = ui::CreateLabel(w, name, "", {{0.5f, 0}, {x, 210}, {300, 56}}, 44, palette::PAPER);
         (*out)->bold = true;
     };
     s->itemPopupLegendText =
@@ -253,21 +253,21 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     compare("DpsCompare", "damage", -200, &s->itemPopupDpsText);
     compare("ToughnessCompare", "toughness", 200, &s->itemPopupToughnessText);
     s->equipButton = ui::CreateButton(
-        w, "EquipButton", "", {{0.5f, 0}, {-390, 120}, {330, 120}}, palette::ACCENT,
+        w, "EquipButton", "", {{0.5f, 0}, {-390, 50}, {330, 120}}, palette::ACCENT,
         [s] { s->OnEquipPressed(); }, 44);
     ui::ButtonLabel(s->equipButton)->bestFit = true;
     ui::SetKey(ui::ButtonLabel(s->equipButton), "equip", true);
     s->upgradeButton = ui::CreateButton(
-        w, "UpgradeButton", "", {{0.5f, 0}, {0, 120}, {330, 120}}, palette::SECONDARY,
+        w, "UpgradeButton", "", {{0.5f, 0}, {0, 50}, {330, 120}}, palette::SECONDARY,
         [s] { s->OnUpgradePressed(); }, 40);
     ui::ButtonLabel(s->upgradeButton)->bestFit = true;
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->anchoredPosition.y = 18;
     ui::ButtonLabel(s->upgradeButton)->GetComponent<RectTransform>()->sizeDelta = {300, 60};
     s->itemPopupUpgradeText = ui::CreateLabel(&s->upgradeButton->transform(), "Cost", "",
-                                              {{0.5f, 0.5f}, {18, -28}, {240, 44}}, 32, palette::SHARD);
+                                              {{0.5f, 0.5f}, {18, -28}, {240, 44}}, 32, palette::PAPER);
     AmountIcon(&s->itemPopupUpgradeText->transform());
     s->dismantleButton = ui::CreateButton(
-        w, "DismantleButton", "", {{0.5f, 0}, {390, 120}, {330, 120}}, palette::DANGER,
+        w, "DismantleButton", "", {{0.5f, 0}, {390, 50}, {330, 120}}, palette::DANGER,
         [s] { s->OnDismantlePressed(); }, 40);
     ui::ButtonLabel(s->dismantleButton)->bestFit = true;
     ui::ButtonLabel(s->dismantleButton)->GetComponent<RectTransform>()->anchoredPosition.y = 18;
