@@ -137,7 +137,7 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     for (size_t i = 0; i < 9; ++i) {
         const float y = -120 - 70.0f * static_cast<float>(i);
         Text* label = FitLabel(&stats->transform(), std::string("Label") + std::to_string(i), STAT_KEYS[i],
-                               {{0, 1}, {30, y}, {280, 56}}, 32, palette::PAPER);
+                               {{0, 1}, {30, y}, {320, 56}}, 32, palette::PAPER);
         label->alignment = TextAlign::Left;
         label->wrap = false;
         s->statsPanelTexts[i] =
