@@ -384,7 +384,8 @@ void InventoryScreen::OpenItemPopup(const ItemPtr& item, bool isEquipped, const 
     itemPopupObject->Show();
 }
 
-void InventoryScreen::FillStatRows(const Item& item, const std::array<Text*, 4>& rows, int baseDigits) const {
+void InventoryScreen::FillStatRows(const Item& item, const std::array<Text*, 4>& rows, int baseDigits) {
+    StopStatCounts(rows);  // a count still running would write over the new texts
     const bool bow = item.itemType == ItemType::BOW;
     rows[0]->gameObject->SetActive(bow && item.stats.size() >= 2);
     if (bow && item.stats.size() >= 2)

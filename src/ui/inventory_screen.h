@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "items/inventory_manager.h"
@@ -205,12 +206,16 @@ class InventoryScreen : public platform::Behaviour {
     /// Writes the summary comparison of `item` in its slot against the present equipment.
     void ShowComparison(const ItemPtr& item, platform::Text* dps, platform::Text* toughness) const;
     /// Row texts of an item: row 0 the bow's base damage, rows 1–3 the other stats; returns rows shown.
-    void FillStatRows(const Item& item, const std::array<platform::Text*, 4>& rows, int baseDigits) const;
+    void FillStatRows(const Item& item, const std::array<platform::Text*, 4>& rows, int baseDigits);
     void ShowResult(InventoryManager::WorkshopResult result);
     /// Feedback only: `amount` of `currency` (negative when spent) flies from `from` to the currency bar.
     void FlyAmount(platform::Transform* from, menu_style::Currency currency, double amount);
-    /// Feedback only: the shown rows swell and shine once (an upgrade landed).
-    void FlashRows(const std::array<platform::Text*, 4>& rows);
+    /// Feedback only: the shown rows swell and shine once (an upgrade landed), and each number in them
+    /// counts up from what the row read before (`before`) to what it reads now.
+    void FlashRows(const std::array<platform::Text*, 4>& rows, const std::array<std::string, 4>& before);
+    /// Ends the counts running on `rows` (their texts are about to be rewritten).
+    void StopStatCounts(const std::array<platform::Text*, 4>& rows);
+    std::vector<std::pair<platform::Text*, platform::TweenHandle>> statCounts;
     void FinishUpgrade(InventoryManager::WorkshopResult result);
     void FinishReroll(InventoryManager::WorkshopResult result);
     InventoryManager::GridLayout grid;

@@ -2,9 +2,13 @@
 // shortage popups. Spending and item changes are InventoryManager's; these show their outcome.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/language_manager.h"
 #include "core/palette.h"
@@ -20,6 +24,53 @@ using namespace platform;
 using W = InventoryManager::WorkshopResult;
 
 namespace {
+// Splits a row's text into its numbers and the text between them ("Damage 8.0 - 10.6": "Damage ", 8.0,
+// " - ", 10.6, ""), each number with its count of decimals.
+struct NumberedText {
+    std::vector<std::string> between;
+    std::vector<std::pair<double, int>> numbers;
+};
+NumberedText SplitNumbers(const std::string& text) {
+    NumberedText out;
+    std::string run;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            run += text[i++];
+            continue;
+        }
+        size_t end = i, dot = std::string::npos;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                     (text[end] == '.' && dot == std::string::npos && end + 1 < text.size() &&
+                                      std::isdigit(static_cast<unsigned char>(text[end + 1])))))
+            if (text[end++] == '.') dot = end - 1;
+        out.between.push_back(std::move(run));
+        run.clear();
+        out.numbers.push_back({std::stod(text.substr(i, end - i)),
+                               dot == std::string::npos ? 0 : static_cast<int>(end - dot - 1)});
+        i = end;
+    }
+    out.between.push_back(std::move(run));
+    return out;
+}
+// The text `t` (0 to 1) of the way from `from` to `to`, counting each number up; `to` itself when the two
+// do not read alike around their numbers (a "1.1k" that was "980").
+std::string CountUp(const std::string& from, const std::string& to, float t) {
+    if (t >= 1 || to.find('<') != std::string::npos) return to;  // rich-text tags hold digits of their own
+    const NumberedText a = SplitNumbers(from), b = SplitNumbers(to);
+    if (a.between != b.between || a.numbers.empty()) return to;
+    std::string out = b.between[0];
+    for (size_t k = 0; k < b.numbers.size(); ++k) {
+        const auto [value, digits] = b.numbers[k];
+        const double shown = a.numbers[k].first + (value - a.numbers[k].first) * t;
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%.*f", digits, shown);
+        out += buffer;
+        out += b.between[k + 1];
+    }
+    return out;
+}
+
 PlayerData* Wallet() {
     return SaveLoadManager::instance ? &SaveLoadManager::instance->playerData : nullptr;
 }
@@ -115,9 +166,10 @@ void InventoryScreen::FlyAmount(Transform* from, menu_style::Currency currency, 
         .OnComplete([fly] { GameObject::Destroy(fly); });
 }
 
-void InventoryScreen::FlashRows(const std::array<Text*, 4>& rows) {
+void InventoryScreen::FlashRows(const std::array<Text*, 4>& rows, const std::array<std::string, 4>& before) {
     if (!showFeedback) return;
-    for (Text* row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Text* row = rows[i];
         if (!row || !row->gameObject->activeSelf()) continue;
         Transform* t = &row->transform();
         row->color = palette::BETTER;
@@ -129,7 +181,25 @@ void InventoryScreen::FlashRows(const std::array<Text*, 4>& rows) {
                 1.0f, 0.45f)
             .SetUpdate(true)
             .OnComplete([row] { row->color = palette::PAPER; });  // the rows' own colour
+        if (before[i] == row->text) continue;
+        auto progress = std::make_shared<float>(0.0f);
+        statCounts.push_back({row, TweenTo([progress] { return *progress; },
+                                           [progress, row, from = before[i], to = row->text](float v) {
+                                               *progress = v;
+                                               row->text = CountUp(from, to, v);
+                                           },
+                                           1.0f, 0.6f)
+                                       .SetUpdate(true)});
     }
+}
+
+void InventoryScreen::StopStatCounts(const std::array<Text*, 4>& rows) {
+    std::erase_if(statCounts, [&](std::pair<Text*, TweenHandle>& count) {
+        if (!count.second.IsActive()) return true;
+        if (std::find(rows.begin(), rows.end(), count.first) == rows.end()) return false;
+        count.second.Kill();
+        return true;
+    });
 }
 
 void InventoryScreen::ShowResult(W result) {
@@ -198,12 +268,20 @@ void InventoryScreen::FinishUpgrade(W result) {
     if (result != W::Done) return ShowResult(result);
     UpdateInventorySlots();
     if (itemPopupItem->IsEquipped()) OnEquippedItemsUpdated();
+    auto texts = [](const std::array<Text*, 4>& rows) {
+        std::array<std::string, 4> out;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]) out[i] = rows[i]->text;
+        return out;
+    };
     if (!itemPopupItem->IsUpgradable()) {
+        const auto before = texts(itemPopupStatTexts);
         CloseUpgradePopup(false);
-        FlashRows(itemPopupStatTexts);
+        FlashRows(itemPopupStatTexts, before);
     } else {
+        const auto before = texts(upgradePopupStatTextsBefore);
         UpdateUpgradePanel();
-        FlashRows(upgradePopupStatTextsBefore);  // the item's stats now read what "after" said
+        FlashRows(upgradePopupStatTextsBefore, before);  // the item's stats now read what "after" said
     }
     if (SoundManager::instance) SoundManager::instance->PlayItemUpgrade();
 }

@@ -134,6 +134,46 @@ TEST_F(MenuScreens, UpgradeSpendsTheExactShardsOrOpensTheShortagePopup) {
     EXPECT_NE(Stored("playerItemData").find("\"currentUpgradeCount\":1"), std::string::npos);
 }
 
+// An upgrade's stats count up in their row from the old values to the new ones, in the same words; rows
+// filled again during the count (another item's upgrade) keep their own values.
+TEST_F(MenuScreens, AnUpgradedStatCountsUpToItsNewValue) {
+    ItemPtr bow = AddItem(ItemType::BOW, ItemRarity::EPIC, 30);
+    ItemPtr other = AddItem(ItemType::BOW, ItemRarity::COMMON, 3);
+    Record().shards = 1e15;
+    OpenItems();
+    InventoryScreen* s = InventoryScreen::instance;
+    Tap(GridSlotOf(bow));
+    Tap(s->upgradeButton);
+    ASSERT_TRUE(s->upgradePopupObject->IsShown());
+    Button* shardButton = Find("ItemsMenu/UpgradePopup/Window/ShardButton");
+    Text* row = s->upgradePopupStatTextsBefore[0];
+    auto firstNumber = [](const std::string& text) {
+        const size_t at = text.find_first_of("0123456789");
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at));
+    };
+    const std::string old = row->text, next = s->upgradePopupStatTextsAfter[0]->text;
+    ASSERT_LT(firstNumber(old), firstNumber(next)) << old << " / " << next;
+
+    g.TapOn(shardButton);
+    g.RunFor(0.1);
+    EXPECT_GT(firstNumber(row->text), firstNumber(old)) << row->text;
+    EXPECT_LT(firstNumber(row->text), firstNumber(next)) << row->text;
+    EXPECT_EQ(row->text.substr(0, row->text.find_first_of("0123456789")),
+              next.substr(0, next.find_first_of("0123456789")));
+
+    // Another bow's upgrade opened while the count runs shows that bow's stats once the count is over.
+    g.TapOn(s->upgradePopupObject->closeButton);
+    g.TapOn(s->itemPopupObject->closeButton);
+    g.TapOn(GridSlotOf(other));
+    g.TapOn(s->upgradeButton);
+    ASSERT_TRUE(s->upgradePopupObject->IsShown());
+    ASSERT_EQ(s->itemPopupItem, other);
+    const std::string otherStats = row->text;
+    g.RunFor(1.5);
+    EXPECT_EQ(bow->currentUpgradeCount, 1);
+    EXPECT_EQ(row->text, otherStats);
+}
+
 TEST_F(MenuScreens, RerollDismantleAndDismantleAllPayAndSave) {
     ItemPtr armband = AddItem(ItemType::ARMBAND, ItemRarity::RARE);
     OpenItems();
