@@ -35,19 +35,22 @@ async function openGame(context, url) {
   return page;
 }
 
-// The highest stage the stored career has beaten, read from the files of the store (its pages and log).
-function storedStageBeaten(page) {
-  return page.evaluate((dir) => {
+// The highest value of a whole-number field of the stored career (-1 when none is stored yet), read from
+// the files of the store (its pages and log).
+function storedNumber(page, key) {
+  return page.evaluate(({ dir, key }) => {
     let best = -1;
+    if (!FS.analyzePath(dir).exists) return best;
     for (const name of FS.readdir(dir)) {
       if (name === '.' || name === '..') continue;
       const bytes = FS.readFile(dir + '/' + name);
       const text = new TextDecoder('latin1').decode(bytes);
-      for (const m of text.matchAll(/"stageBeaten":\s*(\d+)/g)) best = Math.max(best, Number(m[1]));
+      for (const m of text.matchAll(new RegExp(`"${key}":\\s*(\\d+)`, 'g'))) best = Math.max(best, Number(m[1]));
     }
     return best;
-  }, DATA);
+  }, { dir: DATA, key });
 }
+const storedStageBeaten = (page) => storedNumber(page, 'stageBeaten');
 
 // The share of pixels in `box` (fractions of the picture) that differ clearly between two screenshots.
 async function changedShare(page, a, b, box) {
@@ -130,6 +133,41 @@ test('a phone plays by touch: the menu, Play, the tutorial question, and a shot 
     keep('stage-paused-when-hidden.png', hidden);
     assert.ok(await changedShare(page, landed, hidden, { x: 0.3, y: 0.25, w: 0.4, h: 0.5 }) > 0.3,
       'the pause popup covers the stage');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await server.close();
+  }
+});
+
+// A remote configuration, served by the test's own server, under which an archer who does not shoot falls
+// within seconds of the first enemy's arrival.
+const SHORT_RUN = { enemy_damage_multiplier: 10, enemy_move_speed: 4, player_hp_multiplier: 0.1 };
+
+test('an archer who does not shoot falls, and the results show at phone size', async () => {
+  const server = await serveSite({ '/short-run.json': SHORT_RUN });
+  try {
+    const browser = await launch();
+    const context = await browser.newContext(PHONE);
+    const page = await openGame(context, server.url + '?config=short-run.json');
+    await page.waitForTimeout(5000);  // the splash gives way to the menu
+    await page.touchscreen.tap(422, 303);  // Play
+    await page.waitForTimeout(1500);
+    await page.touchscreen.tap(494, 239);  // No tutorial
+    await page.waitForTimeout(6000);  // the stage's title has faded; the first enemies walk in
+    const stage = await page.screenshot();
+    keep('stage-before-the-fall.png', stage);
+    const deadline = Date.now() + 120000;
+    while (Date.now() < deadline && await storedNumber(page, 'lastChapterRepeatCount') < 1)
+      await page.waitForTimeout(500);
+    assert.ok(await storedNumber(page, 'lastChapterRepeatCount') >= 1, 'the run ends in a fall');
+    await page.waitForTimeout(4000);  // the death effect, then the results fade in
+    const results = await page.screenshot();
+    keep('results.png', results);
+    // The results' title over the top of the screen and their row of buttons at the bottom.
+    assert.ok(await changedShare(page, stage, results, { x: 0.3, y: 0.03, w: 0.4, h: 0.1 }) > 0.05,
+      'the results name the chapter and stage');
+    assert.ok(await changedShare(page, stage, results, { x: 0.3, y: 0.8, w: 0.4, h: 0.1 }) > 0.3,
+      'the results show their buttons');
     assert.deepEqual(page.errors, []);
   } finally {
     await server.close();
