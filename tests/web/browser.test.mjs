@@ -52,6 +52,39 @@ function storedNumber(page, key) {
 }
 const storedStageBeaten = (page) => storedNumber(page, 'stageBeaten');
 
+// The files of the store whose copy in IndexedDB is missing, left over or not the same bytes. The page's
+// files are read between two copies, in the same task that starts the read of IndexedDB, which therefore
+// sees no later copy.
+function storedCopyDiffers(page) {
+  return page.evaluate((dir) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = function attempt() {
+      if (window.quiverSaving()) { setTimeout(attempt, 10); return; }
+      const files = new Map(FS.readdir(dir).filter((n) => n.startsWith('prefs'))
+        .map((n) => [dir + '/' + n, FS.readFile(dir + '/' + n)]));
+      const stored = new Map();
+      const tx = open.result.transaction(['FILE_DATA'], 'readonly');
+      tx.onerror = () => reject(tx.error);
+      tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (cursor) {
+          if (cursor.key.startsWith(dir + '/prefs')) stored.set(cursor.key, cursor.value.contents);
+          cursor.continue();
+          return;
+        }
+        const differs = [];
+        for (const [path, bytes] of files) {
+          const copy = stored.get(path);
+          if (!copy || copy.length !== bytes.length || copy.some((b, i) => b !== bytes[i])) differs.push(path);
+        }
+        for (const path of stored.keys()) if (!files.has(path)) differs.push(path + ' (left over)');
+        resolve(differs);
+      };
+    };
+  }), DATA);
+}
+
 // The share of pixels in `box` (fractions of the picture) that differ clearly between two screenshots.
 async function changedShare(page, a, b, box) {
   return page.evaluate(async ({ a, b, box }) => {
@@ -190,6 +223,7 @@ test('a stage won by the autoplay archer is still won after a reload', async () 
     assert.ok(beaten >= 1, 'the autoplay archer wins the first stage');
     keep('stage-autoplay.png', await page.screenshot());
     await page.waitForFunction(() => !window.quiverSaving(), null, { timeout: 10000 });
+    assert.deepEqual(await storedCopyDiffers(page), [], 'IndexedDB holds the files of the page, no more, no less');
     await page.goto(server.url);  // the same page, without autoplay
     await page.waitForFunction(() => window.quiverReady === true, null, { timeout: 60000 });
     assert.ok(await storedStageBeaten(page) >= beaten, 'the progress survived the reload');
