@@ -1,6 +1,6 @@
 #pragma once
 // A piece of work that should not hold up the frame it was started in: a worker thread where there are
-// threads, else run at once on the caller's thread (a browser page without shared memory).
+// threads, else run later on the caller's thread (a browser page without shared memory), in one piece.
 #include <functional>
 #include <memory>
 

@@ -617,10 +617,13 @@ struct Graphics::Impl {
     /// backdrop picture.
     void RedrawRegion(const DrawList& list, const SDL_Rect& r, SDL_Color clear, bool withBackdrop) {
         SDL_RenderSetClipRect(renderer, &r);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer, &r);
-        if (withBackdrop && backdropTexture) SDL_RenderCopy(renderer, backdropTexture, &r, &r);
+        if (withBackdrop && backdropTexture) {
+            SDL_RenderCopy(renderer, backdropTexture, &r, &r);  // opaque: it replaces the clear
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(renderer, &r);
+        }
         const float rx0 = static_cast<float>(r.x), ry0 = static_cast<float>(r.y);
         const float rx1 = rx0 + r.w, ry1 = ry0 + r.h;
         size_t tri = 0;
@@ -670,6 +673,10 @@ struct Graphics::Impl {
                 DrawBatches(list);
                 return false;
             }
+            // The picture starts from an opaque clear, so it is opaque everywhere: copied without
+            // blending, it replaces the frame's clear as well (one pass over the screen instead of two,
+            // and no read of the pixels beneath, which a software rasteriser pays for dearly).
+            SDL_SetTextureBlendMode(backdropTexture, SDL_BLENDMODE_NONE);
         }
         SDL_SetRenderTarget(renderer, backdropTexture);
         SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
@@ -878,11 +885,12 @@ void Graphics::Draw(const DrawList& list, const DrawList* backdrop) {
             return;
         }
     }
-    if (pendingClear) {
+    const bool backdropCovers = hasBackdrop && !impl->backdropUnsupported && impl->backdropTexture;
+    if (pendingClear && !backdropCovers) {
         SDL_SetRenderDrawColor(impl->renderer, c.r, c.g, c.b, 255);
         SDL_RenderClear(impl->renderer);
-        pendingClear = false;
     }
+    pendingClear = false;
     if (hasBackdrop && impl->backdropUnsupported) {
         impl->DrawBatches(*backdrop);
         impl->Convert(list);

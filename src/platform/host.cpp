@@ -135,6 +135,9 @@ std::unique_ptr<Host> Host::Create(const HostOptions& options) {
             }
         }
     }
+    // The renderer draws in two dimensions and never tests depth: no depth buffer to make and clear (in a
+    // browser without a GPU every buffer costs a pass of the software rasteriser).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     host->window = std::make_unique<Window>();
     host->window->handle =
         SDL_CreateWindow(options.title.c_str(), x, y, width, height,

@@ -49,13 +49,16 @@ TEST(GraphicsSkip, OnlyAChangedFrameIsDrawnAgain) {
     EXPECT_EQ(gfx->ReadPixel(2, 2).g, 1.0f);
 }
 
-// The backdrop drawn from its cached picture looks the same as drawn directly, and follows its changes.
+// The backdrop drawn from its cached picture looks the same as drawn directly, and follows its changes;
+// where the backdrop leaves the screen bare or is translucent, the frame's clear colour shows through.
 TEST(GraphicsSkip, TheCachedBackdropMatchesDirectDrawingAndFollowsChanges) {
     auto cached = Graphics::Offscreen(64, 64), direct = Graphics::Offscreen(64, 64);
     ASSERT_TRUE(cached && direct);
     auto frame = [](Color sky, Vector2 sun) {
         Mesh back, front;
-        shapes::GradientRect(back, {0, 0}, {64, 64}, sky, Color::Hex(0x224488));
+        // A translucent sky over the lower part only: the clear colour shows above it and through it.
+        const bool bare = sky.a < 1;
+        shapes::GradientRect(back, {0, bare ? 24.0f : 0.0f}, {64, 64}, sky, Color::Hex(0x224488, sky.a));
         shapes::Circle(back, sun, 6, Color::Hex(0xFFE3A3));
         shapes::GradientRect(front, {20, 40}, {44, 60}, Color::Hex(0x3E5C4A), Color::Hex(0x3E5C4A));
         std::pair<DrawList, DrawList> lists;
@@ -63,13 +66,16 @@ TEST(GraphicsSkip, TheCachedBackdropMatchesDirectDrawingAndFollowsChanges) {
         lists.second.AddMesh(front, Color::White(), [](Vector2 p) { return p; });
         return lists;
     };
-    const std::pair<Color, Vector2> looks[] = {
-        {Color::Hex(0xF3C98B), {40, 12}}, {Color::Hex(0xF3C98B), {40, 12}}, {Color::Hex(0x8BC9F3), {20, 20}}};
+    const std::pair<Color, Vector2> looks[] = {{Color::Hex(0xF3C98B), {40, 12}},
+                                               {Color::Hex(0xF3C98B), {40, 12}},
+                                               {Color::Hex(0x8BC9F3), {20, 20}},
+                                               {Color::Hex(0x8BC9F3, 0.5f), {20, 20}}};
     for (const auto& [sky, sun] : looks) {
         auto [back, front] = frame(sky, sun);
-        cached->Clear(Color::Black());
+        const Color clear = Color::Hex(0x602030);
+        cached->Clear(clear);
         cached->Draw(front, &back);
-        direct->Clear(Color::Black());
+        direct->Clear(clear);
         direct->Draw(back);
         direct->Draw(front);
         for (int y = 0; y < 64; y += 7)

@@ -35,18 +35,54 @@ async function openGame(context, url) {
   return page;
 }
 
-// The highest stage the stored career has beaten, read from the files of the store (its pages and log).
-function storedStageBeaten(page) {
-  return page.evaluate((dir) => {
+// The highest value of a whole-number field of the stored career (-1 when none is stored yet), read from
+// the files of the store (its pages and log).
+function storedNumber(page, key) {
+  return page.evaluate(({ dir, key }) => {
     let best = -1;
+    if (!FS.analyzePath(dir).exists) return best;
     for (const name of FS.readdir(dir)) {
       if (name === '.' || name === '..') continue;
       const bytes = FS.readFile(dir + '/' + name);
       const text = new TextDecoder('latin1').decode(bytes);
-      for (const m of text.matchAll(/"stageBeaten":\s*(\d+)/g)) best = Math.max(best, Number(m[1]));
+      for (const m of text.matchAll(new RegExp(`"${key}":\\s*(\\d+)`, 'g'))) best = Math.max(best, Number(m[1]));
     }
     return best;
-  }, DATA);
+  }, { dir: DATA, key });
+}
+const storedStageBeaten = (page) => storedNumber(page, 'stageBeaten');
+
+// The files of the store whose copy in IndexedDB is missing, left over or not the same bytes. The page's
+// files are read between two copies, in the same task that starts the read of IndexedDB, which therefore
+// sees no later copy.
+function storedCopyDiffers(page) {
+  return page.evaluate((dir) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/home/web_user');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = function attempt() {
+      if (window.quiverSaving()) { setTimeout(attempt, 10); return; }
+      const files = new Map(FS.readdir(dir).filter((n) => n.startsWith('prefs'))
+        .map((n) => [dir + '/' + n, FS.readFile(dir + '/' + n)]));
+      const stored = new Map();
+      const tx = open.result.transaction(['FILE_DATA'], 'readonly');
+      tx.onerror = () => reject(tx.error);
+      tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (cursor) {
+          if (cursor.key.startsWith(dir + '/prefs')) stored.set(cursor.key, cursor.value.contents);
+          cursor.continue();
+          return;
+        }
+        const differs = [];
+        for (const [path, bytes] of files) {
+          const copy = stored.get(path);
+          if (!copy || copy.length !== bytes.length || copy.some((b, i) => b !== bytes[i])) differs.push(path);
+        }
+        for (const path of stored.keys()) if (!files.has(path)) differs.push(path + ' (left over)');
+        resolve(differs);
+      };
+    };
+  }), DATA);
 }
 
 // The share of pixels in `box` (fractions of the picture) that differ clearly between two screenshots.
@@ -136,6 +172,41 @@ test('a phone plays by touch: the menu, Play, the tutorial question, and a shot 
   }
 });
 
+// A remote configuration, served by the test's own server, under which an archer who does not shoot falls
+// within seconds of the first enemy's arrival.
+const SHORT_RUN = { enemy_damage_multiplier: 10, enemy_move_speed: 4, player_hp_multiplier: 0.1 };
+
+test('an archer who does not shoot falls, and the results show at phone size', async () => {
+  const server = await serveSite({ '/short-run.json': SHORT_RUN });
+  try {
+    const browser = await launch();
+    const context = await browser.newContext(PHONE);
+    const page = await openGame(context, server.url + '?config=short-run.json');
+    await page.waitForTimeout(5000);  // the splash gives way to the menu
+    await page.touchscreen.tap(422, 303);  // Play
+    await page.waitForTimeout(1500);
+    await page.touchscreen.tap(494, 239);  // No tutorial
+    await page.waitForTimeout(6000);  // the stage's title has faded; the first enemies walk in
+    const stage = await page.screenshot();
+    keep('stage-before-the-fall.png', stage);
+    const deadline = Date.now() + 120000;
+    while (Date.now() < deadline && await storedNumber(page, 'lastChapterRepeatCount') < 1)
+      await page.waitForTimeout(500);
+    assert.ok(await storedNumber(page, 'lastChapterRepeatCount') >= 1, 'the run ends in a fall');
+    await page.waitForTimeout(4000);  // the death effect, then the results fade in
+    const results = await page.screenshot();
+    keep('results.png', results);
+    // The results' title over the top of the screen and their row of buttons at the bottom.
+    assert.ok(await changedShare(page, stage, results, { x: 0.3, y: 0.03, w: 0.4, h: 0.1 }) > 0.05,
+      'the results name the chapter and stage');
+    assert.ok(await changedShare(page, stage, results, { x: 0.3, y: 0.8, w: 0.4, h: 0.1 }) > 0.3,
+      'the results show their buttons');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await server.close();
+  }
+});
+
 test('a stage won by the autoplay archer is still won after a reload', async () => {
   const server = await serveSite();
   try {
@@ -152,6 +223,7 @@ test('a stage won by the autoplay archer is still won after a reload', async () 
     assert.ok(beaten >= 1, 'the autoplay archer wins the first stage');
     keep('stage-autoplay.png', await page.screenshot());
     await page.waitForFunction(() => !window.quiverSaving(), null, { timeout: 10000 });
+    assert.deepEqual(await storedCopyDiffers(page), [], 'IndexedDB holds the files of the page, no more, no less');
     await page.goto(server.url);  // the same page, without autoplay
     await page.waitForFunction(() => window.quiverReady === true, null, { timeout: 60000 });
     assert.ok(await storedStageBeaten(page) >= beaten, 'the progress survived the reload');

@@ -18,9 +18,15 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/web.sh installs it)');
 }
 
-export function serveSite() {
+// `extra` maps a path ('/short-run.json') to a JSON document served beside the site's files.
+export function serveSite(extra = {}) {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    if (Object.hasOwn(extra, path)) {
+      res.writeHead(200, { 'Content-Type': 'application/json', 'Cache-Control': 'no-cache' });
+      res.end(JSON.stringify(extra[path]));
+      return;
+    }
     const file = join(SITE, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(SITE) || !existsSync(file)) { res.writeHead(404).end(); return; }
     res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
