@@ -422,12 +422,15 @@ MetaPolicy::MenuMove MetaPolicy::NextMenuMove() {
     }
     const int place = inv->PlaceOf(item);
     if (place < 0) return move;
-    if (ItemSlot* slot = inv->SlotAt(place); slot && Shown(slot->button)) {
+    ScrollView* view = inv->inventoryScrollObject;
+    if (!view || !view->viewport) return move;
+    // A slot cut by the view's edge is tapped only once its middle is inside, as a player would.
+    if (ItemSlot* slot = inv->SlotAt(place);
+        slot && Shown(slot->button) &&
+        view->viewport->WorldRect().Contains(slot->GetComponent<RectTransform>()->WorldRect().center())) {
         move.tap = slot->button;
         return move;
     }
-    ScrollView* view = inv->inventoryScrollObject;
-    if (!view || !view->viewport) return move;
     const float scale = Canvas::ScaleFactor();
     const float middle = inv->PlaceMiddle(place);
     const float reach = 0.5f * view->viewport->WorldRect().height * scale;

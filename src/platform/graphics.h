@@ -32,6 +32,10 @@ class DrawList {
     std::vector<int32_t> indices;
     std::vector<Batch> batches;
 
+  private:
+    std::vector<int32_t> clipScratch;  // the indices being cut; keeps its capacity
+
+  public:
     DrawList();
     /// A list that reserves room for `vertices` vertices (twice as many indices) up front.
     explicit DrawList(size_t vertices);
@@ -39,6 +43,10 @@ class DrawList {
     /// Starts (or continues) a batch drawing with `texture`; returns the base vertex index.
     int32_t Begin(int texture);
     void Close();  // ends the current batch's index range
+    /// Cuts the triangles from index `firstIndex` on (those appended since) to the upright box from
+    /// (left, top) to (right, bottom) in pixels: what lies outside is dropped and what crosses its edges is
+    /// cut along them (colours and texture coordinates follow the cut).
+    void ClipFrom(size_t firstIndex, float left, float top, float right, float bottom);
     /// Appends a mesh whose positions were already transformed by `toScreen`.
     template <typename F>
     void AddMesh(const Mesh& mesh, Color tint, F&& toScreen) {

@@ -285,13 +285,38 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
     return sorted;
 }
 
+bool UiSystem::EnterMasks(GameObject* obj, const Rect& rect, Rect& around) const {
+    auto inside = [obj](const GameObject* owner) {
+        for (Transform* t = obj->transform.parent(); t; t = t->parent())
+            if (t->gameObject() == owner) return true;
+        return false;
+    };
+    while (!masks.empty() && !inside(masks.back().owner)) masks.pop_back();
+    const bool masked = !masks.empty();
+    if (masked) around = masks.back().rect;
+    if (obj->GetComponent<RectMask>()) {
+        Rect own = rect;
+        if (masked) {
+            const float x0 = std::max(own.x, around.x), y0 = std::max(own.y, around.y);
+            const float x1 = std::min(own.x + own.width, around.x + around.width);
+            const float y1 = std::min(own.y + own.height, around.y + around.height);
+            own = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        masks.push_back({obj, own});
+    }
+    return masked;
+}
+
 UiSystem::Hit UiSystem::Raycast(Vector2 p) const {
     Hit hit;
     Vector2 cs = Canvas::Size();
     Rect root{0, 0, cs.x, cs.y};
     for (Canvas* c : SortedCanvases()) {
+        masks.clear();
         Walk(c->gameObject, root, 1.0f, true, true,
              [&](GameObject* obj, const Rect& rect, float, bool blocks, bool inter, float) {
+                 Rect mask;
+                 if (EnterMasks(obj, rect, mask) && !mask.Contains(p)) return true;
                  if (!blocks || !rect.Contains(p)) return true;
                  for (auto& comp : obj->Components())
                      if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->raycastTarget)
@@ -333,12 +358,24 @@ void UiSystem::Render(DrawList& list, Graphics& graphics) {
     Vector2 cs = Canvas::Size();
     Rect root{0, 0, cs.x, cs.y};
     for (Canvas* c : SortedCanvases()) {
+        masks.clear();
         Walk(c->gameObject, root, 1.0f, true, true,
              [&](GameObject* obj, const Rect& rect, float alpha, bool, bool, float scale) {
+                 Rect mask;
+                 const bool masked = EnterMasks(obj, rect, mask);
                  if (alpha <= 0.001f) return true;
+                 const size_t first = list.indices.size();
+                 // What lies under a mask is cut to it, in pixels (origin top-left).
+                 auto cut = [&] {
+                     if (!masked) return;
+                     const Vector2 a = ToPixels({mask.x, mask.y + mask.height});
+                     const Vector2 b = ToPixels({mask.x + mask.width, mask.y});
+                     list.ClipFrom(first, a.x, a.y, b.x, b.y);
+                 };
                  auto* picture = obj->GetComponent<CachedPicture>();
                  if (alpha < 1 || scale != 1 || !picture || !picture->cached) {
                      DrawGraphics(obj, list, graphics, rect, alpha, scale);
+                     cut();
                      return true;
                  }
                  // Drawn in a frame of its own, its rect at the canvas's origin, so the same subtree gives
@@ -354,6 +391,7 @@ void UiSystem::Render(DrawList& list, Graphics& graphics) {
                           });
                  const float s = Canvas::ScaleFactor();
                  graphics.AppendPicture(list, picturePart, {std::round(rect.x * s), std::round(-rect.y * s)});
+                 cut();
                  return false;
              });
     }

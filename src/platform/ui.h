@@ -126,6 +126,10 @@ class Button : public Component {
     void OnDetached() override;
 };
 
+/// Cuts what its descendants draw to its own rect, and lets taps reach them only inside it (a scrolling
+/// view, whose rows may stand partly outside).
+class RectMask : public Component {};
+
 /// The engine's UI pass: pointer handling for buttons, and drawing.
 /// Marks a subtree that is drawn from a cached picture: drawn once into a picture of its own, then
 /// copied whole while it draws the same triangles (a card of a long grid scrolled through). It is placed
@@ -165,6 +169,16 @@ class UiSystem {
     std::vector<Canvas*> canvases;
     mutable std::vector<Canvas*> sorted;
     DrawList picturePart{4096};  // a cached picture's triangles, gathered before it is looked up
+    /// The masks around the object being walked, innermost last (the owner and its rect, already cut to
+    /// the masks around it); kept with its capacity.
+    struct MaskScope {
+        const GameObject* owner;
+        Rect rect;
+    };
+    mutable std::vector<MaskScope> masks;
+    /// Brings `masks` to the ones around `obj` and adds obj's own when it has one; true, with the innermost
+    /// rect around obj in `around`, when obj stands under a mask.
+    bool EnterMasks(GameObject* obj, const Rect& rect, Rect& around) const;
     Button* pressed = nullptr;
 };
 

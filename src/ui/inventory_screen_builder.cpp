@@ -173,11 +173,12 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     thumb->raycastTarget = false;
     s->inventoryScrollObject->scrollBarTrack = track->GetComponent<RectTransform>();
     s->inventoryScrollObject->scrollBarThumb = thumb->GetComponent<RectTransform>();
-    // The frame over the view's edges hides the parts of slots that stick out, so a row cut by the
-    // view's edge shows as far as the frame reaches.
+    // The view cuts its rows at its edges, so a row partly scrolled out shows the part still inside.
+    viewport->AddComponent<RectMask>();
+    s->inventoryScrollObject->coverAbove = SLOT_SIZE;
+    s->inventoryScrollObject->coverBelow = SLOT_SIZE;
+    // The frame around the view, behind the filters and the buttons.
     constexpr float TOP_FRAME = 110, BOTTOM_FRAME = 80;
-    s->inventoryScrollObject->coverAbove = TOP_FRAME;
-    s->inventoryScrollObject->coverBelow = BOTTOM_FRAME;
     for (auto [name, anchor, height] :
          {std::tuple{"TopFrame", 1.0f, TOP_FRAME}, std::tuple{"BottomFrame", 0.0f, BOTTOM_FRAME}}) {
         Image* frame = ui::CreatePanel(&window->transform(), name, {{0.5f, anchor}, {}, {10, height}},

@@ -85,3 +85,35 @@ TEST(GraphicsDraw, TextLaysOutTheSameAfterTheGlyphCacheFillsAndStartsOver) {
     for (int x = 0; x < 120; ++x) lit += gfx->ReadPixel(x, 32 - 6).r;
     EXPECT_GT(lit, 1) << "the text is drawn from the refilled atlas";
 }
+
+// A mask cuts what was appended after a given index to its box: triangles and cached pictures alike show
+// only the part inside, and what came before the cut is left whole.
+TEST(GraphicsDraw, ClippedTrianglesAndPicturesShowOnlyThePartInsideTheBox) {
+    for (const bool asPicture : {false, true}) {
+        SCOPED_TRACE(asPicture ? "a cached picture" : "triangles");
+        auto gfx = Graphics::Offscreen(32, 32);
+        ASSERT_TRUE(gfx);
+        DrawList list, part;
+        Mesh blue;
+        shapes::GradientRect(blue, {0, 0}, {32, 3}, Color(0, 0, 1), Color(0, 0, 1));
+        list.AddMesh(blue, Color::White(), [](Vector2 p) { return p; });
+        const size_t first = list.indices.size();
+        const Mesh red = Square(Color(1, 0, 0));
+        if (asPicture) {
+            part.AddMesh(red, Color::White(), [](Vector2 p) { return p; });
+            gfx->AppendPicture(list, part, {0, 0});
+        } else {
+            list.AddMesh(red, Color::White(), [](Vector2 p) { return p; });
+        }
+        list.ClipFrom(first, 0, 0, 16, 20);
+        for (int frame = 0; frame < 2; ++frame) {  // a picture is made on its first frame, copied after
+            gfx->Clear(Color::Black());
+            gfx->Invalidate();
+            gfx->Draw(list);
+        }
+        EXPECT_GT(gfx->ReadPixel(10, 10).r, 0.9f) << "inside the box";
+        EXPECT_LT(gfx->ReadPixel(20, 10).r, 0.1f) << "right of the box";
+        EXPECT_LT(gfx->ReadPixel(10, 24).r, 0.1f) << "below the box";
+        EXPECT_GT(gfx->ReadPixel(24, 1).b, 0.9f) << "drawn before the cut, outside the box";
+    }
+}

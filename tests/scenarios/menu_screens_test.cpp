@@ -509,21 +509,19 @@ TEST_F(MenuScreens, AFullBagScrollsToItsEndWithItsLastRowWhole) {
     EXPECT_LT(thumb.height, track.height * 0.5f);
 }
 
-// A row scrolled two-thirds out above the view still shows, as far as the frame over the view's top
-// covers it, instead of leaving an empty band there; what sticks out stays inside the window.
-TEST_F(MenuScreens, ARowCutByTheViewsTopShowsUnderTheFrame) {
+// A row scrolled nine-tenths out above the view still shows the tenth inside (the view cuts it at its
+// edge) instead of leaving an empty band there.
+TEST_F(MenuScreens, ARowMostlyScrolledOutAboveTheViewStillShowsItsPartInside) {
     for (int i = 0; i < 60; ++i) AddItem(static_cast<ItemType>(i % 4), ItemRarity::COMMON, 1 + i % 40);
     OpenItems();
     InventoryScreen* s = InventoryScreen::instance;
     ScrollView* view = s->inventoryScrollObject;
-    view->SetOffset(InventoryScreen::SLOT_GAP + InventoryScreen::SLOT_SIZE * 0.66f);
+    view->SetOffset(InventoryScreen::SLOT_GAP + InventoryScreen::SLOT_SIZE * 0.9f);
     g.Frame();
     ItemSlot* first = s->SlotAt(0);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->gameObject->activeSelf());
-    const Rect slot = first->GetComponent<RectTransform>()->WorldRect();
-    const Rect window = s->inventoryWindowTransformRect->WorldRect();
-    EXPECT_LE(slot.y + slot.height, window.y + window.height);
+    EXPECT_NE(view->viewport->gameObject->GetComponent<RectMask>(), nullptr);
 }
 
 // A bag far longer than the view is shown through a pool of slots that does not grow with the bag: each
