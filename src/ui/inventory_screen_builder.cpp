@@ -328,9 +328,9 @@ InventoryScreen* InventoryScreen::Build(Transform* parent) {
     // Dismantle, one and all.
     auto confirm = [&](const char* name, const char* textKey, Text** text, std::function<void()> yes,
                        std::function<void()> no) {
-        MenuPopup* p = CreateMenuPopup(&root->transform, name, {1100, 560}, "dismantle");
+        MenuPopup* p = CreateMenuPopup(&root->transform, name, {1240, 600}, "dismantle");
         p->onClose = no;
-        Text* t = FitLabel(&p->window->transform(), "Text", textKey, {{0.5f, 0.5f}, {0, 40}, {960, 220}}, 40,
+        Text* t = FitLabel(&p->window->transform(), "Text", textKey, {{0.5f, 0.5f}, {0, 50}, {1140, 250}}, 40,
                            palette::PAPER);
         if (text) *text = t;
         Button* y = ui::CreateButton(&p->window->transform(), "YesButton", "",
