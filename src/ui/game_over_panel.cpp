@@ -53,7 +53,7 @@ void BuildLootRow(GameOverManager* m, Transform* screen) {
     m->lootPanelRect = rowObj->GetComponent<RectTransform>();
     Transform* row = &rowObj->transform;
     // Local X of each place, chosen so that the sideways slide of the layout rule centres what shows.
-    LootCard gold = CreateLootCard(row, "Gold", -150, {270, 230}, palette::PANEL);
+    LootCard gold = CreateLootCard(row, "Gold", -130, {270, 230}, palette::PANEL);
     m->goldRect = gold.rect;
     m->goldCanvas = gold.group;
     auto* coin = ui::CreateRect(&gold.face->transform(), "Coin", {{0.5f, 0.5f}, {0, 40}, {90, 90}})
