@@ -24,10 +24,16 @@ using namespace platform;
 namespace {
 constexpr int STORE_SIZE = 300;
 
-std::unique_ptr<App> MenuWith300Items(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / name;
-    auto app = std::make_unique<App>(bench::HeadlessOptions(dir, 7));
+// The game booted at its menu, with its data in a temporary folder named `name`.
+std::unique_ptr<App> AtMenu(const char* name) {
+    auto app =
+        std::make_unique<App>(bench::HeadlessOptions(std::filesystem::temp_directory_path() / name, 7));
     bench::RunToMenu(*app);
+    return app;
+}
+
+std::unique_ptr<App> MenuWith300Items(const char* name) {
+    auto app = AtMenu(name);
     auto& items = SaveLoadManager::instance->playerItemData;
     for (int i = 0; i < STORE_SIZE; ++i)
         items.AddItemToInventory(
@@ -126,9 +132,7 @@ namespace {
 constexpr int HUGE_BAG = 100000;
 
 std::unique_ptr<App> MenuWithHugeBag(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / name;
-    auto app = std::make_unique<App>(bench::HeadlessOptions(dir, 7));
-    bench::RunToMenu(*app);
+    auto app = AtMenu(name);
     auto& items = SaveLoadManager::instance->playerItemData;
     for (int i = 0; i < HUGE_BAG; ++i)  // in inventory order already: real levels fall along the bag
         items.inventoryItems.push_back(
