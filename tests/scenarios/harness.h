@@ -100,6 +100,17 @@ class GameHarness : public FrameStepper {
         return b->gameObject()->GetComponent<platform::RectTransform>()->WorldRect().center() *
                platform::Canvas::ScaleFactor();
     }
+    /// Plays frames in real time until `done` holds (work on a worker thread: an upload, a fetch); false
+    /// when `seconds` pass first.
+    bool WaitReal(const std::function<bool()>& done, double seconds = 5) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
     /// Plays frames until the sound clips, rendered on a worker thread in real time, are ready; false when
     /// they are not within about 20 s.
     bool WaitForSoundClips() {

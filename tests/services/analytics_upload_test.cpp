@@ -23,17 +23,6 @@ std::function<void(AppOptions&)> UploadTo(const std::string& url) {
     };
 }
 
-// Frames in real time until `done` holds or `seconds` pass; the upload runs on a worker thread.
-bool WaitReal(GameHarness& game, const std::function<bool()>& done, double seconds = 5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        game.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 long long FileSize() {
     std::error_code ec;
     auto size = std::filesystem::file_size(AnalyticsService::FilePath(), ec);
@@ -65,8 +54,8 @@ TEST(AnalyticsUpload, EveryEventArrivesOnceInOrderInBatchesAndFailuresWaitOnDisk
     AnalyticsUploader* uploader = AnalyticsUploader::instance;
 
     // The server fails: nothing counts as sent and the file keeps every event.
-    ASSERT_TRUE(WaitReal(game, [uploader] { return uploader->UploadNow() || !uploader->IsUploading(); }));
-    ASSERT_TRUE(WaitReal(game, [uploader] { return !uploader->IsUploading(); }));
+    ASSERT_TRUE(game.WaitReal([uploader] { return uploader->UploadNow() || !uploader->IsUploading(); }));
+    ASSERT_TRUE(game.WaitReal([uploader] { return !uploader->IsUploading(); }));
     EXPECT_EQ(uploader->SentBytes(), 0);
     const long long size = FileSize();
     EXPECT_GT(size, 0);
@@ -76,7 +65,7 @@ TEST(AnalyticsUpload, EveryEventArrivesOnceInOrderInBatchesAndFailuresWaitOnDisk
     const size_t failedRequests = server.Requests().size();
     game.Boot();
     ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
-    ASSERT_TRUE(WaitReal(game, [] { return AnalyticsUploader::instance->SentBytes() == FileSize(); }));
+    ASSERT_TRUE(game.WaitReal([] { return AnalyticsUploader::instance->SentBytes() == FileSize(); }));
 
     size_t largest = 0;
     // The failed tries were answered 500; only what came after counts as taken.
@@ -120,14 +109,14 @@ TEST(AnalyticsUpload, EachEventCarriesItsOwnIdAndABatchSentAgainCarriesTheSameId
     ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
     for (const char* name : {"c_one", "c_two", "c_three"}) AnalyticsService::LogEvent(name);
     AnalyticsUploader* uploader = AnalyticsUploader::instance;
-    ASSERT_TRUE(WaitReal(game, [uploader] { return uploader->UploadNow() || !uploader->IsUploading(); }));
-    ASSERT_TRUE(WaitReal(game, [uploader] { return !uploader->IsUploading(); }));
+    ASSERT_TRUE(game.WaitReal([uploader] { return uploader->UploadNow() || !uploader->IsUploading(); }));
+    ASSERT_TRUE(game.WaitReal([uploader] { return !uploader->IsUploading(); }));
     const size_t firstTry = server.Requests().size();
     ASSERT_GT(firstTry, 0u);
     server.SetReply(LoopbackHttpServer::Answer(204, ""));
     game.Boot();
     ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
-    ASSERT_TRUE(WaitReal(game, [] { return AnalyticsUploader::instance->SentBytes() == FileSize(); }));
+    ASSERT_TRUE(game.WaitReal([] { return AnalyticsUploader::instance->SentBytes() == FileSize(); }));
 
     // name -> the ids it arrived with, over every request.
     std::map<std::string, std::set<std::string>> idsByName;

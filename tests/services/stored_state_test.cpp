@@ -20,16 +20,6 @@ using namespace platform;
 
 namespace {
 
-bool WaitReal(GameHarness& game, const std::function<bool()>& done, double seconds = 5) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        game.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -45,7 +35,7 @@ void ExpectWholeUploads(GameHarness& game, LoopbackHttpServer& server) {
     ASSERT_TRUE(game.RunUntil([] { return AnalyticsUploader::instance != nullptr; }));
     std::error_code ec;
     const auto size = static_cast<long long>(std::filesystem::file_size(AnalyticsService::FilePath(), ec));
-    ASSERT_TRUE(WaitReal(game, [size] { return AnalyticsUploader::instance->SentBytes() == size; }));
+    ASSERT_TRUE(game.WaitReal([size] { return AnalyticsUploader::instance->SentBytes() == size; }));
     size_t events = 0;
     for (const std::string& request : server.Requests()) {
         if (request.rfind("POST", 0) != 0) continue;  // the remote configuration's requests
