@@ -3,7 +3,7 @@
 // from the service worker. Needs build-web/site (scripts/web.sh).
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serveSite, chromiumPath, SITE } from './serve.mjs';
@@ -13,7 +13,10 @@ const DATA = '/home/web_user/.local/share/quiver';
 const browsers = [];
 // QUIVER_WEB_SHOTS=DIR keeps the screenshots the tests take, for looking at them.
 function keep(name, png) {
-  if (process.env.QUIVER_WEB_SHOTS) writeFileSync(join(process.env.QUIVER_WEB_SHOTS, name), png);
+  const dir = process.env.QUIVER_WEB_SHOTS;
+  if (!dir) return;
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, name), png);
 }
 
 async function launch() {
@@ -29,7 +32,9 @@ after(async () => { for (const b of browsers) await b.close(); });
 async function openGame(context, url) {
   const page = await context.newPage();
   page.errors = [];
+  page.logs = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => page.logs.push(m.text()));
   await page.goto(url);
   await page.waitForFunction(() => window.quiverReady === true, null, { timeout: 60000 });
   return page;
@@ -173,7 +178,8 @@ test('a phone plays by touch: the menu, Play, the tutorial question, and a shot 
 });
 
 // A remote configuration, served by the test's own server, under which an archer who does not shoot falls
-// within seconds of the first enemy's arrival.
+// within seconds of the first enemy's arrival. Fetched values take effect at the next start, so the page
+// is opened once to fetch them and once more to play under them.
 const SHORT_RUN = { enemy_damage_multiplier: 10, enemy_move_speed: 4, player_hp_multiplier: 0.1 };
 
 test('an archer who does not shoot falls, and the results show at phone size', async () => {
@@ -182,6 +188,12 @@ test('an archer who does not shoot falls, and the results show at phone size', a
     const browser = await launch();
     const context = await browser.newContext(PHONE);
     const page = await openGame(context, server.url + '?config=short-run.json');
+    const deadline = Date.now() + 120000;
+    while (Date.now() < deadline && !page.logs.some((t) => t.includes('Remote data loaded and ready')))
+      await page.waitForTimeout(100);
+    await page.waitForFunction(() => !window.quiverSaving(), null, { timeout: 10000 });
+    await page.reload();
+    await page.waitForFunction(() => window.quiverReady === true, null, { timeout: 60000 });
     await page.waitForTimeout(5000);  // the splash gives way to the menu
     await page.touchscreen.tap(422, 303);  // Play
     await page.waitForTimeout(1500);
@@ -189,11 +201,10 @@ test('an archer who does not shoot falls, and the results show at phone size', a
     await page.waitForTimeout(6000);  // the stage's title has faded; the first enemies walk in
     const stage = await page.screenshot();
     keep('stage-before-the-fall.png', stage);
-    const deadline = Date.now() + 120000;
     while (Date.now() < deadline && await storedNumber(page, 'lastChapterRepeatCount') < 1)
       await page.waitForTimeout(500);
     assert.ok(await storedNumber(page, 'lastChapterRepeatCount') >= 1, 'the run ends in a fall');
-    await page.waitForTimeout(4000);  // the death effect, then the results fade in
+    await page.waitForTimeout(7000);  // the death effect, then the results fade in and their gold lands
     const results = await page.screenshot();
     keep('results.png', results);
     // The results' title over the top of the screen and their row of buttons at the bottom.
