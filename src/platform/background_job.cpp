@@ -15,10 +15,13 @@ BackgroundJob::~BackgroundJob() {
     Join();
 }
 
-void BackgroundJob::Start(std::function<void()> work) {
+void BackgroundJob::Start(std::function<bool()> step) {
     if (state->started) return;
     state->started = true;
-    state->worker = std::thread(std::move(work));
+    state->worker = std::thread([step = std::move(step)] {
+        while (step()) {
+        }
+    });
 }
 
 bool BackgroundJob::Started() const {

@@ -1,32 +1,46 @@
 #include <emscripten.h>
 
+#include <limits>
+
 #include "platform/background_job.h"
 
 namespace platform {
 namespace {
-// A page has one thread, so the work runs on it, in one piece: not in the frame that starts it, but once
-// the screen the game is opening has settled. (The sound bank starts with the persistent scene, just as
-// the mask opens onto the menu, and a page cannot sound before the player's first touch anyway.)
+// A page has one thread, so the steps run on it: not in the frame that starts them, but once the screen
+// the game is opening has settled (the sound bank starts with the persistent scene, just as the mask opens
+// onto the menu, and a page cannot sound before the player's first touch anyway), and then a few
+// milliseconds' worth at a time between frames, so that no frame waits for the whole work.
 constexpr int DELAY_MS = 1500;
+constexpr double TURN_MS = 4;
 
-using Work = std::shared_ptr<std::function<void()>>;
+using Steps = std::shared_ptr<std::function<bool()>>;
 
-void RunNow(const Work& work) {
-    if (!work || !*work) return;
-    std::function<void()> run = std::move(*work);
-    *work = nullptr;  // it runs once, whether from the timer or from Join
-    run();
+/// Runs steps until they are done or `budgetMs` has passed; true while steps remain.
+bool RunSteps(const Steps& steps, double budgetMs) {
+    if (!steps || !*steps) return false;
+    const double start = emscripten_get_now();
+    while (emscripten_get_now() - start < budgetMs) {
+        if (!(*steps)()) {
+            *steps = nullptr;  // done, whether from the turns or from Join
+            return false;
+        }
+    }
+    return true;
 }
 
-void RunLater(void* arg) {
-    std::unique_ptr<Work> work(static_cast<Work*>(arg));
-    RunNow(*work);
+void RunTurn(void* arg) {
+    auto* steps = static_cast<Steps*>(arg);
+    if (RunSteps(*steps, TURN_MS)) {
+        emscripten_async_call(RunTurn, steps, 0);
+        return;
+    }
+    delete steps;
 }
 }  // namespace
 
 struct BackgroundJob::Worker {
     bool started = false;
-    Work pending;
+    Steps pending;
 };
 
 BackgroundJob::BackgroundJob() : state(std::make_unique<Worker>()) {}
@@ -35,11 +49,11 @@ BackgroundJob::~BackgroundJob() {
     Join();
 }
 
-void BackgroundJob::Start(std::function<void()> work) {
+void BackgroundJob::Start(std::function<bool()> step) {
     if (state->started) return;
     state->started = true;
-    state->pending = std::make_shared<std::function<void()>>(std::move(work));
-    emscripten_async_call(RunLater, new Work(state->pending), DELAY_MS);
+    state->pending = std::make_shared<std::function<bool()>>(std::move(step));
+    emscripten_async_call(RunTurn, new Steps(state->pending), DELAY_MS);
 }
 
 bool BackgroundJob::Started() const {
@@ -47,7 +61,7 @@ bool BackgroundJob::Started() const {
 }
 
 void BackgroundJob::Join() {
-    RunNow(state->pending);
+    RunSteps(state->pending, std::numeric_limits<double>::infinity());
 }
 
 }  // namespace platform

@@ -12,9 +12,11 @@ SoundBank::~SoundBank() {
 
 void SoundBank::Start(int sampleRate) {
     if (worker.Started()) return;
-    worker.Start([this, sources = ReadSources(), sampleRate] {
-        result = Render(sources, sampleRate, &cancel);
+    // One piece a step, so that a page, which renders between its frames, never stalls one for long.
+    worker.Start([this, sources = ReadSources(), sampleRate, piece = size_t{0}]() mutable {
+        if (!cancel.load() && RenderPiece(sources, sampleRate, piece++, result, &cancel)) return true;
         done.store(true, std::memory_order_release);
+        return false;
     });
 }
 
@@ -25,12 +27,25 @@ SoundBank::Sources SoundBank::ReadSources() {
 
 RenderedSounds SoundBank::Render(const Sources& sources, int sampleRate, const std::atomic<bool>* cancel) {
     RenderedSounds out;
-    for (size_t e = 0; e < sources.effects.size() && !(cancel && cancel->load()); ++e)
-        for (const auto& recipe : sources.effects[e])
-            out.effects[e].push_back(sound_synth::Render(recipe, sampleRate));
-    out.menuLoop = platform::MidiRender::RenderLoop(sources.menu, sampleRate, sources.soundfont, cancel);
-    out.gameLoop = platform::MidiRender::RenderLoop(sources.game, sampleRate, sources.soundfont, cancel);
+    size_t piece = 0;
+    while (!(cancel && cancel->load()) && RenderPiece(sources, sampleRate, piece, out, cancel)) ++piece;
     return out;
+}
+
+bool SoundBank::RenderPiece(const Sources& sources, int sampleRate, size_t piece, RenderedSounds& out,
+                            const std::atomic<bool>* cancel) {
+    for (size_t e = 0; e < sources.effects.size(); ++e) {
+        if (piece < sources.effects[e].size()) {
+            out.effects[e].push_back(sound_synth::Render(sources.effects[e][piece], sampleRate));
+            return true;
+        }
+        piece -= sources.effects[e].size();
+    }
+    if (piece > 1) return false;
+    const platform::MidiLoop& loop = piece == 0 ? sources.menu : sources.game;
+    (piece == 0 ? out.menuLoop : out.gameLoop) =
+        platform::MidiRender::RenderLoop(loop, sampleRate, sources.soundfont, cancel);
+    return true;
 }
 
 SoundBank::EffectRecipes SoundBank::ReadEffects() {

@@ -49,10 +49,14 @@ class SoundBank {
     };
     /// Reads the effect and music assets (logged faults give empty lists and silent loops).
     static Sources ReadSources();
-    /// Renders everything now, on this thread (the worker's body; tests and benchmarks call it directly).
-    /// Stops early, with what is done so far, when `cancel` turns true.
+    /// Renders everything now, on this thread (tests and benchmarks call it directly). Stops early, with
+    /// what is done so far, when `cancel` turns true.
     static RenderedSounds Render(const Sources& sources, int sampleRate,
                                  const std::atomic<bool>* cancel = nullptr);
+    /// Renders piece `piece` into `out`: the effect clips one by one, in event order, then the menu loop
+    /// and the game loop. Pieces go in order from 0; false, with nothing done, past the last one.
+    static bool RenderPiece(const Sources& sources, int sampleRate, size_t piece, RenderedSounds& out,
+                            const std::atomic<bool>* cancel = nullptr);
 
   private:
     platform::BackgroundJob worker;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/log.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -48,6 +49,10 @@ void SoundManager::CollectClips() {
     };
     give(menuBgLoop, r.menuLoop);
     give(gameBgLoop, r.gameLoop);
+    size_t count = 0;
+    for (const auto& list : clips) count += list.size();
+    log::Info("Sounds ready: {} effect clips, music loops of {:.1f} s and {:.1f} s", count,
+              r.menuLoop.size() / double(Audio::SAMPLE_RATE), r.gameLoop.size() / double(Audio::SAMPLE_RATE));
     r = RenderedSounds{};
     clipsReady = true;
     if (laserSource && !laserSource->clip) {

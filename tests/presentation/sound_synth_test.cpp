@@ -87,6 +87,25 @@ TEST(SoundSynth, MalformedEffectDataFallsBackInsteadOfFailing) {
     EXPECT_TRUE(Render(ClipRecipe{0, {}, 1, 1}, RATE).empty());
 }
 
+TEST(SoundSynth, TheBankRendersEveryClipInItsEventsPlaceOnePieceAtATime) {
+    SoundBank::Sources sources = SoundBank::ReadSources();
+    sources.menu.tracks.clear();  // silent loops: this is about the clips' places
+    sources.game.tracks.clear();
+    RenderedSounds r;
+    size_t pieces = 0;
+    while (SoundBank::RenderPiece(sources, RATE, pieces, r)) ++pieces;
+    size_t clips = 0;
+    for (size_t e = 0; e < sources.effects.size(); ++e) {
+        SCOPED_TRACE(std::string(SOUND_EVENT_NAMES[e]));
+        ASSERT_EQ(r.effects[e].size(), sources.effects[e].size());
+        for (size_t v = 0; v < r.effects[e].size(); ++v)
+            EXPECT_EQ(r.effects[e][v], Render(sources.effects[e][v], RATE)) << "variant " << v;
+        clips += r.effects[e].size();
+    }
+    EXPECT_EQ(pieces, clips + 2);  // and the two loops
+    EXPECT_FALSE(SoundBank::RenderPiece(sources, RATE, pieces + 5, r));
+}
+
 TEST(SoundSynth, MusicLoopsRenderToTheirLengthAndRepeatWithoutASeam) {
     SoundBank::Sources sources = SoundBank::ReadSources();
     RenderedSounds r = SoundBank::Render(sources, RATE);

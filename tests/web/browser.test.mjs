@@ -232,6 +232,9 @@ test('a stage won by the autoplay archer is still won after a reload', async () 
       beaten = await storedStageBeaten(page);
     }
     assert.ok(beaten >= 1, 'the autoplay archer wins the first stage');
+    // Rendered between frames, a few at a time: every effect clip, and both music loops decoded.
+    assert.ok(page.logs.some((t) => /Sounds ready: [1-9]\d* effect clips, music loops of [1-9][\d.]* s and [1-9]/.test(t)),
+      'the sounds are in');
     keep('stage-autoplay.png', await page.screenshot());
     await page.waitForFunction(() => !window.quiverSaving(), null, { timeout: 10000 });
     assert.deepEqual(await storedCopyDiffers(page), [], 'IndexedDB holds the files of the page, no more, no less');
