@@ -23,6 +23,12 @@
 #include "ui/menu_popup.h"
 #include "ui/ui_manager.h"
 
+/// True once the main menu takes taps: its managers are ready and no scene switch is under way.
+inline bool MenuTakesTaps() {
+    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
+           !MasterManager::instance->IsSwitching();
+}
+
 // Frames are the host's own (fixed 1/60 s headless), so FrameStepper's frame length is not used.
 class GameHarness : public FrameStepper {
   public:

@@ -23,10 +23,6 @@ std::function<void(AppOptions&)> Ads(double fill) {
         o.serviceSettings.push_back("adCloseDelaySeconds=1");
     };
 }
-bool MenuReady() {
-    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-           !MasterManager::instance->IsSwitching();
-}
 Rect RectOf(const std::string& path) {
     Scene* scene = Engine::Current().scenes.GetSceneByName("UIScene");
     Transform* t = scene ? scene->Find("MenuCanvas")->transform.Find(path) : nullptr;
@@ -48,7 +44,7 @@ void WatchToTheEnd(GameHarness& g) {
 
 TEST(MenuAds, TheTalentResetByAdPaysOnlyOnceTheAdIsWatched) {
     GameHarness g(1280, 720, 1, Ads(1));
-    ASSERT_TRUE(g.RunUntil(MenuReady));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     PlayerData& record = SaveLoadManager::instance->playerData;
     record.currentLevel = 20;
     record.talentPoints = {3, 0, 0, 0, 0, 0, 2};
@@ -73,7 +69,7 @@ TEST(MenuAds, TheTalentResetByAdPaysOnlyOnceTheAdIsWatched) {
 
 TEST(MenuAds, FreeGemsAreOfferedWhileAnAdIsReadyAndReturnToTheMainScreen) {
     GameHarness g(1280, 720, 1, Ads(1));
-    ASSERT_TRUE(g.RunUntil(MenuReady));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     UIManager* m = UIManager::instance;
     ASSERT_TRUE(g.RunUntil([m] { return m->freeGemsButton->activeSelf(); }));
     g.TapOn(m->freeGemsButton->GetComponent<Button>());
@@ -104,7 +100,7 @@ TEST(MenuAds, TheFreeGemsButtonStandsClearOfItsNeighboursOnEveryScreen) {
     for (Size size : {Size{800, 600}, Size{1280, 720}, Size{2400, 1080}, Size{2520, 1080}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         GameHarness g(size.w, size.h, 1, Ads(1));
-        ASSERT_TRUE(g.RunUntil(MenuReady));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         ASSERT_TRUE(g.RunUntil([] { return UIManager::instance->freeGemsButton->activeSelf(); }));
         const Rect gems = RectOf("MainMenu/FreeGemsButton");
         ASSERT_GT(gems.width, 0);
@@ -119,7 +115,7 @@ TEST(MenuAds, TheFreeGemsButtonStandsClearOfItsNeighboursOnEveryScreen) {
 
 TEST(MenuAds, WithoutAnAdNeitherOfferCanBeTaken) {
     GameHarness g(1280, 720, 1, Ads(0));
-    ASSERT_TRUE(g.RunUntil(MenuReady));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     g.RunFor(3);
     EXPECT_FALSE(UIManager::instance->freeGemsButton->activeSelf());
     UIManager::instance->OnTalentsButtonPressed();
@@ -130,7 +126,7 @@ TEST(MenuAds, WithoutAnAdNeitherOfferCanBeTaken) {
 
 TEST(MenuAds, TheLeaderboardButtonShowsTheBoard) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuReady));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     Scene* scene = Engine::Current().scenes.GetSceneByName("UIScene");
     Transform* button = scene->Find("MenuCanvas")->transform.Find("MainMenu/LeaderboardButton");
     ASSERT_NE(button, nullptr);

@@ -21,10 +21,6 @@
 using namespace platform;
 
 namespace {
-bool MenuInteractive() {
-    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-           !MasterManager::instance->IsSwitching();
-}
 PlayerData& Record() {
     return SaveLoadManager::instance->playerData;
 }
@@ -49,13 +45,13 @@ Button* Find(const std::string& path) {
 
 class MenuScreens : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(g.RunUntil(MenuInteractive)); }
+    void SetUp() override { ASSERT_TRUE(g.RunUntil(MenuTakesTaps)); }
     /// Saves what the test changed and restarts the app on the same data.
     void Restart() {
         SaveLoadManager::instance->SavePlayerData();
         SaveLoadManager::instance->SavePlayerItemData();
         g.Boot();
-        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     }
     void Tap(Component* c) {
         ASSERT_NE(c, nullptr);
@@ -341,7 +337,7 @@ TEST_F(MenuScreens, ChangingTheLanguageReloadsTheMenuInIt) {
     ASSERT_TRUE(UIManager::instance->settingsPopup->IsShown());
     Tap(UIManager::instance->languageButtons[8]);  // german
     ASSERT_TRUE(g.RunUntil([] { return MasterManager::instance->IsSwitching(); }));
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     g.RunFor(0.2);
     EXPECT_EQ(UIManager::instance->playerLevelText->text, "Stufe 1");
     EXPECT_EQ(ui::ButtonLabel(UIManager::instance->playButton)->text, "SPIELEN");
@@ -358,7 +354,7 @@ TEST_F(MenuScreens, ComfortSwitchesLiveUnderTheirOwnKey) {
     EXPECT_EQ(Stored("comfortSettings"), "{\"screenShake\":false,\"hitFlash\":false}");
     EXPECT_EQ(Stored("settingsData"), settings);
     g.Boot();
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     EXPECT_FALSE(ComfortSettings::hitFlash);
     Tap(Find("MainMenu/SettingsButton"));
     Tap(UIManager::instance->switches[2]);
@@ -625,7 +621,7 @@ TEST(WorkshopFeedback, IsShownAndLeavesTheStoredDocumentsAsTheyWouldBe) {
         std::string stored[2];
         for (int feedback = 0; feedback < 2; ++feedback) {
             GameHarness g;
-            ASSERT_TRUE(g.RunUntil(MenuInteractive));
+            ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
             Record().gold = 1e6;
             Record().gems = 20;
             Record().shards = 1e6;

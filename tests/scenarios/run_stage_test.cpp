@@ -17,16 +17,12 @@
 using namespace platform;
 
 namespace {
-bool MenuInteractive() {
-    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-           !MasterManager::instance->IsSwitching();
-}
 bool InPlay() {
     return GameManager::instance && SpawnManager::instance && SpawnManager::instance->initialized &&
            GameManager::instance->stagesStarted > 0 && !GameManager::instance->inStageTransition;
 }
 void EnterStage(GameHarness& g) {
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     MasterManager::instance->LoadGame();
     ASSERT_TRUE(g.RunUntil(InPlay, 20));
 }
@@ -87,7 +83,7 @@ TEST(RunStage, LeavingMidRunAndPlayingAgainResumesTheStageWithHealthAndRelics) {
     EXPECT_EQ(Time::timeScale, 0);
     IngameUIManager::instance->OnMenuButtonPressed();
     EXPECT_EQ(Time::timeScale, 1);
-    ASSERT_TRUE(g.RunUntil([&] { return g->engine().scenes.IsLoaded(UI_SCENE) && MenuInteractive(); }, 10));
+    ASSERT_TRUE(g.RunUntil([&] { return g->engine().scenes.IsLoaded(UI_SCENE) && MenuTakesTaps(); }, 10));
 
     // A restart of the app in between: only the stored record carries the run.
     g.Boot();

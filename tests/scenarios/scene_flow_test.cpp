@@ -27,9 +27,6 @@ bool Loaded(GameHarness& g, const char* scene) {
 float MaskSize() {
     return MasterManager::instance->fadeImage->sizeDelta.x;
 }
-bool MenuInteractive() {
-    return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching();
-}
 
 // Steps until `f` holds and returns the unscaled time at which it first did.
 double TimeWhen(GameHarness& g, const std::function<bool()>& f, double maxSeconds = 20) {
@@ -58,7 +55,7 @@ TEST(SceneFlow, StartUpShowsSplashThenMenuWithTheMaskOpening) {
 
 TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     g.RunFor(1.3);
     ASSERT_NE(UIManager::instance->playButton, nullptr);
     UIManager::instance->playButton->Click();
@@ -103,26 +100,26 @@ TEST(SceneFlow, PlayRunsTheStageSwitchChainWithItsWaits) {
 
 TEST(SceneFlow, LoadMenuWhilePausedStillCompletes) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     MasterManager::instance->LoadGame();
     ASSERT_TRUE(g.RunUntil([] { return GameManager::instance && GameManager::instance->stagesStarted > 0; }));
     Time::timeScale = 0;  // the pause popup
     MasterManager::instance->LoadMenu(0);
     EXPECT_EQ(Time::timeScale, 1.0f);
-    EXPECT_TRUE(g.RunUntil([&] { return Loaded(g, UI_SCENE) && MenuInteractive(); }, 3));
+    EXPECT_TRUE(g.RunUntil([&] { return Loaded(g, UI_SCENE) && MenuTakesTaps(); }, 3));
     EXPECT_FALSE(Loaded(g, GAME_SCENE));
 }
 
 TEST(SceneFlow, ANewSwitchReplacesAnUnfinishedClose) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     MasterManager::instance->LoadGame();
     g.RunFor(0.5);
     MasterManager::instance->LoadMenu(1);
     bool gameEverLoaded = false;
     g.RunUntil([&] {
         gameEverLoaded |= Loaded(g, GAME_SCENE);
-        return MenuInteractive();
+        return MenuTakesTaps();
     });
     EXPECT_FALSE(gameEverLoaded);  // the first close's completion never ran
     EXPECT_EQ(UIManager::instance->currentScreen, UIManager::Screen::Items);
@@ -130,14 +127,14 @@ TEST(SceneFlow, ANewSwitchReplacesAnUnfinishedClose) {
 
 TEST(SceneFlow, AStageThatNeverGetsReadyReturnsToTheMenu) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     // A stage scene whose pools never come up.
     SceneManager::Register(GAME_SCENE, [](Scene& s) {
         s.CreateObject("GameManager")->AddComponent<GameManager>();
         s.CreateObject("PoolManager")->AddComponent<PoolManager>()->SetEnabled(false);
     });
     MasterManager::instance->LoadGame();
-    bool back = g.RunUntil([&] { return !Loaded(g, GAME_SCENE) && Loaded(g, UI_SCENE) && MenuInteractive(); },
+    bool back = g.RunUntil([&] { return !Loaded(g, GAME_SCENE) && Loaded(g, UI_SCENE) && MenuTakesTaps(); },
                            MasterManager::READY_TIMEOUT + 5);
     App::RegisterScenes();
     EXPECT_TRUE(back);
@@ -158,14 +155,14 @@ TEST(SceneFlow, ResolutionRequestKeepsTheAspectAtWidth1280) {
 
 TEST(SceneFlow, FirstStartStoresTheItemStoreAndSettingsAndARestartKeepsThem) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     auto& store = PrefsStore::Default();
     auto items = store.GetString("playerItemData");
     ASSERT_TRUE(items.has_value());
     EXPECT_TRUE(store.HasKey("settingsData"));
     EXPECT_FALSE(store.HasKey("playerData"));  // written at its first save point only
     g.Boot();
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     EXPECT_EQ(PrefsStore::Default().GetString("playerItemData"), items);
     std::ifstream analytics(g.dir / "analytics.jsonl");
     std::string line;

@@ -32,9 +32,6 @@ constexpr Size SIZES[] = {{800, 600}, {1280, 720}, {2400, 1080}, {2520, 1080}};
 std::string Suffix(Size s) {
     return "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
 }
-bool MenuReady() {
-    return UIManager::instance && UIManager::instance->isReady && !MasterManager::instance->IsSwitching();
-}
 Warlock* TheWarlock() {
     if (!SpawnManager::instance) return nullptr;
     for (Enemy* e : SpawnManager::instance->enemyList)
@@ -43,7 +40,7 @@ Warlock* TheWarlock() {
 }
 // A run resumed at `stage` holding a few relics.
 bool StartRunAt(GameHarness& g, int stage) {
-    if (!g.RunUntil(MenuReady)) return false;
+    if (!g.RunUntil(MenuTakesTaps)) return false;
     PlayerData& r = SaveLoadManager::instance->playerData;
     r.currentStage = stage;
     r.relicList = {static_cast<Relic>(0), static_cast<Relic>(1), static_cast<Relic>(2),
@@ -89,7 +86,7 @@ TEST(StageLook, TheBossItsBarsItsLastWordsAndTheWonResultsAtFourSizes) {
     if (!std::getenv("QUIVER_ART_OUT")) GTEST_SKIP() << "set QUIVER_ART_OUT to write the pictures";
     for (Size s : SIZES) {
         GameHarness g(s.w, s.h, 1);
-        ASSERT_TRUE(g.RunUntil(MenuReady));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         SaveLoadManager::instance->playerData.currentStage = 20;
         MasterManager::instance->LoadGame();
         ASSERT_TRUE(g.RunUntil(

@@ -17,10 +17,6 @@
 using namespace platform;
 
 namespace {
-bool MenuInteractive() {
-    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-           !MasterManager::instance->IsSwitching();
-}
 PrefsStore& Store() {
     return *SaveLoadManager::instance->store;
 }
@@ -62,7 +58,7 @@ TEST(UnseenItemMarks, TheRunsItemIsMarkedAfterARestartUntilSeenAndTheDocumentsSt
     for (int withNote = 0; withNote < 2; ++withNote) {
         SCOPED_TRACE(withNote ? "with the note" : "with the note taken away");
         GameHarness g;
-        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         LoseARunWithAnItem(g);
         ASSERT_EQ(SaveLoadManager::instance->playerData.unseenItemCount, 1);
         const std::vector<std::string> noted = UnseenItems::Read(Store());
@@ -70,7 +66,7 @@ TEST(UnseenItemMarks, TheRunsItemIsMarkedAfterARestartUntilSeenAndTheDocumentsSt
         if (!withNote) Store().DeleteKey(UnseenItems::KEY);
 
         g.Boot();
-        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         OpenItems(g);
         const auto& inventory = SaveLoadManager::instance->playerItemData.inventoryItems;
         if (!withNote) {
@@ -118,16 +114,16 @@ TEST(UnseenItemMarks, EveryNotedItemIsMarkedAndABadNoteMarksNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameHarness g;
-        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         LoseARunWithAnItem(g);
         g.RunFor(1.0);
         g.Boot();
-        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         LoseARunWithAnItem(g);
         ASSERT_EQ(UnseenItems::Read(Store()).size(), 2u);
         if (c.stored) Store().SetString(UnseenItems::KEY, c.stored);
         g.Boot();
-        ASSERT_TRUE(g.RunUntil(MenuInteractive));
+        ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
         EXPECT_EQ(SaveLoadManager::instance->playerData.unseenItemCount, 2);
         OpenItems(g);
         EXPECT_EQ(Marked().size(), c.marks);
@@ -139,7 +135,7 @@ TEST(UnseenItemMarks, EveryNotedItemIsMarkedAndABadNoteMarksNothing) {
 // Equal items are told apart by count only: two notes of the same text mark two of three equal items.
 TEST(UnseenItemMarks, EqualItemsAreMarkedAsManyTimesAsTheyWereNoted) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     auto& store = SaveLoadManager::instance->playerItemData;
     const Item pattern = *LootManager::GetItem(7, ItemType::HAT, ItemRarity::RARE);
     for (int i = 0; i < 3; ++i) store.AddItemToInventory(std::make_shared<Item>(pattern));
@@ -147,7 +143,7 @@ TEST(UnseenItemMarks, EqualItemsAreMarkedAsManyTimesAsTheyWereNoted) {
     UnseenItems::Note(Store(), pattern);
     UnseenItems::Note(Store(), pattern);
     g.Boot();
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     OpenItems(g);
     EXPECT_EQ(Marked().size(), 2u);
     EXPECT_EQ(ShownMarks(), 2);
@@ -156,7 +152,7 @@ TEST(UnseenItemMarks, EqualItemsAreMarkedAsManyTimesAsTheyWereNoted) {
 // The note keeps the newest items only, so it cannot grow without bound.
 TEST(UnseenItemMarks, TheNoteKeepsTheNewestHundredItems) {
     GameHarness g;
-    ASSERT_TRUE(g.RunUntil(MenuInteractive));
+    ASSERT_TRUE(g.RunUntil(MenuTakesTaps));
     for (int i = 0; i < 130; ++i) {
         Item item = *SaveLoadManager::instance->playerItemData.equippedItems[0];
         item.level = i + 1;

@@ -24,11 +24,6 @@ std::function<void(AppOptions&)> ConfigFrom(const std::string& url, int timeoutM
     };
 }
 
-bool MenuReady() {
-    return UIManager::instance && UIManager::instance->isReady && MasterManager::instance &&
-           !MasterManager::instance->IsSwitching();
-}
-
 // Frames until the keys have been read; the fetch runs on a worker in real time, so this waits in real
 // time too, bounded by `realSeconds`.
 bool WaitForRead(GameHarness& game, double realSeconds = 5) {
@@ -79,7 +74,7 @@ TEST(RemoteConfig, AServedValueTakesEffectAtTheNextStartAndNotInThisOne) {
     EXPECT_EQ(RemoteConfigManager::enemyHpMultiplier, 1.5f);
     ASSERT_NE(AdManager::instance, nullptr);
     EXPECT_EQ(AdManager::instance->adIntervalSeconds, 90);
-    ASSERT_TRUE(game.RunUntil(MenuReady));
+    ASSERT_TRUE(game.RunUntil(MenuTakesTaps));
     EXPECT_EQ(MasterManager::instance->rateStageInterval, 7);
 
     game.Boot();
@@ -92,7 +87,7 @@ TEST(RemoteConfig, AServedValueTakesEffectAtTheNextStartAndNotInThisOne) {
 TEST(RemoteConfig, NoAddressMeansUnavailableAndTheInitialValuesForTheWholeRun) {
     GameHarness game(1280, 720, 1, ConfigFrom(""));
     log::ResetCounts();
-    ASSERT_TRUE(game.RunUntil(MenuReady));
+    ASSERT_TRUE(game.RunUntil(MenuTakesTaps));
     game->RunFor(2);
     EXPECT_FALSE(RemoteConfigManager::instance->isConfigRead);
     ExpectValues(INITIAL, "dependencies unavailable");
@@ -133,7 +128,7 @@ TEST(RemoteConfig, BadServersEndInTheRegisteredDefaultsWithoutHoldingUpTheMenu) 
         LoopbackHttpServer server(c.reply);
         GameHarness game(1280, 720, 1, ConfigFrom(c.useClosedPort ? closedUrl : server.Url()));
         // The menu comes up on its own frames, whatever the network does.
-        ASSERT_TRUE(game.RunUntil(MenuReady));
+        ASSERT_TRUE(game.RunUntil(MenuTakesTaps));
         ASSERT_TRUE(WaitForRead(game, 3.0)) << "the fetch is bounded by its timeout";
         ExpectValues(REGISTERED, c.what);
         game.Boot();
